@@ -1,0 +1,120 @@
+#pragma once
+// A behaviour is the game's code attached to a scene object. The runtime
+// calls its lifecycle, frame, physics-step and contact operations inside a
+// guard; everything it overrides is optional.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/handle.hpp"
+#include "platform/runtime/operations.hpp"
+#include "platform/runtime/sequence.hpp"
+
+namespace vr {
+
+class SceneObject;
+class Runtime;
+class Collider;   // platform/physics
+struct Contact;   // platform/physics
+
+class Behaviour : public Entity {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& o) : Entity(o), enabled_(o.enabled_) {}
+    Behaviour& operator=(const Behaviour&) = delete;
+    ~Behaviour() override;
+
+    // A copy for a cloned object (fields as they stand, references unchanged),
+    // or null when the class cannot be copied; VR_CLONABLE provides it.
+    virtual std::unique_ptr<Behaviour> cloneBehaviour() const { return nullptr; }
+
+    // The object this behaviour is attached to; set before "when created".
+    SceneObject* object() const { return object_; }
+    const std::string& objectName() const;
+    virtual const ClassInfo& classInfo() const;
+    const std::string& className() const { return classInfo().name; }
+    Runtime& runtime() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool created() const { return created_; }
+
+    // Lifecycle, in the frame order of the runtime.
+    virtual void onCreate() {}   // when created
+    virtual void onEnable() {}   // when enabled
+    virtual void onDisable() {}  // when disabled
+    virtual void onStart() {}    // before the first frame
+    virtual void onFrame() {}    // per frame
+    virtual void onPhysicsStep() {}
+    virtual void onLateFrame() {}  // after all frame updates
+    virtual void onDestroy() {}    // when destroyed
+    virtual void onAppPause(bool /*paused*/) {}
+    virtual void onAppFocus(bool /*focused*/) {}
+    virtual void onAppQuit() {}
+
+    // Contacts and triggers (delivered by the physics layer).
+    virtual void onContactEnter(const Contact&) {}
+    virtual void onContactStay(const Contact&) {}
+    virtual void onContactExit(const Contact&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+    // Delayed calls of this behaviour's own operations, in scaled seconds.
+    void callLater(std::string_view operation, float delay);
+    void callRepeating(std::string_view operation, float delay, float rate);
+    void cancelCall(std::string_view operation);
+    void cancelCalls();
+    bool isCallPending(std::string_view operation) const;
+    bool isCallPending() const;
+
+    // Timed sequences. Starting one on an inactive object logs and does nothing.
+    SequenceHandle startSequence(Sequence seq, std::string_view name = "sequence");
+    void stopSequence(SequenceHandle h);
+    void stopSequences();
+    bool isRunning(SequenceHandle h) const;
+
+    // Runs one of this behaviour's operations by name; false when it has none.
+    bool runOperation(std::string_view operation, const OpArg& arg = {});
+
+    // Behaviours on this object, its parents or children.
+    template <class T>
+    T* get() const;
+    template <class T>
+    T* getInParent() const;
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const;
+
+private:
+    friend class Runtime;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not
+    bool started_ = false;
+    bool destroying_ = false;
+};
+
+// The guarded form of any call into a behaviour: the runtime's errors (and
+// any other exception) end this call with one log line
+// "<object>/<Class>.<operation>: <what>"; false when the call ended that way.
+template <class F>
+bool guardedCall(Behaviour* b, std::string_view operation, F&& f);
+void reportGuardFailure(const Behaviour* b, std::string_view operation, const char* what);
+
+template <class F>
+bool guardedCall(Behaviour* b, std::string_view operation, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        reportGuardFailure(b, operation, e.what());
+    } catch (...) {
+        reportGuardFailure(b, operation, "unknown error");
+    }
+    return false;
+}
+
+}  // namespace vr

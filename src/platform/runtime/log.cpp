@@ -1,0 +1,79 @@
+#include "platform/runtime/log.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace vr::log {
+namespace {
+struct State {
+    FILE* file = nullptr;
+    bool echo = false;
+    std::vector<std::string> lines;
+};
+State& state() {
+    static State s;
+    return s;
+}
+const char* levelName(Level l) {
+    switch (l) {
+        case Level::Info: return "info";
+        case Level::Warning: return "warning";
+        case Level::Error: return "error";
+    }
+    return "info";
+}
+std::string utcNow() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    return buf;
+}
+constexpr size_t kMemoryLines = 20000;
+}  // namespace
+
+void write(Level level, std::string_view line) {
+    State& s = state();
+    if (s.lines.size() >= kMemoryLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMemoryLines / 2);
+    s.lines.emplace_back(line);
+    if (!s.file && !s.echo && level == Level::Info) return;
+    std::string stamped = utcNow() + " " + levelName(level) + " " + std::string(line) + "\n";
+    if (s.file) {
+        std::fputs(stamped.c_str(), s.file);
+        std::fflush(s.file);
+    }
+    if (s.echo || (!s.file && level != Level::Info)) std::fputs(stamped.c_str(), stderr);
+}
+
+void info(std::string_view line) { write(Level::Info, line); }
+void warn(std::string_view line) { write(Level::Warning, line); }
+void error(std::string_view line) { write(Level::Error, line); }
+
+bool openFile(const std::string& path) {
+    closeFile();
+    state().file = std::fopen(path.c_str(), "a");
+    return state().file != nullptr;
+}
+void closeFile() {
+    if (state().file) std::fclose(state().file);
+    state().file = nullptr;
+}
+void setEcho(bool on) { state().echo = on; }
+
+const std::vector<std::string>& lines() { return state().lines; }
+bool contains(std::string_view text) { return count(text) > 0; }
+size_t count(std::string_view text) {
+    size_t n = 0;
+    for (const auto& l : state().lines)
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+void clear() { state().lines.clear(); }
+
+}  // namespace vr::log

@@ -1,0 +1,29 @@
+#pragma once
+// The device log: plain text lines with UTC time, to the data folder's
+// device.log and (with --verbose) stderr. Recent lines stay in memory so
+// tests and scenario scripts can look for them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vr::log {
+
+enum class Level { Info, Warning, Error };
+
+void info(std::string_view line);
+void warn(std::string_view line);
+void error(std::string_view line);
+void write(Level level, std::string_view line);
+
+// Opens (appends to) the log file; before this, lines go to memory and stderr only.
+bool openFile(const std::string& path);
+void closeFile();
+void setEcho(bool toStderr);
+
+// Every line written since start-up or the last clear (without time stamps).
+const std::vector<std::string>& lines();
+bool contains(std::string_view text);
+size_t count(std::string_view text);
+void clear();
+
+}  // namespace vr::log

@@ -1,0 +1,740 @@
+#include "platform/runtime/runtime.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+namespace vr {
+
+namespace {
+Runtime* g_current = nullptr;
+
+class Stopwatch {
+public:
+    explicit Stopwatch(bool on) : on_(on) {
+        if (on_) t0_ = std::chrono::steady_clock::now();
+    }
+    void lap(double& into) {
+        if (!on_) return;
+        auto t = std::chrono::steady_clock::now();
+        into += std::chrono::duration<double>(t - t0_).count();
+        t0_ = t;
+    }
+
+private:
+    bool on_;
+    std::chrono::steady_clock::time_point t0_;
+};
+}  // namespace
+
+void detail::suspendFor(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds) {
+    Runtime::current().suspend(p, kind, seconds);
+}
+
+Runtime::Runtime() { g_current = this; }
+
+Runtime::~Runtime() {
+    // Tear down like a final unload: every behaviour gets "when destroyed".
+    for (auto& r : sequences_)
+        if (r->h && !r->running) r->h.destroy(), r->h = {};
+    sequences_.clear();
+    calls_.clear();
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (!o->parent_) roots.push_back(o.get());
+    for (SceneObject* r : roots) destroyNow(r);
+    objects_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) raise("no runtime");
+    return *g_current;
+}
+Runtime* Runtime::currentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Runtime::create(std::string name, SceneObject* parent) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = o.get();
+    objects_.push_back(std::move(o));
+    if (parent) raw->setParent(parent, false);
+    return raw;
+}
+
+void Runtime::registerObject(std::unique_ptr<SceneObject> o) { objects_.push_back(std::move(o)); }
+
+SceneObject* Runtime::clone(const SceneObject& original, SceneObject* parent) {
+    return clone(original, original.position(), original.rotation(), parent);
+}
+
+SceneObject* Runtime::clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    bool wasBuilding = building_;
+    building_ = true;  // the copy's lifecycle runs once it is complete
+    SceneObject* copy = nullptr;
+    if (original.prefab) {
+        copy = original.prefab(*this, parent);
+        copy->prefab = original.prefab;
+        copy->name = original.name + "(Clone)";
+    } else {
+        std::function<SceneObject*(const SceneObject&, SceneObject*)> deep = [&](const SceneObject& src,
+                                                                                  SceneObject* p) {
+            SceneObject* o = create(src.name, nullptr);
+            o->tag = src.tag;
+            o->layer = src.layer;
+            o->activeSelf_ = src.activeSelf_;
+            o->localPosition_ = src.localPosition_;
+            o->localRotation_ = src.localRotation_;
+            o->localScale_ = src.localScale_;
+            if (p) {
+                o->parent_ = p;
+                p->children_.push_back(o);
+            }
+            o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
+            for (const auto& b : src.behaviours_) {
+                if (b->destroying_) continue;
+                auto nb = b->cloneBehaviour();
+                if (!nb) {
+                    log::warn("clone of " + src.name + ": " + b->className() + " cannot be copied, left out");
+                    continue;
+                }
+                nb->object_ = o;
+                nb->created_ = nb->started_ = nb->enableCalled_ = nb->destroying_ = false;
+                Behaviour* raw = nb.get();
+                o->behaviours_.push_back(std::move(nb));
+                behaviourAttached(raw);
+            }
+            for (const SceneObject* c : src.children_)
+                if (!c->destroyRequested_) deep(*c, o);
+            return o;
+        };
+        copy = deep(original, nullptr);
+        copy->name = original.name + "(Clone)";
+        if (parent) copy->setParent(parent, false);
+    }
+    copy->setPosition(position);
+    copy->setRotation(rotation);
+    building_ = wasBuilding;
+    if (immediateLifecycle()) flushLifecycle();
+    return copy;
+}
+
+void Runtime::destroy(SceneObject* obj) {
+    if (!obj || obj->destroyRequested_) return;
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back(obj);
+    if (!inFrame_) processDestroys();
+}
+
+void Runtime::destroy(Behaviour* b) {
+    if (!b || b->destroying_) return;
+    destroyBehaviourQueue_.push_back(b);
+    if (!inFrame_) processDestroys();
+}
+
+void Runtime::destroyAfter(SceneObject* obj, float seconds) {
+    if (obj) timedDestroys_.push_back({Ref<SceneObject>(obj), scaledTime_ + seconds});
+}
+
+void Runtime::keepAcrossLoads(SceneObject* obj) {
+    if (obj) obj->root()->keepAcrossLoads_ = true;
+}
+
+SceneObject* Runtime::find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        size_t slash = name.find('/');
+        std::string_view head = name.substr(0, slash);
+        for (const auto& o : objects_)
+            if (!o->parent_ && o->activeInHierarchy_ && !o->destroyRequested_ && o->name == head) {
+                SceneObject* c = o->findChild(name.substr(slash + 1));
+                if (c && c->activeInHierarchy_) return c;
+            }
+        return nullptr;
+    }
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Runtime::findIncludingInactive(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->destroyRequested_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* Runtime::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Runtime::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+size_t Runtime::behaviourCount() const {
+    size_t n = 0;
+    for (Behaviour* b : behaviours_) n += b != nullptr;
+    return n;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Runtime::behaviourAttached(Behaviour* b) {
+    behaviours_.push_back(b);
+    if (!b->object_->activeInHierarchy_) return;  // created when first activated
+    pendingCreate_.push_back(b);
+    if (immediateLifecycle()) flushLifecycle();
+}
+
+void Runtime::flushLifecycle() {
+    while (!pendingCreate_.empty()) {
+        std::vector<Behaviour*> batch;
+        batch.swap(pendingCreate_);
+        std::vector<Ref<Behaviour>> refs(batch.begin(), batch.end());
+        for (auto& r : refs) {
+            Behaviour* b = r.get();
+            if (!b || b->created_ || b->destroying_ || !b->object_->activeInHierarchy_) continue;
+            b->created_ = true;
+            guardedCall(b, "onCreate", [&] { b->onCreate(); });
+        }
+        for (auto& r : refs) {
+            Behaviour* b = r.get();
+            if (!b || !b->created_ || b->enableCalled_ || b->destroying_ || !b->isActiveAndEnabled()) continue;
+            b->enableCalled_ = true;
+            guardedCall(b, "onEnable", [&] { b->onEnable(); });
+            if (!b->started_) pendingStart_.push_back(b);
+        }
+    }
+}
+
+void Runtime::flushStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Behaviour*> batch;
+    batch.swap(pendingStart_);
+    std::vector<Ref<Behaviour>> refs(batch.begin(), batch.end());
+    for (auto& r : refs) {
+        Behaviour* b = r.get();
+        if (!b || b->started_ || b->destroying_) continue;
+        if (!b->isActiveAndEnabled()) continue;  // queued again when enabled
+        b->started_ = true;
+        guardedCall(b, "onStart", [&] { b->onStart(); });
+    }
+}
+
+void Runtime::enableBehaviour(Behaviour* b) {
+    if (b->enableCalled_) return;
+    b->enableCalled_ = true;
+    guardedCall(b, "onEnable", [&] { b->onEnable(); });
+    if (!b->started_) pendingStart_.push_back(b);
+}
+
+void Runtime::disableBehaviour(Behaviour* b) {
+    if (!b->enableCalled_) return;
+    b->enableCalled_ = false;
+    guardedCall(b, "onDisable", [&] { b->onDisable(); });
+}
+
+void Runtime::activated(const std::vector<SceneObject*>& objs) {
+    for (SceneObject* o : objs)
+        for (auto& b : o->behaviours_)
+            if (!b->destroying_ && (!b->created_ || (b->enabled_ && !b->enableCalled_)))
+                pendingCreate_.push_back(b.get());  // creation, or enabling again on re-activation
+    if (immediateLifecycle()) flushLifecycle();
+}
+
+void Runtime::deactivated(const std::vector<SceneObject*>& objs) {
+    for (SceneObject* o : objs) {
+        for (auto& b : o->behaviours_) {
+            if (b->destroying_) continue;
+            disableBehaviour(b.get());
+            stop(b.get(), 0);  // sequences end with their object's deactivation
+        }
+        for (System* s : systems_) s->objectDeactivated(*o);
+    }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Runtime::processDestroys() {
+    for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
+        if (it->due <= scaledTime_) {
+            if (SceneObject* o = it->obj.get()) destroy(o);
+            it = timedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!destroyQueue_.empty() || !destroyBehaviourQueue_.empty()) {
+        std::vector<Behaviour*> bs;
+        bs.swap(destroyBehaviourQueue_);
+        std::vector<Ref<Behaviour>> brefs(bs.begin(), bs.end());
+        for (auto& r : brefs)
+            if (Behaviour* b = r.get()) destroyBehaviourNow(b);
+        std::vector<SceneObject*> os;
+        os.swap(destroyQueue_);
+        std::vector<Ref<SceneObject>> orefs(os.begin(), os.end());
+        for (auto& r : orefs)
+            if (SceneObject* o = r.get()) destroyNow(o);
+    }
+    compact();
+}
+
+void Runtime::destroyBehaviourNow(Behaviour* b) {
+    if (b->destroying_) return;
+    SceneObject* o = b->object_;
+    if (b->created_ && o->activeInHierarchy_) disableBehaviour(b);
+    b->destroying_ = true;
+    if (b->created_) guardedCall(b, "onDestroy", [&] { b->onDestroy(); });
+    for (System* s : systems_) s->behaviourDestroyed(*b);
+    cancel(b, {});
+    stop(b, 0);
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    behavioursDirty_ = true;
+    auto& v = o->behaviours_;
+    v.erase(std::remove_if(v.begin(), v.end(), [b](const auto& p) { return p.get() == b; }), v.end());
+}
+
+void Runtime::destroyNow(SceneObject* obj) {
+    // Children first, so each behaviour's object is still whole when it is told.
+    std::vector<SceneObject*> subtree;
+    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+        subtree.push_back(o);
+        for (SceneObject* c : o->children_) collect(c);
+    };
+    collect(obj);
+    for (SceneObject* o : subtree) o->destroyRequested_ = true;
+    for (SceneObject* o : subtree) {
+        for (auto& b : o->behaviours_) {
+            if (b->destroying_) continue;
+            if (b->created_ && o->activeInHierarchy_) disableBehaviour(b.get());
+        }
+    }
+    for (SceneObject* o : subtree) {
+        for (auto& b : o->behaviours_) {
+            if (b->destroying_) continue;
+            b->destroying_ = true;
+            if (b->created_) guardedCall(b.get(), "onDestroy", [&] { b->onDestroy(); });
+            for (System* s : systems_) s->behaviourDestroyed(*b);
+            cancel(b.get(), {});
+            stop(b.get(), 0);
+        }
+        for (System* s : systems_) s->objectDestroyed(*o);
+    }
+    if (obj->parent_) {
+        auto& c = obj->parent_->children_;
+        c.erase(std::find(c.begin(), c.end(), obj));
+        obj->parent_ = nullptr;
+    }
+    std::unordered_set<SceneObject*> dead(subtree.begin(), subtree.end());
+    std::unordered_set<Behaviour*> deadB;
+    for (SceneObject* o : subtree)
+        for (auto& b : o->behaviours_) deadB.insert(b.get());
+    for (Behaviour*& b : behaviours_)
+        if (b && deadB.count(b)) b = nullptr;
+    behavioursDirty_ = true;
+    auto purge = [&](std::vector<Behaviour*>& v) {
+        v.erase(std::remove_if(v.begin(), v.end(), [&](Behaviour* b) { return deadB.count(b) > 0; }), v.end());
+    };
+    purge(pendingCreate_);
+    purge(pendingStart_);
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [&](SceneObject* o) { return dead.count(o) > 0; }),
+                        destroyQueue_.end());
+    // Free the objects (children are owned by the runtime's list too).
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<SceneObject>& o) { return dead.count(o.get()) > 0; }),
+                   objects_.end());
+}
+
+void Runtime::compact() {
+    if (!behavioursDirty_ || inFrame_) return;
+    std::erase(behaviours_, nullptr);
+    behavioursDirty_ = false;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Runtime::schedule(Behaviour* b, std::string_view op, float delay, float rate) {
+    if (!b->classInfo().find(op)) {
+        log::warn("Trying to call " + b->className() + "." + std::string(op) + " later: no such operation");
+        return;
+    }
+    calls_.push_back({Ref<Behaviour>(b), std::string(op), scaledTime_ + std::max(0.0f, delay), rate, frameCount_});
+}
+
+void Runtime::cancel(Behaviour* b, std::string_view op) {
+    std::erase_if(calls_, [&](const DelayedCall& c) {
+        return c.owner.get() == b && (op.empty() || c.op == op);
+    });
+}
+
+bool Runtime::pending(const Behaviour* b, std::string_view op) const {
+    for (const auto& c : calls_)
+        if (c.owner.get() == b && (op.empty() || c.op == op)) return true;
+    return false;
+}
+
+void Runtime::runDelayedCalls() {
+    // Calls scheduled while these run wait for the next frame.
+    size_t n = calls_.size();
+    std::vector<size_t> due;
+    for (size_t i = 0; i < n; ++i)
+        if (calls_[i].due <= scaledTime_ + 1e-9 && calls_[i].lastFrame != frameCount_) due.push_back(i);
+    if (due.empty()) return;
+    // Copy what is due: the calls themselves may cancel or schedule.
+    struct Due {
+        Ref<Behaviour> owner;
+        std::string op;
+        float rate;
+        double when;
+    };
+    std::vector<Due> work;
+    for (size_t i : due) work.push_back({calls_[i].owner, calls_[i].op, calls_[i].rate, calls_[i].due});
+    // Once-calls leave the list before running; repeating ones move on.
+    for (size_t k = due.size(); k-- > 0;) {
+        DelayedCall& c = calls_[due[k]];
+        if (c.rate < 0) {
+            calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(due[k]));
+        } else {
+            c.due += std::max(c.rate, 1e-6f);
+            if (c.rate == 0) c.due = scaledTime_;
+            c.lastFrame = frameCount_;
+        }
+    }
+    for (auto& w : work) {
+        Behaviour* b = w.owner.get();
+        if (!b || b->destroying_) continue;
+        if (w.rate >= 0 && !pending(b, w.op)) continue;  // cancelled by an earlier call this frame
+        const OperationInfo* info = b->classInfo().find(w.op);
+        if (info) guardedCall(b, w.op, [&] { info->call(*b, {}); });
+    }
+}
+
+// ---------------------------------------------------------------- sequences
+
+void Runtime::suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds) {
+    p.wait = kind;
+    p.suspendFrame = frameCount_;
+    p.condition = nullptr;
+    if (kind == Sequence::promise_type::Wait::Scaled) p.until = scaledTime_ + seconds;
+    if (kind == Sequence::promise_type::Wait::Real) p.until = realtime_ + seconds;
+}
+
+SequenceHandle Runtime::start(Behaviour* b, Sequence seq, std::string_view name) {
+    if (!b->object_ || !b->object_->activeInHierarchy_ || b->destroying_) {
+        log::warn("Sequence " + std::string(name) + " cannot start: " + b->objectName() + " is inactive");
+        return {};
+    }
+    auto h = seq.release();
+    if (!h) return {};
+    auto rec = std::make_unique<SequenceRecord>();
+    rec->id = ++nextSequenceId_;
+    rec->owner = b;
+    rec->h = h;
+    rec->name = std::string(name);
+    SequenceRecord& r = *rec;
+    sequences_.push_back(std::move(rec));
+    uint64_t id = r.id;
+    resumeSequence(r);  // runs at once up to its first wait
+    return SequenceHandle{id};
+}
+
+void Runtime::resumeSequence(SequenceRecord& r) {
+    Behaviour* b = r.owner.get();
+    if (!b || r.dead) {
+        r.dead = true;
+        return;
+    }
+    ++r.running;
+    auto h = r.h;
+    guardedCall(b, r.name, [&] {
+        h.resume();
+        if (auto e = h.promise().error) {
+            h.promise().error = nullptr;
+            std::rethrow_exception(e);
+        }
+    });
+    --r.running;
+    if (h.done() || h.promise().error) r.dead = true;
+}
+
+void Runtime::stop(const Behaviour* b, uint64_t id) {
+    for (auto& r : sequences_)
+        if (id == 0 ? r->owner.get() == b : r->id == id) r->dead = true;
+    if (!inFrame_) sweepSequences();
+}
+
+bool Runtime::running(uint64_t id) const {
+    for (const auto& r : sequences_)
+        if (r->id == id) return !r->dead;
+    return false;
+}
+
+size_t Runtime::sequenceCount() const {
+    size_t n = 0;
+    for (const auto& r : sequences_) n += !r->dead;
+    return n;
+}
+
+void Runtime::runSequences() {
+    using W = Sequence::promise_type::Wait;
+    size_t n = sequences_.size();
+    for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
+        SequenceRecord& r = *sequences_[i];
+        if (r.dead || r.running) continue;
+        auto& p = r.h.promise();
+        if (p.suspendFrame >= frameCount_) continue;
+        bool due = false;
+        switch (p.wait) {
+            case W::None:
+            case W::Frame: due = true; break;
+            case W::Scaled: due = scaledTime_ + 1e-9 >= p.until; break;
+            case W::Real: due = realtime_ + 1e-9 >= p.until; break;
+            case W::Until: {
+                Behaviour* b = r.owner.get();
+                if (b) guardedCall(b, r.name, [&] { due = !p.condition || p.condition(); });
+                else due = false;
+                break;
+            }
+        }
+        if (due) resumeSequence(r);
+    }
+    sweepSequences();
+}
+
+void Runtime::sweepSequences() {
+    std::erase_if(sequences_, [](const std::unique_ptr<SequenceRecord>& r) {
+        if (!r->dead || r->running) return false;
+        if (r->h) r->h.destroy();
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Runtime::addScene(std::string name, SceneBuilder build) {
+    int index = static_cast<int>(scenes_.size());
+    scenes_.push_back({index, std::move(name), std::move(build)});
+}
+
+const SceneInfo* Runtime::sceneInfo(int index) const {
+    if (index < 0 || index >= sceneCount()) return nullptr;
+    return &scenes_[static_cast<size_t>(index)];
+}
+
+int Runtime::sceneIndexOf(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s.name == name) return s.index;
+    return -1;
+}
+
+bool Runtime::loadScene(int index) {
+    if (!sceneInfo(index)) {
+        log::error("Scene " + std::to_string(index) + " is not in the scene table");
+        return false;
+    }
+    pendingLoad_ = index;
+    pendingLoadAsync_ = false;
+    return true;
+}
+
+bool Runtime::loadScene(std::string_view name) {
+    int i = sceneIndexOf(name);
+    if (i < 0) {
+        log::error("Scene \"" + std::string(name) + "\" is not in the scene table");
+        return false;
+    }
+    return loadScene(i);
+}
+
+std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(int index) {
+    auto op = std::make_shared<AsyncLoad>();
+    if (!sceneInfo(index)) {
+        log::error("Scene " + std::to_string(index) + " is not in the scene table");
+        return op;
+    }
+    pendingLoad_ = index;
+    pendingLoadAsync_ = true;
+    asyncReadyFrame_ = frameCount_ + 2;  // completes at the start of a later frame
+    asyncLoad_ = op;
+    op->progress = 0.5f;
+    return op;
+}
+
+std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
+    int i = sceneIndexOf(name);
+    if (i < 0) {
+        log::error("Scene \"" + std::string(name) + "\" is not in the scene table");
+        return std::make_shared<AsyncLoad>();
+    }
+    return loadSceneAsync(i);
+}
+
+void Runtime::processPendingLoad() {
+    if (pendingLoad_ < 0) return;
+    if (pendingLoadAsync_ && frameCount_ < asyncReadyFrame_) return;
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    doLoad(index);
+    if (pendingLoadAsync_ && asyncLoad_) {
+        asyncLoad_->isDone = true;
+        asyncLoad_->progress = 1.0f;
+        asyncLoad_.reset();
+    }
+    pendingLoadAsync_ = false;
+}
+
+void Runtime::doLoad(int index) {
+    for (System* s : systems_) s->sceneUnloaded();
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->keepAcrossLoads_) roots.push_back(o.get());
+    std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (SceneObject* o = r.get()) destroyNow(o);
+    bool wasInFrame = inFrame_;
+    inFrame_ = false;
+    compact();
+    inFrame_ = wasInFrame;
+    const SceneInfo& info = scenes_[static_cast<size_t>(index)];
+    sceneIndex_ = index;
+    sceneName_ = info.name;
+    timeSinceLevelLoad_ = 0;
+    building_ = true;
+    try {
+        if (info.build) info.build(*this);
+    } catch (const std::exception& e) {
+        log::error("Scene " + info.name + " could not be built: " + e.what());
+    }
+    building_ = false;
+    sceneLoaded.invoke(index);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Runtime::setTimeScale(float s) {
+    if (!std::isfinite(s) || s < 0) {
+        log::warn("time scale " + std::to_string(s) + " refused");
+        return;
+    }
+    timeScale_ = s;
+}
+
+template <class F>
+void Runtime::forEachLive(F&& f) {
+    size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);
+    }
+}
+
+void Runtime::frame(double realFrameTime) {
+    if (!std::isfinite(realFrameTime) || realFrameTime < 0) realFrameTime = 0;
+    inFrame_ = true;
+    ++frameCount_;
+    Profile prof;
+    Stopwatch sw(profiling_);
+    realtime_ += realFrameTime;
+    unscaledDeltaTime_ = static_cast<float>(std::min(realFrameTime, static_cast<double>(kMaxFrameTime)));
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+
+    // 1. pending loads
+    processPendingLoad();
+    scaledTime_ += deltaTime_;
+    timeSinceLevelLoad_ += deltaTime_;
+
+    // 2. new objects
+    flushLifecycle();
+    flushStarts();
+    sw.lap(prof.behaviours);
+
+    // 3. input and UI events
+    for (System* s : systems_) s->inputPhase();
+    flushLifecycle();
+    sw.lap(prof.input);
+
+    // 4. physics
+    accumulator_ += deltaTime_;
+    while (accumulator_ + 1e-9 >= kPhysicsStep) {
+        accumulator_ -= kPhysicsStep;
+        inPhysicsStep_ = true;
+        flushStarts();
+        forEachLive([](Behaviour* b) { guardedCall(b, "onPhysicsStep", [b] { b->onPhysicsStep(); }); });
+        for (System* s : systems_) s->physicsWorldStep(kPhysicsStep);
+        inPhysicsStep_ = false;
+        ++physicsSteps_;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    sw.lap(prof.physics);
+
+    // 5. per frame
+    flushStarts();
+    forEachLive([](Behaviour* b) { guardedCall(b, "onFrame", [b] { b->onFrame(); }); });
+    sw.lap(prof.behaviours);
+
+    // 6. delayed calls, then sequences
+    runDelayedCalls();
+    sw.lap(prof.calls);
+    runSequences();
+    sw.lap(prof.sequences);
+
+    // 7. after all frame updates
+    forEachLive([](Behaviour* b) { guardedCall(b, "onLateFrame", [b] { b->onLateFrame(); }); });
+    sw.lap(prof.behaviours);
+
+    // 8. render, then destroys; an immediate load asked for this frame happens now
+    for (System* s : systems_) s->render();
+    sw.lap(prof.render);
+    inFrame_ = false;
+    processDestroys();
+    if (pendingLoad_ >= 0 && !pendingLoadAsync_) processPendingLoad();
+    for (System* s : systems_) s->endFrame();
+    sweepSequences();
+    compact();
+    sw.lap(prof.behaviours);
+    profile_ = prof;
+}
+
+void Runtime::runFrames(int n, double realFrameTime) {
+    for (int i = 0; i < n; ++i) frame(realFrameTime);
+}
+
+void Runtime::runSeconds(double seconds, double fps) {
+    int n = static_cast<int>(std::llround(seconds * fps));
+    runFrames(n, 1.0 / fps);
+}
+
+void Runtime::appPause(bool paused) {
+    std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
+    for (auto& r : live)
+        if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())
+            guardedCall(b, "onAppPause", [&] { b->onAppPause(paused); });
+}
+
+void Runtime::appFocus(bool focused) {
+    std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
+    for (auto& r : live)
+        if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())
+            guardedCall(b, "onAppFocus", [&] { b->onAppFocus(focused); });
+}
+
+void Runtime::appQuit() {
+    std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
+    for (auto& r : live)
+        if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())
+            guardedCall(b, "onAppQuit", [&] { b->onAppQuit(); });
+    quitRequested_ = true;
+}
+
+void Runtime::addSystem(System* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void Runtime::removeSystem(System* s) { std::erase(systems_, s); }
+
+}  // namespace vr

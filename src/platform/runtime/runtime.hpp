@@ -1,0 +1,272 @@
+#pragma once
+// The runtime: owns the scene objects, runs the frame in the order of the
+// runtime contract, keeps time, delayed calls and timed sequences, loads
+// scenes and hosts the services (physics, UI, input, audio...) that plug in.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/behaviour.hpp"
+#include "platform/runtime/event.hpp"
+#include "platform/runtime/log.hpp"
+#include "platform/runtime/math.hpp"
+#include "platform/runtime/object.hpp"
+#include "platform/runtime/random.hpp"
+#include "platform/runtime/sequence.hpp"
+
+namespace vr {
+
+// A service that takes part in the frame. Every hook is optional.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void inputPhase() {}             // step 3: deliver input and UI events
+    virtual void physicsWorldStep(float) {}  // step 4: after the behaviours' physics step
+    virtual void render() {}                 // step 8
+    virtual void endFrame() {}               // after destroys and loads
+    virtual void objectDeactivated(SceneObject&) {}
+    virtual void objectDestroyed(SceneObject&) {}
+    virtual void behaviourDestroyed(Behaviour&) {}
+    virtual void sceneUnloaded() {}
+};
+
+using SceneBuilder = std::function<void(Runtime&)>;
+
+struct SceneInfo {
+    int index;
+    std::string name;
+    SceneBuilder build;
+};
+
+// Progress of an asynchronous load; completes at the start of a later frame.
+struct AsyncLoad {
+    bool isDone = false;
+    float progress = 0.0f;
+};
+
+class Runtime {
+public:
+    static constexpr float kPhysicsStep = 0.02f;
+    static constexpr float kMaxFrameTime = 0.1f;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The live runtime; raises when there is none.
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    // ---- objects
+    SceneObject* create(std::string name, SceneObject* parent = nullptr);
+    // Deep copy of a template's hierarchy and behaviours (through each
+    // behaviour's clone support) placed at a world pose.
+    SceneObject* clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* clone(const SceneObject& original, SceneObject* parent = nullptr);
+    void destroy(SceneObject* obj);  // at the end of the frame
+    void destroy(Behaviour* b);
+    void destroyAfter(SceneObject* obj, float seconds);
+    void keepAcrossLoads(SceneObject* obj);  // the root of obj survives scene loads
+
+    // First active object with the name ("a/b" walks from a root).
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findIncludingInactive(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findBehaviour(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            for (const auto& b : o->behaviours_)
+                if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroying_ && (includeInactive || b->enabled_))
+                    return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findBehaviours(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroyRequested_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            for (const auto& b : o->behaviours_)
+                if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroying_) out.push_back(t);
+        }
+        return out;
+    }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    size_t behaviourCount() const;
+
+    // ---- scenes
+    void addScene(std::string name, SceneBuilder build);  // index = order added
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    const SceneInfo* sceneInfo(int index) const;
+    int sceneIndexOf(std::string_view name) const;  // -1 when none
+    // Immediate: during a frame it happens at the end of that frame; outside
+    // one, at the start of the next. False for an unknown scene (logged).
+    bool loadScene(int index);
+    bool loadScene(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    int sceneIndex() const { return sceneIndex_; }
+    const std::string& sceneName() const { return sceneName_; }
+    bool loadPending() const { return pendingLoad_ >= 0; }
+    Event<int> sceneLoaded;  // argument: the scene index
+
+    // ---- time
+    float deltaTime() const { return inPhysicsStep_ ? kPhysicsStep : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return kPhysicsStep; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s);
+    double time() const { return scaledTime_; }
+    double timeSinceLevelLoad() const { return timeSinceLevelLoad_; }
+    double realtime() const { return realtime_; }
+    uint64_t frameCount() const { return frameCount_; }
+    bool inPhysicsStep() const { return inPhysicsStep_; }
+    uint64_t physicsStepCount() const { return physicsSteps_; }
+
+    // ---- the frame
+    void frame(double realFrameTime);
+    void runFrames(int n, double realFrameTime = 1.0 / 60.0);
+    void runSeconds(double seconds, double fps = 60.0);
+
+    // ---- app lifecycle notifications
+    void appPause(bool paused);
+    void appFocus(bool focused);
+    void appQuit();
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    // ---- services
+    void addSystem(System* s);  // not owned
+    void removeSystem(System* s);
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& setService(std::shared_ptr<T> s) {
+        T& ref = *s;
+        services_[std::type_index(typeid(T))] = std::move(s);
+        return ref;
+    }
+
+    // ---- delayed calls and sequences (used through Behaviour)
+    void schedule(Behaviour* b, std::string_view op, float delay, float rate);
+    void cancel(Behaviour* b, std::string_view op);  // empty op: all
+    bool pending(const Behaviour* b, std::string_view op) const;
+    SequenceHandle start(Behaviour* b, Sequence seq, std::string_view name);
+    void stop(const Behaviour* b, uint64_t id);  // id 0: all of b's
+    bool running(uint64_t id) const;
+    size_t sequenceCount() const;
+    size_t delayedCallCount() const { return calls_.size(); }
+    void suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds);
+
+    // Work split of the last frame, in seconds (for --profile).
+    struct Profile {
+        double physics = 0, behaviours = 0, calls = 0, sequences = 0, render = 0, input = 0;
+    };
+    const Profile& lastProfile() const { return profile_; }
+    void setProfiling(bool on) { profiling_ = on; }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+    struct DelayedCall {
+        Ref<Behaviour> owner;
+        std::string op;
+        double due;
+        float rate;  // < 0: once
+        uint64_t lastFrame;
+    };
+    struct SequenceRecord {
+        uint64_t id;
+        Ref<Behaviour> owner;
+        Sequence::Handle h;
+        std::string name;
+        bool dead = false;
+        int running = 0;
+    };
+
+    void registerObject(std::unique_ptr<SceneObject> o);
+    void behaviourAttached(Behaviour* b);
+    void activated(const std::vector<SceneObject*>& objs);
+    void deactivated(const std::vector<SceneObject*>& objs);
+    void enableBehaviour(Behaviour* b);
+    void disableBehaviour(Behaviour* b);
+    void flushLifecycle();
+    void flushStarts();
+    void runDelayedCalls();
+    void runSequences();
+    void resumeSequence(SequenceRecord& r);
+    void sweepSequences();
+    void processDestroys();
+    void destroyNow(SceneObject* obj);
+    void destroyBehaviourNow(Behaviour* b);
+    void doLoad(int index);
+    void processPendingLoad();
+    void compact();
+    template <class F>
+    void forEachLive(F&& f);
+    bool immediateLifecycle() const { return inFrame_ && !building_; }
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null after destruction until compacted
+    std::vector<Behaviour*> pendingCreate_;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Behaviour*> destroyBehaviourQueue_;
+    struct TimedDestroy {
+        Ref<SceneObject> obj;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<DelayedCall> calls_;
+    std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    uint64_t nextSequenceId_ = 0;
+    std::vector<SceneInfo> scenes_;
+    int pendingLoad_ = -1;
+    bool pendingLoadAsync_ = false;
+    uint64_t asyncReadyFrame_ = 0;
+    std::shared_ptr<AsyncLoad> asyncLoad_;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+    std::vector<System*> systems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+
+    float timeScale_ = 1.0f;
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double accumulator_ = 0.0;
+    double scaledTime_ = 0.0;
+    double timeSinceLevelLoad_ = 0.0;
+    double realtime_ = 0.0;
+    uint64_t frameCount_ = 0;
+    uint64_t physicsSteps_ = 0;
+    bool inFrame_ = false;
+    bool inPhysicsStep_ = false;
+    bool building_ = false;
+    bool quitRequested_ = false;
+    bool profiling_ = false;
+    bool behavioursDirty_ = false;
+    Profile profile_;
+};
+
+// Single-instance accessor: the cached instance while it is alive, otherwise
+// the first one in the loaded scenes (cached), or null.
+template <class T>
+T* singleInstance(Ref<T>& cache) {
+    if (T* p = cache.get()) return p;
+    Runtime* rt = Runtime::currentOrNull();
+    if (!rt) return nullptr;
+    cache = rt->findBehaviour<T>();
+    return cache.get();
+}
+
+}  // namespace vr

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/runtime.hpp"
+
+namespace vr {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Behaviour {
+    VR_CLASS(Recorder)
+    std::string tag;
+    void onCreate() override { g_calls.push_back(tag + ".create"); }
+    void onEnable() override { g_calls.push_back(tag + ".enable"); }
+    void onDisable() override { g_calls.push_back(tag + ".disable"); }
+    void onStart() override { g_calls.push_back(tag + ".start"); }
+    void onFrame() override { g_calls.push_back(tag + ".frame"); }
+    void onPhysicsStep() override {
+        ++steps;
+        g_calls.push_back(tag + ".step");
+    }
+    void onLateFrame() override { g_calls.push_back(tag + ".late"); }
+    void onDestroy() override { g_calls.push_back(tag + ".destroy"); }
+    void Ping() { ++pings; }
+    void Add(int n) { pings += n; }
+    int steps = 0;
+    int pings = 0;
+};
+VR_OPERATIONS(Recorder) {
+    ops.add("Ping", &Recorder::Ping);
+    ops.add("Add", &Recorder::Add);
+}
+
+struct Waiter : Behaviour {
+    VR_CLASS(Waiter)
+    int scaled = 0, real = 0, steps = 0, called = 0;
+    void onStart() override {
+        startSequence(scaledSeq());
+        startSequence(realSeq());
+        callLater("Hit", 0.5f);
+    }
+    void onPhysicsStep() override { ++steps; }
+    Sequence scaledSeq() {
+        co_await WaitSeconds{0.5f};
+        ++scaled;
+    }
+    Sequence realSeq() {
+        co_await WaitRealSeconds{0.5f};
+        ++real;
+    }
+    void Hit() { ++called; }
+};
+VR_OPERATIONS(Waiter) { ops.add("Hit", &Waiter::Hit); }
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        log::clear();
+    }
+    Recorder* make(const std::string& name, SceneObject* parent = nullptr) {
+        SceneObject* o = rt.create(name, parent);
+        auto* r = o->add<Recorder>();
+        r->tag = name;
+        return r;
+    }
+    Runtime rt;
+};
+
+TEST_F(RuntimeTest, FreshSceneLifecycleOrder) {
+    make("a");
+    make("b");
+    rt.frame(0.02);
+    std::vector<std::string> want = {"a.create", "b.create", "a.enable", "b.enable", "a.start", "b.start",
+                                     "a.step",   "b.step",   "a.frame",  "b.frame",  "a.late",  "b.late"};
+    EXPECT_EQ(g_calls, want);
+}
+
+TEST_F(RuntimeTest, ObjectActivatedLaterGetsCreationCallsThen) {
+    Recorder* r = make("late");
+    r->object()->setActive(false);
+    rt.runFrames(3);
+    EXPECT_TRUE(g_calls.empty());
+    r->object()->setActive(true);
+    rt.frame(0.001);
+    ASSERT_GE(g_calls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(g_calls.begin(), g_calls.begin() + 4),
+              (std::vector<std::string>{"late.create", "late.enable", "late.start", "late.frame"}));
+    r->object()->setActive(false);
+    EXPECT_EQ(g_calls.back(), "late.disable");
+}
+
+TEST_F(RuntimeTest, PhysicsStepsPerSecondAtCommonFrameRates) {
+    for (double fps : {30.0, 60.0, 144.0}) {
+        Runtime local;
+        SceneObject* o = local.create("x");
+        auto* r = o->add<Recorder>();
+        local.runSeconds(1.0, fps);
+        EXPECT_EQ(r->steps, 50) << fps << " fps";
+    }
+}
+
+TEST_F(RuntimeTest, FrameTimeIsCappedForTheAccumulator) {
+    Recorder* r = make("x");
+    rt.frame(1.0);  // a long hitch gains at most 0.1 s
+    EXPECT_EQ(r->steps, 5);
+}
+
+TEST_F(RuntimeTest, TimeScaleZeroFreezesScaledWorkButNotRealWaits) {
+    auto* w = rt.create("w")->add<Waiter>();
+    rt.setTimeScale(0);
+    rt.runSeconds(2.0);
+    EXPECT_EQ(w->scaled, 0);
+    EXPECT_EQ(w->called, 0);
+    EXPECT_EQ(w->steps, 0);
+    EXPECT_EQ(w->real, 1);
+    rt.setTimeScale(1);
+    rt.runSeconds(0.6);
+    EXPECT_EQ(w->scaled, 1);
+    EXPECT_EQ(w->called, 1);
+    EXPECT_GT(w->steps, 0);
+}
+
+TEST_F(RuntimeTest, DelayedCallOnInactiveObjectStillFires) {
+    Recorder* r = make("x");
+    rt.frame(0.016);
+    r->callLater("Ping", 0.1f);
+    EXPECT_TRUE(r->isCallPending("Ping"));
+    r->object()->setActive(false);
+    rt.runSeconds(0.2);
+    EXPECT_EQ(r->pings, 1);
+    EXPECT_FALSE(r->isCallPending("Ping"));
+}
+
+TEST_F(RuntimeTest, RepeatingCallRunsAtMostOnceAFrame) {
+    Recorder* r = make("x");
+    rt.frame(0.016);
+    r->callRepeating("Ping", 0.0f, 0.001f);
+    rt.runFrames(10, 0.1);
+    EXPECT_EQ(r->pings, 10);
+    r->cancelCall("Ping");
+    rt.runFrames(3);
+    EXPECT_EQ(r->pings, 10);
+}
+
+TEST_F(RuntimeTest, UnknownOperationIsRefusedWithALogLine) {
+    Recorder* r = make("x");
+    r->callLater("Nope", 0.1f);
+    EXPECT_FALSE(r->isCallPending());
+    EXPECT_TRUE(log::contains("Nope"));
+    EXPECT_TRUE(r->object()->runOperation("Add", OpArg{3}));
+    EXPECT_EQ(r->pings, 3);
+    EXPECT_FALSE(r->object()->runOperation("Missing"));
+}
+
+TEST_F(RuntimeTest, SequenceEndsWhenItsObjectIsDeactivated) {
+    struct Looper : Behaviour {
+        VR_CLASS_NO_OPS(Looper)
+        int ticks = 0;
+        SequenceHandle h;
+        void onStart() override { h = startSequence(loop(), "loop"); }
+        Sequence loop() {
+            for (;;) {
+                ++ticks;
+                co_await NextFrame{};
+            }
+        }
+    };
+    auto* l = rt.create("l")->add<Looper>();
+    rt.runFrames(5);
+    int before = l->ticks;
+    EXPECT_GE(before, 4);
+    l->object()->setActive(false);
+    EXPECT_FALSE(l->isRunning(l->h));
+    l->object()->setActive(true);
+    rt.runFrames(5);
+    EXPECT_EQ(l->ticks, before);  // not resumed by re-activation
+    // Disabling the behaviour alone does not stop a sequence.
+    l->h = l->startSequence(l->loop(), "loop");
+    l->setEnabled(false);
+    rt.runFrames(3);
+    EXPECT_TRUE(l->isRunning(l->h));
+    // Nor can one start on an inactive object.
+    l->object()->setActive(false);
+    EXPECT_FALSE(l->startSequence(l->loop()));
+}
+
+TEST_F(RuntimeTest, MissingReferenceEndsOneCallAndLeavesOthersRunning) {
+    struct Broken : Behaviour {
+        VR_CLASS_NO_OPS(Broken)
+        Ref<SceneObject> target;
+        List<int> values;
+        int mode = 0;
+        void onFrame() override {
+            if (mode == 0) target->setPosition({1, 2, 3});
+            else (void)values[2];
+        }
+    };
+    auto* bad = rt.create("bad")->add<Broken>();
+    Recorder* good = make("good");
+    rt.frame(0.016);
+    EXPECT_EQ(log::count("bad/Broken.onFrame: empty reference"), 1u);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "good.frame"), g_calls.end());
+    bad->mode = 1;
+    rt.frame(0.016);
+    EXPECT_EQ(log::count("bad/Broken.onFrame: index 2 out of range (size 0)"), 1u);
+    (void)good;
+}
+
+TEST_F(RuntimeTest, ReferenceToDestroyedObjectReadsEmpty) {
+    SceneObject* o = rt.create("gone");
+    Ref<SceneObject> ref = o;
+    EXPECT_TRUE(ref);
+    rt.destroy(o);
+    EXPECT_FALSE(ref);
+    SceneObject* reuse = rt.create("new");  // may reuse the slot, never the generation
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.get(), nullptr);
+    (void)reuse;
+}
+
+TEST_F(RuntimeTest, SceneLoadsKeepSurvivorsAndStatics) {
+    static int counter = 0;
+    rt.addScene("A", [](Runtime& r) {
+        r.create("fromA");
+        ++counter;
+    });
+    rt.addScene("B", [](Runtime& r) { r.create("fromB"); });
+    ASSERT_TRUE(rt.loadScene(0));
+    rt.frame(0.016);
+    Recorder* keeper = make("keeper");
+    rt.keepAcrossLoads(keeper->object());
+    EXPECT_TRUE(rt.find("fromA"));
+    ASSERT_TRUE(rt.loadScene("B"));
+    rt.frame(0.016);
+    EXPECT_EQ(rt.sceneName(), "B");
+    EXPECT_EQ(rt.sceneIndex(), 1);
+    EXPECT_FALSE(rt.find("fromA"));
+    EXPECT_TRUE(rt.find("fromB"));
+    EXPECT_TRUE(rt.find("keeper"));
+    EXPECT_EQ(counter, 1);
+    EXPECT_FALSE(rt.loadScene(7));
+}
+
+TEST_F(RuntimeTest, ImmediateLoadDuringAFrameHappensAtItsEnd) {
+    struct Loader : Behaviour {
+        VR_CLASS_NO_OPS(Loader)
+        void onFrame() override {
+            runtime().loadScene(1);
+            seen = runtime().sceneIndex();
+        }
+        int seen = -2;
+    };
+    rt.addScene("A", [](Runtime& r) { r.create("loader")->add<Loader>(); });
+    rt.addScene("B", [](Runtime&) {});
+    rt.loadScene(0);
+    rt.frame(0.016);
+    EXPECT_EQ(rt.sceneIndex(), 1);
+    auto op = rt.loadSceneAsync(0);
+    rt.frame(0.016);
+    EXPECT_FALSE(op->isDone);
+    rt.runFrames(3);
+    EXPECT_TRUE(op->isDone);
+}
+
+TEST(MathTest, EulerReadBackTable) {
+    struct Case {
+        Vec3 in, out;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},     {{-10, 0, 0}, {350, 0, 0}}, {{0, 370, 0}, {0, 10, 0}},
+        {{30, 45, 60}, {30, 45, 60}}, {{0, -90, 0}, {0, 270, 0}}, {{10, 20, -30}, {10, 20, 330}},
+    };
+    for (const auto& c : cases) {
+        Vec3 e = Quat::euler(c.in).eulerAngles();
+        EXPECT_NEAR(e.x, c.out.x, 1e-2) << c.in.x << "," << c.in.y << "," << c.in.z;
+        EXPECT_NEAR(e.y, c.out.y, 1e-2);
+        EXPECT_NEAR(e.z, c.out.z, 1e-2);
+    }
+    // z first, then x, then y: forward rotated by yaw 90 points right.
+    Vec3 f = Quat::euler(0, 90, 0) * Vec3::forward();
+    EXPECT_NEAR(f.x, 1, 1e-5);
+    EXPECT_NEAR(f.z, 0, 1e-5);
+    Vec3 u = Quat::euler(90, 0, 0) * Vec3::forward();  // pitch 90 points down
+    EXPECT_NEAR(u.y, -1, 1e-5);
+}
+
+TEST(MathTest, RoundHalvesToEven) {
+    const std::pair<float, float> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.4f, 2}, {2.6f, 3}};
+    for (auto [in, out] : cases) EXPECT_EQ(mathf::round(in), out) << in;
+}
+
+TEST(MathTest, SmoothDampSettlesWithoutOvershoot) {
+    float v = 0, x = 0;
+    for (int i = 0; i < 300; ++i) {
+        x = mathf::smoothDamp(x, 10, v, 0.3f, 1 / 60.f);
+        EXPECT_LE(x, 10.0f);
+    }
+    EXPECT_NEAR(x, 10, 1e-3);
+}
+
+TEST(MathTest, LookRotationAndTransforms) {
+    Runtime rt;
+    SceneObject* p = rt.create("p");
+    SceneObject* c = rt.create("c", p);
+    p->setPosition({1, 0, 0});
+    p->setEulerAngles({0, 90, 0});
+    c->setLocalPosition({0, 0, 2});
+    Vec3 w = c->position();
+    EXPECT_NEAR(w.x, 3, 1e-5);
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    EXPECT_NEAR(p->inverseTransformPoint(w).z, 2, 1e-5);
+    c->lookAt(Vec3{3, 0, 5});
+    Vec3 f = c->forward();
+    EXPECT_NEAR(f.z, 1, 1e-5);
+}
+
+TEST(RandomTest, SeededAndInRange) {
+    random::seed(42);
+    int a = random::range(0, 5);
+    float f = random::range(1.0f, 2.0f);
+    random::seed(42);
+    EXPECT_EQ(random::range(0, 5), a);
+    EXPECT_EQ(random::range(1.0f, 2.0f), f);
+    for (int i = 0; i < 1000; ++i) {
+        int v = random::range(3, 6);
+        EXPECT_TRUE(v >= 3 && v < 6);
+        Vec2 p = random::insideUnitCircle();
+        EXPECT_LE(p.magnitude(), 1.0001f);
+    }
+    EXPECT_EQ(random::range(4, 4), 4);
+}
+
+}  // namespace
+}  // namespace vr
