@@ -1,0 +1,48 @@
+#pragma once
+// The Progress store: string keys to 32-bit integers or strings, persisted
+// in the data folder. Every write commits at once; nothing is ever deleted.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vr {
+
+class ProgressStore {
+public:
+    // The store every part of the game uses. Until open() succeeds it keeps
+    // values in memory only (tests and tools use it that way).
+    static ProgressStore& instance();
+
+    // Opens (creating when absent) `progress.db` in dataDir. A file that is
+    // not a usable store is moved aside to progress.db.corrupt-<UTC time>, a
+    // fresh store starts and a warning is logged. False only when no store
+    // can be opened at all (the game then plays on, in memory, and says so).
+    bool open(const std::string& dataDir);
+    void close();
+    bool isOpen() const;
+    // True when the last write could not be made durable (full disk, read-only folder).
+    bool writeFailed() const;
+
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    void setInt(std::string_view key, int value);
+    std::string getString(std::string_view key) const;  // empty when absent or not a string
+    void setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    // Forced write-through of everything written so far.
+    void save();
+
+    // Forgets every value (tests only; never called by the game).
+    void resetForTests();
+
+    ProgressStore();
+    ~ProgressStore();
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vr
