@@ -1,0 +1,313 @@
+#include "platform/store/progress_store.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/core/keys.hpp"
+#include "platform/runtime/log.hpp"
+
+namespace vr {
+namespace {
+namespace fs = std::filesystem;
+
+class ProgressStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/veloroad-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        db = dir + "/progress.db";
+        log::clear();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("progress.db.corrupt-") &&
+                !e.path().filename().string().ends_with("-wal") && !e.path().filename().string().ends_with("-shm"))
+                out.push_back(e.path());
+        return out;
+    }
+    static std::string readFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void writeFile(const fs::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    static void sql(const std::string& path, const char* statements) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, statements, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+
+public:
+    std::string dir, db;
+};
+
+TEST_F(ProgressStoreTest, ValuesSurviveCloseAndReopen) {
+    const std::string hostile = "x'); DROP TABLE progress; --";
+    {
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_TRUE(s.isOpen());
+        s.setInt(keys::Score, 120);
+        s.setInt(keys::Score, 130);  // overwrite
+        s.setInt("min", INT_MIN);
+        s.setInt("max", INT_MAX);
+        s.setString(keys::Mode, "Endless Two Way");
+        s.setString(keys::indexed(keys::CharacterIsUnlock, 3), "");
+        s.setString("text", "qu\"ote\nnew line, caf\xC3\xA9, nul-free");
+        s.setInt(hostile, 7);
+        s.setString("kind", "was a string");
+        s.setInt("kind", 5);  // a key changes kind on write
+        EXPECT_FALSE(s.writeFailed());
+    }
+    ProgressStore s;
+    ASSERT_TRUE(s.open(dir));
+    EXPECT_EQ(s.getInt(keys::Score), 130);
+    EXPECT_EQ(s.getInt("min"), INT_MIN);
+    EXPECT_EQ(s.getInt("max"), INT_MAX);
+    EXPECT_EQ(s.getString(keys::Mode), "Endless Two Way");
+    EXPECT_TRUE(s.hasKey("CharacterIsUnlock3"));
+    EXPECT_EQ(s.getString("text"), "qu\"ote\nnew line, caf\xC3\xA9, nul-free");
+    EXPECT_EQ(s.getInt(hostile), 7);
+    EXPECT_EQ(s.getInt("kind"), 5);
+    EXPECT_EQ(s.getString("kind"), "");
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_FALSE(log::contains("Progress store"));
+}
+
+TEST_F(ProgressStoreTest, DefaultsAndKindMismatch) {
+    ProgressStore s;  // memory only until opened: the same rules apply
+    for (bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened" : "memory");
+        if (opened) {
+            ASSERT_TRUE(s.open(dir));
+        }
+        EXPECT_EQ(s.getInt(keys::Score), 0);
+        EXPECT_EQ(s.getInt(keys::Audio, keys::AudioDefault), 1);
+        EXPECT_EQ(s.getInt(keys::TutorialRewardComplete, keys::TutorialRewardCompleteDefault), 0);
+        EXPECT_EQ(s.getString(keys::Mode), "");
+        EXPECT_FALSE(s.hasKey(keys::Initial1));
+
+        s.setString(keys::Audio, "1");  // a string where an int is expected
+        EXPECT_EQ(s.getInt(keys::Audio, keys::AudioDefault), 1);
+        EXPECT_EQ(s.getInt(keys::Audio, 9), 9);
+        EXPECT_TRUE(s.hasKey(keys::Audio));
+        s.setInt(keys::Mode, 3);  // an int where a string is expected
+        EXPECT_EQ(s.getString(keys::Mode), "");
+        EXPECT_TRUE(s.hasKey(keys::Mode));
+        s.setInt(keys::Audio, 0);  // a zero is a value, not an absence
+        EXPECT_EQ(s.getInt(keys::Audio, keys::AudioDefault), 0);
+        s.resetForTests();
+    }
+}
+
+TEST_F(ProgressStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(ProgressStoreTest&)> make;
+    };
+    const Case cases[] = {
+        {"not SQLite", [](ProgressStoreTest& t) { writeFile(t.db, "this is a note, not a database\n"); }},
+        {"wrong schema", [](ProgressStoreTest& t) { sql(t.db, "CREATE TABLE other (a, b); INSERT INTO other VALUES (1, 2);"); }},
+        {"other columns",
+         [](ProgressStoreTest& t) { sql(t.db, "CREATE TABLE progress (name TEXT, number INTEGER);"); }},
+        {"truncated",
+         [](ProgressStoreTest& t) {
+             {
+                 ProgressStore s;
+                 ASSERT_TRUE(s.open(t.dir));
+                 for (int i = 0; i < 400; ++i) s.setString("key" + std::to_string(i), std::string(64, 'v'));
+                 s.save();
+             }
+             std::string bytes = readFile(t.db);
+             ASSERT_GT(bytes.size(), 8192u);
+             writeFile(t.db, bytes.substr(0, bytes.size() / 2));
+         }},
+        {"a folder", [](ProgressStoreTest& t) { fs::create_directory(t.db); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.make(*this);
+        if (HasFatalFailure()) return;
+        bool wasFile = fs::is_regular_file(db);
+        std::string before = wasFile ? readFile(db) : "";
+        log::clear();
+
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_EQ(log::count("is not a usable store"), 1u);
+        EXPECT_TRUE(log::contains("moved it to " + dir + "/progress.db.corrupt-"));
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        if (wasFile) {
+            EXPECT_TRUE(readFile(aside[0]) == before) << "the moved file changed";
+        }
+        EXPECT_FALSE(s.hasKey("key0"));
+        s.setInt(keys::Score, 10);
+        EXPECT_FALSE(s.writeFailed());
+        s.close();
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_EQ(s.getInt(keys::Score), 10);
+        EXPECT_EQ(asideFiles().size(), 1u);
+    }
+}
+
+TEST_F(ProgressStoreTest, EmptyFileIsAFreshStore) {
+    writeFile(db, "");
+    ProgressStore s;
+    ASSERT_TRUE(s.open(dir));
+    s.setInt(keys::Levels, 4);
+    s.close();
+    ASSERT_TRUE(s.open(dir));
+    EXPECT_EQ(s.getInt(keys::Levels), 4);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+// A child writes keys k0, k1, ... each followed by "last" = i and reports
+// every pair through a pipe; it is killed after `target` pairs.
+TEST_F(ProgressStoreTest, KilledWriterLeavesAPrefixOfItsWrites) {
+    constexpr int kMax = 200000;
+    for (int target : {1, 57, 900}) {
+        SCOPED_TRACE(target);
+        TearDown();
+        SetUp();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            ProgressStore s;
+            if (!s.open(dir)) _exit(3);
+            for (int i = 0; i < kMax; ++i) {
+                s.setInt("k" + std::to_string(i), i);
+                s.setString("last", std::to_string(i));
+                if (write(fds[1], "x", 1) != 1) _exit(4);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        int seen = 0;
+        char buf[64];
+        while (seen < target) {
+            ssize_t n = read(fds[0], buf, std::min<int>(sizeof buf, target - seen));
+            ASSERT_GT(n, 0) << "the writer stopped early";
+            seen += static_cast<int>(n);
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_TRUE(asideFiles().empty());
+        int n = 0;
+        while (n < kMax && s.hasKey("k" + std::to_string(n))) {
+            ASSERT_EQ(s.getInt("k" + std::to_string(n)), n);
+            ++n;
+        }
+        EXPECT_GE(n, target);  // every reported write survived
+        for (int i = n; i < kMax; ++i) ASSERT_FALSE(s.hasKey("k" + std::to_string(i))) << i;
+        std::string last = s.getString("last");
+        EXPECT_TRUE(last == std::to_string(n - 1) || last == std::to_string(n - 2)) << last << " with n " << n;
+    }
+}
+
+// A file size limit stands in for a full disk: writes fail, values stay
+// readable, the failure is logged once, and everything is written once the
+// disk has room again.
+TEST_F(ProgressStoreTest, FullDiskKeepsValuesInMemoryAndRecovers) {
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            log::clear();
+            ProgressStore s;
+            if (!s.open(dir)) _exit(10);
+            s.setInt(keys::Score, 1);
+            rlimit lim{};
+            getrlimit(RLIMIT_FSIZE, &lim);
+            rlimit small = lim;
+            small.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+            int i = 0;
+            for (; i < 200 && !s.writeFailed(); ++i) s.setString("blob" + std::to_string(i), std::string(4000, 'b'));
+            if (!s.writeFailed()) _exit(11);
+            for (int j = 0; j < 20; ++j) s.setInt(keys::Score, 100 + j);
+            if (s.getInt(keys::Score) != 119 || !s.hasKey("blob" + std::to_string(i - 1))) _exit(12);
+            if (log::count("Progress store: cannot write") != 1) _exit(13);
+            setrlimit(RLIMIT_FSIZE, &lim);
+            s.setInt(keys::Levels, 2);
+            if (s.writeFailed()) _exit(14);
+            s.close();
+            if (!s.open(dir)) _exit(15);
+            if (s.getInt(keys::Score) != 119 || !s.hasKey("blob" + std::to_string(i - 1)) || s.getInt(keys::Levels) != 2)
+                _exit(16);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgressStoreTest, ReadOnlyFolderKeepsValuesReadable) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    {
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        s.setInt(keys::Score, 40);
+        s.save();
+    }
+    fs::remove(db + "-wal");
+    fs::remove(db + "-shm");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(db, fs::perms::owner_read);
+    ProgressStore s;
+    EXPECT_TRUE(s.open(dir));
+    EXPECT_EQ(s.getInt(keys::Score), 40);
+    EXPECT_TRUE(s.writeFailed());
+    s.setInt(keys::Score, 50);
+    s.setInt(keys::Score, 60);
+    EXPECT_EQ(s.getInt(keys::Score), 60);
+    EXPECT_EQ(log::count("Progress store: cannot write"), 1u);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(ProgressStoreTest, UnreadableFileIsMovedAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    {
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        s.setInt(keys::Score, 40);
+    }
+    fs::permissions(db, fs::perms::none);
+    ProgressStore s;
+    ASSERT_TRUE(s.open(dir));
+    EXPECT_TRUE(log::contains("is not a usable store (unreadable)"));
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_FALSE(s.hasKey(keys::Score));
+    s.setInt(keys::Score, 1);
+    EXPECT_FALSE(s.writeFailed());
+}
+
+}  // namespace
+}  // namespace vr
