@@ -1,0 +1,97 @@
+#pragma once
+// Device services: opening a URL, the send (share) action, network
+// reachability, quitting, and the screen (size, density, sleep timeout).
+//
+// URLs open only for the schemes http, https and the app-store deep links
+// (market, itms-apps, itms-appss), and only when every character is a
+// plain URL character (no spaces, quotes, shell metacharacters or control
+// characters). An allowed URL is logged and, when launching is on, handed to
+// the desktop's opener as one argument of a separate process (never through
+// a shell). Headless runs and tests leave launching off: they only log.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/runtime/runtime.hpp"
+
+namespace vr::device {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+// "none", "carrier", "local"; false for anything else.
+bool parseReachability(std::string_view s, NetworkReachability& out);
+std::string_view reachabilityName(NetworkReachability r);
+
+struct ShareRequest {
+    std::string mimeType = "text/plain";
+    std::string subject;
+    std::string title;
+    std::string text;
+};
+
+constexpr int kNeverSleep = -1;
+constexpr int kSystemSetting = -2;
+
+class Device {
+public:
+    static Device& of(Runtime& rt);  // installed on first use
+    static Device& current() { return of(Runtime::current()); }
+    explicit Device(Runtime& rt);
+    ~Device();
+
+    // ---- URLs
+    // True when the URL was accepted (logged "device: open URL <url>");
+    // false when refused (logged "device: refused URL ...: <why>").
+    bool openUrl(std::string_view url);
+    // Whether a URL may be opened; `why` names the reason when not.
+    static bool isAllowedUrl(std::string_view url, std::string* why = nullptr);
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+    // Start the desktop opener for accepted URLs (the window build turns it on).
+    bool launchUrls = false;
+    std::string opener = "xdg-open";
+
+    // ---- send action
+    void share(const ShareRequest& r);  // logged "device: share ..."
+    const std::vector<ShareRequest>& shares() const { return shares_; }
+    std::function<void(const ShareRequest&)> onShare;  // e.g. copy to the clipboard
+
+    // ---- network
+    NetworkReachability reachability() const { return reach_; }
+    void setReachability(NetworkReachability r);
+
+    // ---- app
+    void quit();  // logged; the loop ends after the current frame
+
+    // ---- screen
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    float dpi() const { return dpi_; }
+    void setScreenSize(int w, int h);  // ignored unless both are above 0
+    void setDpi(float d) { dpi_ = d; }
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int t) { sleepTimeout_ = t; }
+
+private:
+    void reap();
+    Runtime& rt_;
+    std::vector<std::string> opened_;
+    std::vector<ShareRequest> shares_;
+    std::vector<pid_t> children_;
+    NetworkReachability reach_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+    int width_ = 1080, height_ = 1920;
+    float dpi_ = 480;
+    int sleepTimeout_ = kSystemSetting;
+};
+
+// Shorthands on the current runtime, for game code.
+inline bool openUrl(std::string_view url) { return Device::current().openUrl(url); }
+inline void share(const ShareRequest& r) { Device::current().share(r); }
+inline NetworkReachability internetReachability() { return Device::current().reachability(); }
+inline void quit() { Device::current().quit(); }
+inline int screenWidth() { return Device::current().screenWidth(); }
+inline int screenHeight() { return Device::current().screenHeight(); }
+inline float screenDpi() { return Device::current().dpi(); }
+inline void setSleepTimeout(int t) { Device::current().setSleepTimeout(t); }
+
+}  // namespace vr::device

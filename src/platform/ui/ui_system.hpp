@@ -1,0 +1,78 @@
+#pragma once
+// The UI service: canvases in drawing order, hit-testing of the pointer over
+// rect transforms, and delivery of pointer events in the input phase.
+//
+// Hit-testing walks the raycast-target graphics from the top (highest
+// sorting order, then last in hierarchy order). The first graphic under the
+// point decides: the nearest PointerHandler on it or its ancestors receives
+// the event; a handler that does not accept the pointer (a control that is
+// not interactable) lets it through to the next graphic; a graphic with no
+// handler (a panel) blocks it.
+#include <functional>
+#include <vector>
+
+#include "platform/runtime/runtime.hpp"
+#include "platform/ui/pointer.hpp"
+
+namespace vr::ui {
+
+class Canvas;
+class Graphic;
+class Button;
+
+class UiSystem : public System {
+public:
+    // The runtime's UI service, installed (with the input service before it) on first use.
+    static UiSystem& of(Runtime& rt);
+    static UiSystem& current() { return of(Runtime::current()); }
+
+    explicit UiSystem(Runtime& rt);
+    ~UiSystem() override;
+
+    // Root and sorting canvases of the loaded scenes, bottom first.
+    std::vector<Canvas*> canvasesInOrder() const;
+    // Active, enabled graphics in drawing order, bottom first.
+    std::vector<Graphic*> graphicsInOrder() const;
+
+    // Raycast-target graphics under a screen point, topmost first.
+    std::vector<Graphic*> raycastAll(Vec2 screenPoint) const;
+    // The behaviour a press at the point reaches (see above), or null.
+    Behaviour* pointerTarget(Vec2 screenPoint) const;
+
+    // Pointer down and up at a screen point now; true when a handler took it.
+    bool clickAt(Vec2 screenPoint);
+    // Pointer down / up on an object's own handlers (on-screen controls
+    // pressed by a script or by a desktop key); false when it has none that accepts.
+    bool pressObject(SceneObject& obj, int pointerId = 0);
+    bool releaseObject(SceneObject& obj, int pointerId = 0);
+
+    // Every pointer event delivered so far, for tests: the receiving object's
+    // name (empty when nothing received it) and the kind.
+    struct Delivery {
+        std::string object;
+        const char* kind;
+    };
+    const std::vector<Delivery>& deliveries() const { return deliveries_; }
+
+    void inputPhase() override;
+
+private:
+    struct Press {
+        int pointerId;
+        Ref<Behaviour> target;
+        Vec2 pressPosition;
+        Vec2 last;
+        bool dragging;
+    };
+    void pointerDown(int id, Vec2 p);
+    void pointerMove(int id, Vec2 p, Vec2 delta);
+    void pointerUp(int id, Vec2 p);
+    void sendGui(const GuiEvent& e);
+    Press* press(int id);
+
+    Runtime& rt_;
+    std::vector<Press> presses_;
+    std::vector<Delivery> deliveries_;
+};
+
+}  // namespace vr::ui

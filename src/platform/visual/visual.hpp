@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/visual/camera.hpp"
+#include "platform/visual/renderer.hpp"
