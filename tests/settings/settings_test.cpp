@@ -24,7 +24,7 @@ TEST_F(SettingsTest, AbsentFileMeansDefaultsWithoutComplaint) {
     EXPECT_EQ(&s, &Settings::current());
     EXPECT_EQ(s.adNetwork.latencyFrames, 30);
     EXPECT_TRUE(s.adNetwork.fill);
-    EXPECT_EQ(s.network.reachability, Reachability::Local);
+    EXPECT_EQ(s.network.reachability, device::NetworkReachability::ReachableViaLocalAreaNetwork);
     EXPECT_EQ(s.adManager.bannerWidth, 320);
     EXPECT_FALSE(s.adManager.androidInterstitialAdUnitId.empty());  // house ads show out of the box
     EXPECT_EQ(s.storePage.webPage(), s.storePage.webAddress + s.storePage.packageId);
@@ -65,7 +65,7 @@ TEST_F(SettingsTest, ValuesOverrideDefaultsKeyByKey) {
     EXPECT_EQ(s.consent.status, ads::ConsentStatus::Required);
     EXPECT_FALSE(s.consent.canRequestAds);
     EXPECT_EQ(s.consent.privacyOptions, ads::PrivacyOptionsRequirement::Required);
-    EXPECT_EQ(s.network.reachability, Reachability::Carrier);
+    EXPECT_EQ(s.network.reachability, device::NetworkReachability::ReachableViaCarrierDataNetwork);
     EXPECT_EQ(s.storePage.deepLinkPage(), "market://details?id=org.example.ride");
     EXPECT_EQ(s.links.inhouse2, "https://example.org/x");
 }

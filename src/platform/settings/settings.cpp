@@ -215,8 +215,11 @@ void read(Reader r, ConsentSettings& s) {
 }
 
 void read(Reader r, NetworkSettings& s) {
+    using device::NetworkReachability;
     r.getEnum("reachability", s.reachability,
-              {{"none", Reachability::NotReachable}, {"carrier", Reachability::Carrier}, {"local", Reachability::Local}});
+              {{"none", NetworkReachability::NotReachable},
+               {"carrier", NetworkReachability::ReachableViaCarrierDataNetwork},
+               {"local", NetworkReachability::ReachableViaLocalAreaNetwork}});
 }
 
 void read(Reader r, StorePageSettings& s) {
@@ -281,15 +284,6 @@ Settings& Settings::load(const std::string& dataDir) {
     }
     s = parse(text.str(), path.string());
     return s;
-}
-
-std::string_view reachabilityName(Reachability r) {
-    switch (r) {
-        case Reachability::NotReachable: return "none";
-        case Reachability::Carrier: return "carrier";
-        case Reachability::Local: return "local";
-    }
-    return "none";
 }
 
 }  // namespace vr

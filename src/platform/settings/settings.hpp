@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "platform/ads/ad_types.hpp"
+#include "platform/device/device.hpp"
 
 namespace vr {
-
-// Whether the device can reach the internet, and how.
-enum class Reachability { NotReachable, Carrier, Local };
 
 // The ad manager's settings, named as its fields. Ids default to our house
 // network's units so the desktop build shows its house ads.
@@ -84,7 +82,7 @@ struct ConsentSettings {
 };
 
 struct NetworkSettings {
-    Reachability reachability = Reachability::Local;
+    device::NetworkReachability reachability = device::NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 // The app's page in the store, in its two forms, each followed by a package id.
@@ -121,7 +119,5 @@ struct Settings {
     // Settings from JSON text; every problem is logged naming `fileName` and the key.
     static Settings parse(std::string_view text, std::string_view fileName);
 };
-
-std::string_view reachabilityName(Reachability r);  // "none", "carrier", "local"
 
 }  // namespace vr
