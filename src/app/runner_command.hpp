@@ -73,6 +73,7 @@ public:
     // Runs frames at the script's frame rate (the fps command).
     virtual void runFrames(int n) = 0;
     virtual double fps() const = 0;
+    virtual void setFps(double fps) = 0;
     // The first object of that name (active first, then inactive); ScriptError "unknown object" when none.
     virtual SceneObject& object(std::string_view name, bool activeOnly = false) = 0;
 };
