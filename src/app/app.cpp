@@ -97,7 +97,7 @@ int run(int argc, char** argv) {
             boot(rt);
             status = runHeadless(ctx, opt.frames);
         }
-        rt.appQuit();
+        if (!ctx.quitNotified) rt.appQuit();
     }
     ProgressStore::instance().save();
     ProgressStore::instance().close();

@@ -16,6 +16,7 @@ struct AppContext {
     Runtime& runtime;
     const Options& options;
     std::string dataDir;
+    bool quitNotified = false;  // the app-quit notification went out (a script's "app quit")
 };
 
 // The window loop registers itself from the window half of the app; the

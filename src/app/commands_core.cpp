@@ -156,7 +156,7 @@ VR_RUNNER_COMMAND("app", "app pause|resume|focus|blur|quit", [](ScriptContext& c
         case 1: rt.appPause(false); break;
         case 2: rt.appFocus(true); break;
         case 3: rt.appFocus(false); break;
-        default: rt.appQuit(); break;
+        default: ctx.notifyQuit(); break;
     }
 });
 

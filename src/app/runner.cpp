@@ -29,6 +29,11 @@ public:
     }
     double fps() const override { return fps_; }
     void setFps(double f) override { fps_ = f; }
+    void notifyQuit() override {
+        if (app_.quitNotified) return;
+        app_.quitNotified = true;
+        app_.runtime.appQuit();
+    }
     SceneObject& object(std::string_view name, bool activeOnly) override {
         Runtime& rt = app_.runtime;
         SceneObject* o = rt.find(name);
