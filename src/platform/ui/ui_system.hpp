@@ -36,8 +36,8 @@ public:
 
     // Raycast-target graphics under a screen point, topmost first.
     std::vector<Graphic*> raycastAll(Vec2 screenPoint) const;
-    // The behaviour a press at the point reaches (see above), or null.
-    Behaviour* pointerTarget(Vec2 screenPoint) const;
+    // The object whose handlers a press at the point reaches (see above), or null.
+    SceneObject* pointerTarget(Vec2 screenPoint) const;
 
     // Pointer down and up at a screen point now; true when a handler took it.
     bool clickAt(Vec2 screenPoint);
@@ -59,7 +59,7 @@ public:
 private:
     struct Press {
         int pointerId;
-        Ref<Behaviour> target;
+        Ref<SceneObject> target;
         Vec2 pressPosition;
         Vec2 last;
         bool dragging;
@@ -69,6 +69,9 @@ private:
     void pointerUp(int id, Vec2 p);
     void sendGui(const GuiEvent& e);
     Press* press(int id);
+    // Calls `call` on every handler of obj that accepts the pointer; false when none does.
+    bool deliver(SceneObject& obj, const char* kind, const std::function<void(PointerHandler&)>& call);
+    void desktopKeys();
 
     Runtime& rt_;
     std::vector<Press> presses_;
