@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
 
 namespace vr::analytics {
@@ -129,12 +130,13 @@ TEST_F(AnalyticsSdkTest, InitialisesOnlyWhileReachableAndListenersHearArrivals) 
     EXPECT_EQ(&AnalyticsSdk::install(rt, dir), &sdk);
     int early = 0, late = 0;
     sdk.onRemoteConfigUpdated(nullptr, [&] { ++early; });
-    sdk.setReachable(false);
+    auto& device = device::Device::of(rt);
+    device.setReachability(device::NetworkReachability::NotReachable);
     sdk.initialize();
     sdk.initialize();
     EXPECT_FALSE(sdk.isInitialized());
     EXPECT_EQ(log::count("Analytics: waiting for the network"), 1u);
-    sdk.setReachable(true);
+    device.setReachability(device::NetworkReachability::ReachableViaCarrierDataNetwork);
     sdk.initialize();
     EXPECT_TRUE(sdk.isInitialized());
     EXPECT_EQ(early, 0) << "heard in the next frame";

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
 
 namespace vr::analytics {
@@ -62,9 +63,14 @@ AnalyticsSdk* AnalyticsSdk::of(Runtime& rt) { return rt.service<AnalyticsSdk>();
 
 // ------------------------------------------------------------------ start-up
 
+bool AnalyticsSdk::reachable() const {
+    Runtime* rt = runtime_ ? runtime_ : Runtime::currentOrNull();
+    return !rt || device::Device::of(*rt).reachability() != device::NetworkReachability::NotReachable;
+}
+
 void AnalyticsSdk::initialize() {
     if (initialized_) return;
-    if (!reachable_) {
+    if (!reachable()) {
         if (!offlineLogged_) log::info("Analytics: waiting for the network to initialise");
         offlineLogged_ = true;
         return;

@@ -77,10 +77,10 @@ public:
     // ---- stand-in controls (the scenario runner's remote commands)
     void setRemoteValue(std::string_view key, std::string_view value);  // sent with the next arrival
     void deliverRemoteConfig();
-    // Whether the network is reachable; until the device service answers it
-    // this is a plain flag, reachable by default.
-    void setReachable(bool reachable) { reachable_ = reachable; }
-    bool reachable() const { return reachable_; }
+    // Whether the network is reachable, as the device service of the
+    // runtime it is installed on (or the current one) says; reachable
+    // without a runtime.
+    bool reachable() const;
 
     // ---- what was sent
     const std::vector<SentEvent>& events() const { return events_; }
@@ -102,7 +102,6 @@ private:
     bool writeFailed_ = false;
     bool failureLogged_ = false;
     bool initialized_ = false;
-    bool reachable_ = true;
     bool offlineLogged_ = false;
 
     std::map<std::string, std::string, std::less<>> pending_;  // what the next arrival brings
