@@ -9,6 +9,7 @@
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/reports.hpp"
 #include "game/levels/game_manager.hpp"
+#include "game/shop/store_handler.hpp"
 #include "platform/device/device.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
@@ -94,6 +95,8 @@ void UI_Manager::EnablePanel(int index) {
         return;
     }
     for (auto& panel : Refrence) panel->setActive(false);
+    if (StoreHandler* shop = StoreHandler::Instance())
+        for (auto& notice : shop->NotEnough) notice->setActive(false);
     Refrence[index]->setActive(true);
 
     switch (index) {
