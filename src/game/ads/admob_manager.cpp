@@ -197,7 +197,7 @@ void AdMobManager::LoadAndShowConsentFormIfRequired() {
                 ads::AdsSdk* sdk = m.sdk();
                 if (form && sdk && sdk->consentInformation().consentStatus() == ads::ConsentStatus::Required) {
                     m.consentForm = form;
-                    form->show(callback<std::optional<ads::AdError>>(
+                    form->show(m.callback<std::optional<ads::AdError>>(
                         "ConsentFormDismissed", [](AdMobManager& m2, auto showError) {
                             m2.consentForm.reset();
                             if (showError) warn("Consent form show failed", *showError);
