@@ -63,10 +63,11 @@ TEST_F(AnalyticsSdkTest, EventsAreJsonLinesWithFieldsInOrder) {
     EXPECT_EQ(j[0]["kind"], "custom");
     EXPECT_EQ(keysOf(j[1]["params"]), (std::vector<std::string>{"Mode", "Number", "Status"}));
     EXPECT_EQ(keysOf(j[2]["params"]), (std::vector<std::string>{"Status", "Character"}));
-    EXPECT_EQ(keysOf(j[3]), (std::vector<std::string>{"time", "kind", "status", "environment", "stage"}));
+    EXPECT_EQ(keysOf(j[3]), (std::vector<std::string>{"time", "kind", "name", "status", "environment", "stage"}));
+    EXPECT_EQ(j[3]["name"], "Completed:Level:Levels_7");
     EXPECT_EQ(j[3]["status"], 1);
     EXPECT_EQ(j[3]["stage"], "Levels_7");
-    EXPECT_EQ(keysOf(j[4]), (std::vector<std::string>{"time", "kind", "adType", "location", "adId", "provider"}));
+    EXPECT_EQ(keysOf(j[4]), (std::vector<std::string>{"time", "kind", "name", "adType", "location", "adId", "provider"}));
     EXPECT_EQ(j[4]["adType"], 1);
     EXPECT_EQ(j[4]["adId"], "0");
     // Quotes, backslashes and newlines are escaped; everything else is written as given.

@@ -22,10 +22,11 @@ constexpr size_t kMemoryEvents = 20000;
 // losing the event.
 std::string dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
-ordered_json header(const char* kind) {
+ordered_json header(const char* kind, std::string_view name) {
     ordered_json j;
     j["time"] = log::utcTimestamp();
     j["kind"] = kind;
+    j["name"] = name;
     return j;
 }
 }  // namespace
@@ -83,14 +84,12 @@ void AnalyticsSdk::initialize() {
 // -------------------------------------------------------------------- events
 
 void AnalyticsSdk::customEvent(std::string_view name) {
-    ordered_json j = header("custom");
-    j["name"] = name;
+    ordered_json j = header("custom", name);
     send("custom", std::string(name), dump(j));
 }
 
 void AnalyticsSdk::customEvent(std::string_view name, const EventParameters& parameters) {
-    ordered_json j = header("custom");
-    j["name"] = name;
+    ordered_json j = header("custom", name);
     ordered_json params = ordered_json::object();
     for (const auto& [key, value] : parameters) params[key] = value;
     j["params"] = std::move(params);
@@ -98,21 +97,22 @@ void AnalyticsSdk::customEvent(std::string_view name, const EventParameters& par
 }
 
 void AnalyticsSdk::progressionEvent(ProgressionStatus status, std::string_view environment, std::string_view stage) {
-    ordered_json j = header("progression");
+    std::string name = std::string(progressionName(status)) + ":" + std::string(environment) + ":" + std::string(stage);
+    ordered_json j = header("progression", name);
     j["status"] = static_cast<int>(status);
     j["environment"] = environment;
     j["stage"] = stage;
-    send("progression",
-         std::string(progressionName(status)) + ":" + std::string(environment) + ":" + std::string(stage), dump(j));
+    send("progression", std::move(name), dump(j));
 }
 
 void AnalyticsSdk::adEvent(AdType type, std::string_view location, std::string_view adId, std::string_view provider) {
-    ordered_json j = header("ad");
+    std::string name = std::string(adTypeName(type)) + ":" + std::string(location);
+    ordered_json j = header("ad", name);
     j["adType"] = static_cast<int>(type);
     j["location"] = location;
     j["adId"] = adId;
     j["provider"] = provider;
-    send("ad", std::string(adTypeName(type)) + ":" + std::string(location), dump(j));
+    send("ad", std::move(name), dump(j));
 }
 
 bool AnalyticsSdk::sawEvent(std::string_view name) const {

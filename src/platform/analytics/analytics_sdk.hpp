@@ -3,7 +3,7 @@
 //
 // Events are appended to `analytics/events.jsonl` in the data folder, one
 // JSON object per line: "time" (UTC), "kind" ("custom", "progression" or
-// "ad"), then every field in the order given. A write failure is logged once
+// "ad"), "name" (see SentEvent), then every field in the order given. A write failure is logged once
 // and never stops the game; events are also kept in memory (events()).
 //
 // Remote configuration comes from `remote-config.json` in the data folder
@@ -33,7 +33,7 @@ using EventParameters = std::vector<std::pair<std::string, std::string>>;
 
 struct SentEvent {
     std::string kind;  // "custom", "progression", "ad"
-    // What the scenario runner's `expect event` matches: a custom event's
+    // The event's name (what `expect event` matches): a custom event's
     // name; "Started:ENVIRONMENT:STAGE" (or Completed, Failed) for a
     // progression event; "Interstitial:LOCATION" or "Reward:LOCATION" for an
     // ad event.
