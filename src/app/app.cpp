@@ -85,7 +85,7 @@ int run(int argc, char** argv) {
     int status = 0;
     {
         Runtime rt;
-        installServices(rt);
+        installServices(rt, dataDir);
         device::Device::of(rt).setReachability(settings.network.reachability);
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
