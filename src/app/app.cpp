@@ -80,13 +80,12 @@ int run(int argc, char** argv) {
               (opt.headless ? ", headless" : ""));
 
     if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
-    const Settings& settings = Settings::load(dataDir);
+    Settings::load(dataDir);
 
     int status = 0;
     {
         Runtime rt;
-        installServices(rt);
-        device::Device::of(rt).setReachability(settings.network.reachability);
+        installServices(rt, dataDir);
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
         if (!opt.script.empty()) {

@@ -113,9 +113,11 @@ TEST_F(MenuTest, ExitSilencesTheMenuAndQuits) {
     EXPECT_TRUE(log::contains("<b><color=green>Application.Quit</color></b>"));
 }
 
-TEST_F(MenuTest, MenuStartNeverSleepsAndRunsTime) {
+TEST_F(MenuTest, MenuStartReleasesTheCursorNeverSleepsAndRunsTime) {
     rt.setTimeScale(0);
+    device::Device::of(rt).setCursorLocked(true);
     openMenu();
+    EXPECT_FALSE(device::Device::of(rt).cursorLocked());
     EXPECT_EQ(device::Device::of(rt).sleepTimeout(), device::kNeverSleep);
     EXPECT_EQ(rt.timeScale(), 1);
 }

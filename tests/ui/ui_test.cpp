@@ -92,6 +92,7 @@ TEST_F(UiTest, PanelsBlockAndSortingOrderDecidesBetweenCanvases) {
     SceneObject* panel = rt.create("Backdrop", modal);
     rectOf(*panel).stretch();
     panel->add<Image>()->color = {0, 0, 0, 0.45f};
+    rt.frame(0.016);  // a canvas takes part once it is enabled
     clicked.clear();
     EXPECT_FALSE(UiSystem::of(rt).clickAt(centre()));
     EXPECT_TRUE(clicked.empty());

@@ -15,7 +15,7 @@ bool MainMenu::ShowBikeSelection = false;
 MainMenu* MainMenu::instance() { return singleInstance(GlobalRefrence); }
 
 void MainMenu::onStart() {
-    // The desktop build never grabs the pointer, so there is no cursor lock to release.
+    device::setCursorLocked(false);
     device::setSleepTimeout(device::kNeverSleep);
     if (AdMobManager* ads = AdMobManager::Instance()) {
         ads->ShowBanner();
