@@ -92,8 +92,10 @@ int run(int argc, char** argv) {
             status = runScript(ctx, opt.script);
         } else if (window) {
             status = WindowLoops::items().front().run(ctx);
+        } else if (!boot(rt)) {
+            std::fputs("veloroad: the scene table has no game scenes to start\n", stderr);
+            status = 1;
         } else {
-            boot(rt);
             status = runHeadless(ctx, opt.frames);
         }
         if (!ctx.quitNotified) rt.appQuit();
