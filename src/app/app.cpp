@@ -27,7 +27,11 @@ int commandLineError(const std::string& what) {
 }  // namespace
 
 bool boot(Runtime& rt) {
-    if (content::GameScenes::items().empty() || rt.sceneCount() == 0) {
+    // Fixtures follow the game scenes in the table, so a fixture at index 0 means there are none.
+    const SceneInfo* first = rt.sceneInfo(0);
+    bool fixture = false;
+    for (const auto& f : content::FixtureScenes::items()) fixture = fixture || (first && f.name == first->name);
+    if (!first || fixture) {
         log::error("boot: the scene table has no game scenes");
         return false;
     }
