@@ -8,6 +8,8 @@
 
 #include "app/runner.hpp"
 #include "content/scene_table.hpp"
+#include "platform/ads/house_ad_network.hpp"
+#include "platform/analytics/analytics_sdk.hpp"
 #include "platform/device/device.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
@@ -87,6 +89,8 @@ int run(int argc, char** argv) {
         Runtime rt;
         installServices(rt);
         device::Device::of(rt).setReachability(settings.network.reachability);
+        ads::HouseAdNetwork::install(rt, settings);
+        analytics::AnalyticsSdk::install(rt, dataDir);
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
         if (!opt.script.empty()) {
