@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/levels/tutorial_manager.hpp"
 #include "game/riding/control_hub.hpp"
+#include "game/riding/level_links.hpp"
 #include "game/riding/pedal_controls.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/renderer.hpp"
@@ -315,7 +317,7 @@ void bicycle_code::ApplyLocalPositionToVisuals(WheelCollider& collider) {
 void bicycle_code::OnPress() {
     is_speed = true;
     // The first level's tutorial waits for the accelerator.
-    // (wired once the level controller lands)
+    if (levelController().CurrentLevel == 1) TutorialManager::ins->ClickedOnAccelerator();
 }
 
 void bicycle_code::OnRelease() { is_speed = false; }
