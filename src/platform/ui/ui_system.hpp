@@ -11,7 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/runtime/geometry.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer.hpp"
 
 namespace vr::ui {
@@ -31,7 +33,17 @@ public:
 
     // Root and sorting canvases of the loaded scenes, bottom first.
     std::vector<Canvas*> canvasesInOrder() const;
-    // Active, enabled graphics in drawing order, bottom first.
+
+    // What the renderer draws: every active, enabled graphic in drawing
+    // order (bottom first), laid out in one pass.
+    struct DrawItem {
+        Graphic* graphic;
+        Canvas* canvas;    // the sorting canvas it is drawn with
+        Rect screen;       // screen pixels, lower-left origin
+        float scale;       // screen pixels per canvas unit (font sizes scale with it)
+        GroupState group;  // the canvas groups above it
+    };
+    std::vector<DrawItem> drawList() const;
     std::vector<Graphic*> graphicsInOrder() const;
 
     // Raycast-target graphics under a screen point, topmost first.
@@ -56,6 +68,10 @@ public:
 
     void inputPhase() override;
 
+    // Enabled canvases register themselves.
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
+
 private:
     struct Press {
         int pointerId;
@@ -74,6 +90,7 @@ private:
     void desktopKeys();
 
     Runtime& rt_;
+    std::vector<Ref<Canvas>> canvases_;
     std::vector<Press> presses_;
     std::vector<Delivery> deliveries_;
 };
