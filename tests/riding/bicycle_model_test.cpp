@@ -138,7 +138,10 @@ TEST(BicycleModel, SpeedReadOutRoundsKilometresPerHourToWholeNumbers) {
 TEST(BicycleModel, AcceleratorGrowsPlayerSpeedToFiftyTimesAndReleaseDropsIt) {
     RideBed bed(noKeyboard());
     game::bicycle_code& b = bed.bike();
-    const float p0 = b.playerSpeed;
+    const float p0 = b.playerSpeed;  // released since the first frame: 3 x 60 x dt
+    EXPECT_FLOAT_EQ(p0, 180 * 0.02f);
+    const float cap = b.moveSpeedTemp * 5;  // 50 x the scene's starting value
+    EXPECT_FLOAT_EQ(cap, 50 * content::bicycle_tuning::playerSpeed);
     b.is_speed = true;
     bed.frames(1);
     EXPECT_NEAR(b.playerSpeed, p0 * 1.02f, 1e-6f);
@@ -146,8 +149,8 @@ TEST(BicycleModel, AcceleratorGrowsPlayerSpeedToFiftyTimesAndReleaseDropsIt) {
 
     bed.seconds(6);
     const float capped = b.playerSpeed;
-    EXPECT_GE(capped, 50 * p0);
-    EXPECT_LT(capped, 50 * p0 * 1.02f + 1e-4f);
+    EXPECT_GE(capped, cap);
+    EXPECT_LT(capped, cap * 1.02f + 1e-4f);
     bed.seconds(1);
     EXPECT_EQ(b.playerSpeed, capped);
 
@@ -225,11 +228,12 @@ TEST(PedalControls, CrankTurnsWithTheSpeedReadOutAndSwaysTheMarker) {
     p.pedals = 1;
     bed.bike().bikeSpeed = 10;
     Quat before = crank.localRotation();
+    const float energy = game::RidingProbe::energy(p);
     p.onPhysicsStep();
     EXPECT_NEAR(Quat::angle(before, crank.localRotation()), 10 / 0.7f, 1e-2f);
     EXPECT_EQ(bed.hub().Vertical, 0.5f);
     EXPECT_NEAR(p.CoM->localPosition().x, std::fabs(crank.localRotation().x) / 30 - 0.02f, 1e-6f);
-    EXPECT_FLOAT_EQ(game::RidingProbe::energy(p), 0.01f);
+    EXPECT_NEAR(game::RidingProbe::energy(p), energy + 0.01f, 1e-6f);
 
     // A marker 0.12 to the side does not lean the rider, and is still overwritten.
     p.veloMan->setLocalEulerAngles({0, 0, 0});

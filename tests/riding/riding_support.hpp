@@ -8,6 +8,7 @@
 
 #include "content/fixtures/riding_fixtures.hpp"
 #include "content/prefabs/bicycle_prefab.hpp"
+#include "content/prefabs/bicycle_tuning.hpp"
 #include "game/riding/bicycle_code.hpp"
 #include "game/riding/control_hub.hpp"
 #include "game/riding/pedal_controls.hpp"

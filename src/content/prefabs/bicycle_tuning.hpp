@@ -47,10 +47,11 @@ constexpr Vec3 rearWheelMeshPosition{0, -0.08f, 0};  // set-up lowers it by a qu
 constexpr Vec3 forkPosition{0, -0.25f, 0};
 
 // ---- centre of mass
-// Riding: 0.2 m below the tyre contact line (about -1.0 here). Upright is then
-// stable, and the steering lean (centre of mass 0.05 m to the side at full
-// lock) settles into a lean of about 14 degrees.
-constexpr float normalCoM = -1.2f;
+// Riding: down at the road, about 0.37 m below the axles where the wheels'
+// forces act. Upright is then stable (a pendulum), and the steering lean
+// (the centre of mass 0.05 m to the side at full lock) settles into a lean
+// of about 8 degrees into the turn.
+constexpr float normalCoM = -1.0f;
 // Crashed: high above the wheels, so the bicycle falls onto its side and stays there.
 constexpr float CoMWhenCrahsed = 0.6f;
 
@@ -75,9 +76,11 @@ constexpr float frontBrakePower = 1;  // x30 at set-up; nothing brakes with it
 
 // ---- steering
 // The slide moves x by sensitivity x value x step x (moveDuration x step) per
-// step; with moveDuration 25 full lock slides about 4 m/s and half lock about
-// 1.4 m/s, so the 8.8 m road is crossed in a little over 2 s.
-constexpr float moveDuration = 25;
+// step; with moveDuration 20 full lock slides about 3.2 m/s and half lock
+// about 1.1 m/s, so the 8.8 m road is crossed in under 3 s. Each step clamps
+// to the road edge before it slides, so at full lock the bicycle stands at
+// most one step's slide (6 cm) past the edge.
+constexpr float moveDuration = 20;
 constexpr float sensitivity = 4;  // until the first steer or the slider sets it
 
 // ---- ramps
