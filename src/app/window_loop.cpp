@@ -1,6 +1,9 @@
 #include "app/window_loop.hpp"
 
 #include <charconv>
+#include <filesystem>
+
+#include "app/app.hpp"
 
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -9,6 +12,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/audio/audio.hpp"
@@ -151,6 +155,57 @@ std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width, int height) {
     return std::make_unique<OffscreenCapture>(rt, std::move(w), width, height);
 }
 
+namespace {
+
+class DemoShots : public System {
+public:
+    static constexpr uint64_t kAfterLoad = 90, kEvery = 600, kMaxShots = 200;
+    DemoShots(Runtime& rt, std::unique_ptr<Capture> c, std::string folder)
+        : rt_(rt), capture_(std::move(c)), folder_(std::move(folder)) {
+        rt_.addSystem(this);
+    }
+    ~DemoShots() override { rt_.removeSystem(this); }
+    void endFrame() override {
+        if (rt_.sceneIndex() != scene_) {
+            scene_ = rt_.sceneIndex();
+            loadedAt_ = rt_.frameCount();
+            lastShot_ = 0;
+        }
+        uint64_t since = rt_.frameCount() - loadedAt_;
+        bool due = since == kAfterLoad || (since > kAfterLoad && since - lastShot_ >= kEvery);
+        if (!due || shots_ >= kMaxShots) return;
+        lastShot_ = since;
+        char name[160];
+        std::snprintf(name, sizeof name, "%03d-%s.png", static_cast<int>(shots_), rt_.sceneName().c_str());
+        std::string file = name;
+        for (char& ch : file)
+            if (ch == '/' || ch == ' ') ch = '_';
+        if (capture_->save((std::filesystem::path(folder_) / file).string())) ++shots_;
+    }
+
+private:
+    Runtime& rt_;
+    std::unique_ptr<Capture> capture_;
+    std::string folder_;
+    int scene_ = -2;
+    uint64_t loadedAt_ = 0, lastShot_ = 0, shots_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        log::warn("capture: cannot make " + folder + ": " + ec.message() + "; no screenshots");
+        return nullptr;
+    }
+    auto capture = offscreenCapture(rt);
+    if (!capture) return nullptr;
+    log::info("capture: demo screenshots go to " + folder);
+    return std::make_unique<DemoShots>(rt, std::move(capture), folder);
+}
+
 std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
@@ -283,9 +338,24 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     return status;
 }
 
+// The window loop the app runs when there is a display; without one it
+// plays the headless demo and keeps pictures of it in the data folder.
+VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
+    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window)) return *status;
+    if (!ctx.options.window.screenshot.empty()) {
+        std::fprintf(stderr, "veloroad: no window can be opened here for --screenshot (see %s/device.log)\n", ctx.dataDir.c_str());
+        return 1;
+    }
+    log::info("veloroad: no window here; playing the headless demo");
+    if (!boot(ctx.runtime)) return 1;
+    auto shots = demoScreenshots(ctx.runtime, (std::filesystem::path(ctx.dataDir) / "screenshots").string());
+    return runHeadless(ctx, ctx.options.frames);
+}});
+
 #else
 
 bool windowBuilt() { return false; }
+std::unique_ptr<System> demoScreenshots(Runtime&, const std::string&) { return nullptr; }
 bool displayAvailable() { return false; }
 std::optional<int> runWindow(Runtime&, const WindowOptions&) {
     log::warn("window: this build has no window");

@@ -50,4 +50,9 @@ public:
 };
 std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width = 1280, int height = 720);
 
+// Pictures of the headless demo: one a second and a half after each scene
+// loads and one every ten seconds of play, written into `folder`; the
+// returned system takes them while it lives. Null when nothing can be drawn.
+std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder);
+
 }  // namespace vr::app
