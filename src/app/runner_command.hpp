@@ -38,6 +38,10 @@ struct Token {
     bool quoted = false;  // written in double quotes
 };
 
+// "text" in double quotes, and a token as the script wrote it (for messages).
+std::string inQuotes(std::string_view text);
+std::string shown(const Token& t);
+
 class CommandArgs {
 public:
     CommandArgs(std::string command, std::vector<Token> tokens) : command_(std::move(command)), tokens_(std::move(tokens)) {}
@@ -73,6 +77,9 @@ public:
     // Runs frames at the script's frame rate (the fps command).
     virtual void runFrames(int n) = 0;
     virtual double fps() const = 0;
+    virtual void setFps(double fps) = 0;
+    // Sends the app-quit notification, once per run (the app does not send it again at exit).
+    virtual void notifyQuit() = 0;
     // The first object of that name (active first, then inactive); ScriptError "unknown object" when none.
     virtual SceneObject& object(std::string_view name, bool activeOnly = false) = 0;
 };

@@ -9,6 +9,10 @@
 #include "platform/runtime/object.hpp"
 #include "platform/ui/pointer.hpp"
 
+namespace vr::ui {
+class UiSystem;
+}
+
 namespace vr::input {
 
 // Held by the pointer: holds `key` (when set) and pushes `axisValue` onto
@@ -69,7 +73,7 @@ class DesktopKeys : public Behaviour {
     void onDisable() override;
 
 private:
-    friend class Input;
+    friend class ui::UiSystem;
     bool down_ = false;
 };
 

@@ -25,6 +25,7 @@
 namespace vr::input {
 
 class TiltRig;
+class DesktopKeys;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -91,6 +92,10 @@ public:
     // Tilt rigs register while enabled.
     void addTiltRig(TiltRig* rig);
     void removeTiltRig(TiltRig* rig);
+    // Desktop key bindings register while enabled; the UI system presses their objects.
+    void addDesktopKeys(DesktopKeys* d);
+    void removeDesktopKeys(DesktopKeys* d);
+    std::vector<DesktopKeys*> desktopKeys() const;
 
     void inputPhase() override;
 
@@ -126,6 +131,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<PointerEvent> queued_, frameEvents_;
     std::vector<Ref<TiltRig>> rigs_;
+    std::vector<Ref<DesktopKeys>> desktop_;
     float roll_ = 0;
     bool mobile_ = false;
 };

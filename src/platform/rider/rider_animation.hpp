@@ -57,6 +57,7 @@ private:
     void fire(std::string_view trigger);
     void setRagdoll(bool on);
     bool ragdollOn_ = false;
+    bool wasCrashed_ = false;
     bool reverse_ = false;
     float lean_ = 0;
     std::vector<std::string> fired_;

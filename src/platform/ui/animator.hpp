@@ -41,6 +41,11 @@ class Animator : public Behaviour {
     void play(std::string_view state);
     const std::string& currentState() const { return state_; }
 
+    // Scene-callable forms.
+    void SetTrigger(std::string name) { setTrigger(name); }
+    void ResetTrigger(std::string name) { resetTrigger(name); }
+    void Play(std::string state) { play(state); }
+
     const std::vector<Fired>& fired() const { return fired_; }
     // Trigger names fired so far, in order.
     std::vector<std::string> firedNames() const;

@@ -19,6 +19,10 @@ std::shared_ptr<Material> makeMaterial(std::string name, Color color = Color::wh
 
 class Renderer : public Behaviour {
 public:
+    Renderer() = default;
+    // A copy shares the original's shared material, never its own one.
+    Renderer(const Renderer& o);
+
     // Shared: setting its colour or texture changes every renderer that holds it.
     std::shared_ptr<Material> sharedMaterial;
     // This renderer's own material: on first use it becomes a copy of the

@@ -1,0 +1,7 @@
+#include "content/prefabs/bicycle_prefab.hpp"
+
+namespace vr::content {
+
+Bicycle buildBicycle(Runtime&, const BicycleOptions&) { return {}; }
+
+}  // namespace vr::content
