@@ -9,7 +9,8 @@
 namespace vr {
 
 // dataDir: the player's data folder, where services keep their files
-// (analytics events); empty keeps them in memory (tests).
+// (analytics events); empty keeps them in memory (tests). Services that
+// read deployment settings take Settings::current(), so load them first.
 void installServices(Runtime& rt, const std::string& dataDir = {});
 
 // The runtime's service T that is also a System taking part in the frame,

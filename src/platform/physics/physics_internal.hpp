@@ -46,7 +46,13 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
     uint64_t seenStamp = 0;
+    uint64_t keyStamp = 0;  // stamp the shape's scale was read at
     bool zeroReported = false;
+    // Whether anything but physics components hears of this collider's
+    // touches, and the behaviour counts that answer was worked out for.
+    bool listens = true;
+    SceneObject* listenBody = nullptr;
+    size_t listenCounts[2] = {~size_t{0}, 0};
     bool isWheel() const { return key.kind == static_cast<int>(Collider::Kind::Wheel); }
     bool solidOfBody() const { return body && !key.trigger && !isWheel(); }
 };
@@ -60,6 +66,8 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     std::vector<ColliderRecord*> wheels;
     btTransform frame = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    btTransform frameInverse = btTransform::getIdentity();
+    bool frameIsIdentity = true;
     Vec3 autoCenter{};
     Vec3 autoInertia{1, 1, 1};
     Quat autoRotation{};
@@ -126,6 +134,13 @@ struct WorldImpl {
     std::vector<PhysicsWorld::TouchingPair> debugPairs;
     bool debugDirty = true;
     std::vector<PendingEvent> pendingExits;
+    struct FoundManifold {
+        uint64_t key;
+        btPersistentManifold* m;
+        ColliderRecord *a, *b;
+        bool swapped, trigger;
+    };
+    std::vector<FoundManifold> scratchManifolds;
     std::vector<PendingEvent> scratchEvents;
     Contact scratchContact;
 
@@ -152,6 +167,7 @@ struct WorldImpl {
     void queueExits(ColliderRecord* c);
     void step(float dt);
     static RigidBody* bodyOf(Collider* c);
+    static bool listens(ColliderRecord& c);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     ColliderRecord* recordOf(const btCollisionObject* o, int childIndex) const;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "platform/physics/physics_internal.hpp"
 #include "platform/runtime/log.hpp"
@@ -20,6 +21,8 @@ constexpr float kContactOffset = 0.005f;
 constexpr float kMinHalfSize = 0.0005f;
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
+// Bullet multiplies the two sides' friction: this gives 0.6 between any two.
+constexpr float kFriction = 0.7746f;
 
 ColliderRecord* asCollider(const btCollisionObject* o) {
     return o->getUserIndex() == kProxyCollider ? static_cast<ColliderRecord*>(o->getUserPointer()) : nullptr;
@@ -35,6 +38,10 @@ bool finitePose(const btTransform& t) {
     btQuaternion q = t.getRotation();
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::isfinite(q.x()) &&
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+bool isIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1 - 1e-7f;
 }
 
 btMatrix3x3 diagonal(Vec3 d) { return btMatrix3x3(d.x, 0, 0, 0, d.y, 0, 0, 0, d.z); }
@@ -108,8 +115,12 @@ void BodyRecord::applyDamping(float dt) {
 void BodyRecord::readMassProperties() {
     btVector3 oldCenter = body->getCenterOfMassPosition();
     world->computeMass(*this);
-    for (size_t i = 0; i < solids.size(); ++i)
-        compound->updateChildTransform(static_cast<int>(i), frame.inverse() * solids[i]->local, false);
+    if (!compound && !solids.empty() && !isIdentity(frameInverse * solids[0]->local)) {
+        world->rebuildBody(*this);  // the lone shape no longer sits at the centre of mass
+        return;
+    }
+    for (size_t i = 0; compound && i < solids.size(); ++i)
+        compound->updateChildTransform(static_cast<int>(i), frameInverse * solids[i]->local, false);
     if (compound) compound->recalculateLocalAabb();
     bool kinematic = rb->kinematic_;
     Vec3 inertia = rb->customInertia_ ? rb->inertia_ : autoInertia;
@@ -233,9 +244,11 @@ ColliderRecord* WorldImpl::findCollider(uint32_t id) const {
 
 ColliderRecord* WorldImpl::recordOf(const btCollisionObject* o, int childIndex) const {
     if (ColliderRecord* c = asCollider(o)) return c;
-    if (BodyRecord* b = asBody(o))
+    if (BodyRecord* b = asBody(o)) {
+        if (!b->compound) return b->solids.empty() ? nullptr : b->solids[0];
         if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size())
             return b->solids[static_cast<size_t>(childIndex)];
+    }
     return nullptr;
 }
 
@@ -252,7 +265,9 @@ bool WorldImpl::refreshShape(ColliderRecord& c) {
     k.kind = static_cast<int>(col.kind());
     k.trigger = col.isTrigger && col.kind() != Collider::Kind::Wheel;
     SceneObject& o = *col.object();
-    k.scale = o.lossyScale();
+    uint64_t stamp = o.worldStamp();
+    k.scale = stamp == c.keyStamp ? c.key.scale : o.lossyScale();
+    c.keyStamp = stamp;
     switch (col.kind()) {
         case Collider::Kind::Box: {
             auto& b = static_cast<BoxCollider&>(col);
@@ -338,25 +353,37 @@ void WorldImpl::placeStandalone(ColliderRecord& c) {
     }
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);
-    world.updateSingleAabb(c.object.get());
+    if (c.object->getBroadphaseHandle()) world.updateSingleAabb(c.object.get());
 }
 
 void WorldImpl::buildStandalone(ColliderRecord& c) {
     dropStandalone(c);
     if (!c.shape) return;
-    c.object = std::make_unique<btCollisionObject>();
+    // A static collider is a fixed rigid body, the form Bullet's solver is
+    // quickest with; a trigger that rides on a body is a bare collision
+    // object placed with it, tested while the body moves.
+    if (c.body) {
+        c.object = std::make_unique<btCollisionObject>();
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape.get());
+        info.m_friction = kFriction;
+        c.object = std::make_unique<btRigidBody>(info);
+    }
     btCollisionObject& o = *c.object;
     o.setCollisionShape(c.shape.get());
+    o.setFriction(kFriction);
     o.setUserIndex(kProxyCollider);
     o.setUserPointer(&c);
     int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.key.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    // A static collider only takes part when a moving body comes near;
-    // a trigger that rides on a body must be tested while the body moves.
-    o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world.addCollisionObject(&o, 1, -1);
     placeStandalone(c);
+    if (c.body) {
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        world.addCollisionObject(&o, 1, -1);
+    } else {
+        world.addRigidBody(static_cast<btRigidBody*>(&o), 1, -1);  // sleeps: woken only by what moves near it
+    }
 }
 
 // ---------------------------------------------------------------- bodies
@@ -414,6 +441,8 @@ void WorldImpl::computeMass(BodyRecord& b) {
     }
     Quat axes = rb.customInertia_ ? rb.inertiaRotation_ : b.autoRotation;
     b.frame = btTransform(toBt(axes), toBt(center));
+    b.frameInverse = b.frame.inverse();
+    b.frameIsIdentity = isIdentity(b.frame);
 }
 
 void WorldImpl::rebuildBody(BodyRecord& b) {
@@ -437,16 +466,18 @@ void WorldImpl::rebuildBody(BodyRecord& b) {
     }
     computeMass(b);
     btCollisionShape* shape = &emptyShape;
-    if (!b.solids.empty()) {
+    if (b.solids.size() == 1 && isIdentity(b.frameInverse * b.solids[0]->local)) {
+        shape = b.solids[0]->shape.get();  // a lone shape at the centre of mass needs no compound
+    } else if (!b.solids.empty()) {
         b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8, static_cast<int>(b.solids.size()));
-        for (ColliderRecord* c : b.solids) b.compound->addChildShape(b.frame.inverse() * c->local, c->shape.get());
+        for (ColliderRecord* c : b.solids) b.compound->addChildShape(b.frameInverse * c->local, c->shape.get());
         shape = b.compound.get();
     }
     bool kinematic = rb.kinematic_;
     Vec3 inertia = rb.customInertia_ ? rb.inertia_ : b.autoInertia;
     btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : rb.mass_, nullptr, shape,
                                                   kinematic ? btVector3(0, 0, 0) : toBt(inertia));
-    info.m_friction = 0.6f;
+    info.m_friction = kFriction;
     info.m_restitution = 0;
     b.body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *b.body;
@@ -583,14 +614,19 @@ void WorldImpl::writeBack() {
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.dynamic() || !b.body->isActive()) continue;
-        btTransform t = b.body->getCenterOfMassTransform() * b.frame.inverse();
+        const btTransform& com = b.body->getCenterOfMassTransform();
+        btTransform t = b.frameIsIdentity ? com : com * b.frameInverse;
         if (!finitePose(t)) continue;
         SceneObject& o = *b.rb->object();
         o.setPositionAndRotation(toVr(t.getOrigin()), toVr(t.getRotation().normalized()));
         b.seenStamp = o.worldStamp();
-        for (ColliderRecord* c : b.solids) c->seenStamp = c->collider->object()->worldStamp();
-        for (ColliderRecord* c : b.wheels) c->seenStamp = c->collider->object()->worldStamp();
-        for (ColliderRecord* c : b.triggers) placeStandalone(*c);
+        // Only the pose changed: the shapes' scale is as it was.
+        for (ColliderRecord* c : b.solids) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
+        for (ColliderRecord* c : b.wheels) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
+        for (ColliderRecord* c : b.triggers) {
+            placeStandalone(*c);
+            c->keyStamp = c->seenStamp;
+        }
     }
     syncedStamp = SceneObject::latestStamp();
 }
@@ -616,23 +652,21 @@ void WorldImpl::queueExits(ColliderRecord* c) {
 
 namespace {
 
-struct RawPoint {
-    uint32_t a, b;
-    ColliderRecord *ra, *rb;
-    bool trigger;
-    ContactPoint p;
-};
-
-std::vector<RawPoint>& rawPoints() {
-    static std::vector<RawPoint> v;
-    return v;
-}
-
 Vec3 bodyVelocity(const ColliderRecord* c) {
     return c && c->body && c->body->body ? c->body->preVelocity : Vec3{};
 }
 
-void deliver(SceneObject* target, const Contact* contact, Collider* other, bool trigger, int phase) {
+// The physics components themselves have nothing to say about touches.
+bool isPhysicsComponent(const Behaviour& b) {
+    const std::type_info& t = typeid(b);
+    return t == typeid(RigidBody) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
+           t == typeid(CapsuleCollider) || t == typeid(WheelCollider);
+}
+
+// Calls the contact or trigger operation of every behaviour on target;
+// contact() builds the contact the first time a behaviour needs it.
+template <class MakeContact>
+void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool trigger, int phase) {
     if (!target || !target->activeInHierarchy()) return;
     static const char* const kContactNames[] = {"onContactEnter", "onContactStay", "onContactExit"};
     static const char* const kTriggerNames[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
@@ -640,7 +674,7 @@ void deliver(SceneObject* target, const Contact* contact, Collider* other, bool 
     size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i].get();
-        if (!b->created()) continue;
+        if (!b->created() || isPhysicsComponent(*b)) continue;
         if (trigger) {
             guardedCall(b, kTriggerNames[phase], [&] {
                 if (phase == 0) b->onTriggerEnter(*other);
@@ -648,10 +682,11 @@ void deliver(SceneObject* target, const Contact* contact, Collider* other, bool 
                 else b->onTriggerExit(*other);
             });
         } else {
+            const Contact& c = contact();
             guardedCall(b, kContactNames[phase], [&] {
-                if (phase == 0) b->onContactEnter(*contact);
-                else if (phase == 1) b->onContactStay(*contact);
-                else b->onContactExit(*contact);
+                if (phase == 0) b->onContactEnter(c);
+                else if (phase == 1) b->onContactStay(c);
+                else b->onContactExit(c);
             });
         }
         if (!target->activeInHierarchy()) return;
@@ -660,58 +695,77 @@ void deliver(SceneObject* target, const Contact* contact, Collider* other, bool 
 
 }  // namespace
 
+bool WorldImpl::listens(ColliderRecord& c) {
+    SceneObject* o = c.collider->object();
+    SceneObject* bo = c.body ? c.body->rb->object() : nullptr;
+    size_t n0 = o->behaviours().size(), n1 = bo ? bo->behaviours().size() : 0;
+    if (bo == c.listenBody && n0 == c.listenCounts[0] && n1 == c.listenCounts[1]) return c.listens;
+    auto any = [](SceneObject* x) {
+        if (!x) return false;
+        for (const auto& b : x->behaviours())
+            if (!isPhysicsComponent(*b)) return true;
+        return false;
+    };
+    c.listenBody = bo;
+    c.listenCounts[0] = n0;
+    c.listenCounts[1] = n1;
+    c.listens = any(o) || any(bo);
+    return c.listens;
+}
+
 RigidBody* WorldImpl::bodyOf(Collider* c) {
     ColliderRecord* r = c ? c->record_ : nullptr;
     return r && r->body ? r->body->rb : nullptr;
 }
 
 void WorldImpl::gatherPairs() {
-    auto& raw = rawPoints();
-    raw.clear();
+    // One manifold per pair of shapes (compound children get their own), so
+    // the first point names the colliders of the whole manifold.
+    auto& found = scratchManifolds;
+    found.clear();
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int n = m->getNumContacts();
         if (n == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        for (int j = 0; j < n; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
-            ColliderRecord* c0 = recordOf(o0, pt.m_index0);
-            ColliderRecord* c1 = recordOf(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            bool trigger = c0->key.trigger || c1->key.trigger;
-            if (pt.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
-            RawPoint r{c0->id, c1->id, c0, c1, trigger, {}};
-            r.p.point = toVr((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            r.p.normal = toVr(pt.m_normalWorldOnB);  // from 1 toward 0
-            r.p.separation = pt.getDistance();
-            r.p.thisCollider = c0->collider;
-            r.p.otherCollider = c1->collider;
-            if (r.a > r.b) {
-                std::swap(r.a, r.b);
-                std::swap(r.ra, r.rb);
-                std::swap(r.p.thisCollider, r.p.otherCollider);
-                r.p.normal = -r.p.normal;
-            }
-            raw.push_back(r);
-        }
+        const btManifoldPoint& first = m->getContactPoint(0);
+        ColliderRecord* c0 = recordOf(m->getBody0(), first.m_index0);
+        ColliderRecord* c1 = recordOf(m->getBody1(), first.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        bool trigger = c0->key.trigger || c1->key.trigger;
+        float reach = trigger ? 0.0f : kContactOffset;
+        bool touching = false;
+        for (int j = 0; j < n && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= reach;
+        if (!touching) continue;
+        bool swapped = c0->id > c1->id;
+        if (swapped) std::swap(c0, c1);
+        found.push_back({(static_cast<uint64_t>(c0->id) << 32) | c1->id, m, c0, c1, swapped, trigger});
     }
-    std::stable_sort(raw.begin(), raw.end(),
-                     [](const RawPoint& x, const RawPoint& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    std::sort(found.begin(), found.end(), [](const FoundManifold& x, const FoundManifold& y) { return x.key < y.key; });
     nextPairs.clear();
     nextPoints.clear();
-    for (size_t i = 0; i < raw.size();) {
-        size_t j = i;
-        Pair p{raw[i].a, raw[i].b, raw[i].ra, raw[i].rb, raw[i].trigger, nextPoints.size(), 0};
-        for (; j < raw.size() && raw[j].a == p.a && raw[j].b == p.b; ++j) {
-            p.trigger = p.trigger || raw[j].trigger;
-            if (!p.trigger) nextPoints.push_back(raw[j].p);
+    for (size_t i = 0; i < found.size();) {
+        const FoundManifold& f = found[i];
+        Pair p{f.a->id, f.b->id, f.a, f.b, f.trigger, nextPoints.size(), 0};
+        for (; i < found.size() && found[i].key == f.key; ++i) {
+            const FoundManifold& g = found[i];
+            p.trigger = p.trigger || g.trigger;
+            if (p.trigger) continue;
+            for (int j = 0; j < g.m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = g.m->getContactPoint(j);
+                if (pt.getDistance() > kContactOffset) continue;
+                ContactPoint cp;
+                cp.point = toVr((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                cp.normal = toVr(g.swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);  // toward a
+                cp.separation = pt.getDistance();
+                cp.thisCollider = p.ra->collider;
+                cp.otherCollider = p.rb->collider;
+                nextPoints.push_back(cp);
+            }
         }
-        p.count = p.trigger ? 0 : nextPoints.size() - p.first;
         if (p.trigger) nextPoints.resize(p.first);
+        p.count = nextPoints.size() - p.first;
         nextPairs.push_back(p);
-        i = j;
     }
 }
 
@@ -722,6 +776,7 @@ void WorldImpl::dispatch() {
     auto event = [&](const Pair& p, int phase) {
         ColliderRecord* a = p.ra;
         ColliderRecord* b = p.rb;
+        if (!listens(*a) && !listens(*b)) return;
         PendingEvent e;
         e.a = a->collider;
         e.b = b->collider;
@@ -760,7 +815,10 @@ void WorldImpl::dispatch() {
             RigidBody* otherBody = bodyOf(other);
             SceneObject* first = self->object();
             SceneObject* second = selfBody && selfBody->object() != first ? selfBody->object() : nullptr;
-            if (!e.trigger) {
+            bool built = false;
+            auto make = [&]() -> const Contact& {
+                if (built) return contact;
+                built = true;
                 contact.object = otherBody ? otherBody->object() : other->object();
                 contact.collider = other;
                 contact.rigidbody = otherBody;
@@ -773,10 +831,11 @@ void WorldImpl::dispatch() {
                         p.normal = -p.normal;
                     }
                 contact.relativeVelocity = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-            }
-            deliver(first, &contact, other, e.trigger, e.phase);
+                return contact;
+            };
+            deliver(first, make, other, e.trigger, e.phase);
             // A handler may have switched a side off; what remains still hears of it.
-            if (e.a.get() && e.b.get()) deliver(second, &contact, other, e.trigger, e.phase);
+            if (e.a.get() && e.b.get()) deliver(second, make, other, e.trigger, e.phase);
         }
     }
 }
@@ -796,14 +855,17 @@ void WorldImpl::step(float dt) {
                 if (!self || !other) break;
                 RigidBody* selfBody = bodyOf(self);
                 RigidBody* otherBody = bodyOf(other);
-                contact = {};
-                contact.object = otherBody ? otherBody->object() : other->object();
-                contact.collider = other;
-                contact.rigidbody = otherBody;
-                contact.thisCollider = self;
-                deliver(self->object(), &contact, other, e.trigger, 2);
+                auto make = [&]() -> const Contact& {
+                    contact = {};
+                    contact.object = otherBody ? otherBody->object() : other->object();
+                    contact.collider = other;
+                    contact.rigidbody = otherBody;
+                    contact.thisCollider = self;
+                    return contact;
+                };
+                deliver(self->object(), make, other, e.trigger, 2);
                 if (selfBody && selfBody->object() != self->object())
-                    deliver(selfBody->object(), &contact, other, e.trigger, 2);
+                    deliver(selfBody->object(), make, other, e.trigger, 2);
             }
         }
     }

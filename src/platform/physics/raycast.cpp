@@ -109,7 +109,11 @@ public:
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kProxyBody) {
             auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
-            if (b == ignore_ || !b->compound) return true;
+            if (b == ignore_) return true;
+            if (!b->compound) {
+                if (!b->solids.empty() && onMask(*b->solids[0], mask_)) test(*b->solids[0], o->getWorldTransform());
+                return true;
+            }
             for (size_t i = 0; i < b->solids.size(); ++i)
                 if (onMask(*b->solids[i], mask_))
                     test(*b->solids[i], o->getWorldTransform() * b->compound->getChildTransform(static_cast<int>(i)));

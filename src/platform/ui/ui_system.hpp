@@ -66,6 +66,11 @@ public:
     };
     const std::vector<Delivery>& deliveries() const { return deliveries_; }
 
+    // The current selection: the object of the control pressed or clicked
+    // last (menus read the name of the button just pressed); null when none.
+    SceneObject* selectedObject() const { return selected_.get(); }
+    void setSelectedObject(SceneObject* obj) { selected_ = obj; }
+
     void inputPhase() override;
 
     // Enabled canvases register themselves.
@@ -90,6 +95,7 @@ private:
     void desktopKeys();
 
     Runtime& rt_;
+    Ref<SceneObject> selected_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Press> presses_;
     std::vector<Delivery> deliveries_;
