@@ -5,6 +5,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -13,6 +14,7 @@ namespace vr {
 void installServices(Runtime& rt, const std::string& dataDir) {
     device::Device::of(rt).setReachability(Settings::current().network.reachability);
     input::Input::of(rt);
+    physics::install(rt);
     ui::UiSystem::of(rt);
     audio::AudioSystem::of(rt);
     analytics::AnalyticsSdk::install(rt, dataDir);
