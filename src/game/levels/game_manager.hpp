@@ -22,6 +22,10 @@
 #include "platform/ui/graphics.hpp"
 #include "platform/visual/camera.hpp"
 
+namespace vr::input {
+class TiltRig;
+}
+
 namespace vr::game {
 
 class GameManager : public Behaviour {
@@ -180,6 +184,7 @@ private:
     void playSound(int index, float volume = 1.0f);
     void setBicycleKinematic(bool on);
     void releasePlayer();  // time scale 1, no constraints on `player`
+    input::TiltRig& tiltRig() const;  // the rig on MainMeunu
     void loadNextForCurrentLevel();
 };
 
