@@ -1,10 +1,109 @@
 #include "app/app.hpp"
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
+#include "app/runner.hpp"
+#include "content/scene_table.hpp"
+#include "platform/device/device.hpp"
+#include "platform/services.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/store/progress_store.hpp"
 
 namespace vr::app {
-int run(int, char**) {
-    std::puts("veloroad: headless build (the window is not built yet)");
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
+
+int commandLineError(const std::string& what) {
+    std::fprintf(stderr, "veloroad: %s\n%s", what.c_str(), usage());
+    return 2;
+}
+
+}  // namespace
+
+bool boot(Runtime& rt) {
+    if (content::GameScenes::items().empty() || rt.sceneCount() == 0) {
+        log::error("boot: the scene table has no game scenes");
+        return false;
+    }
+    return rt.loadScene(0);
+}
+
+int runHeadless(AppContext& ctx, std::optional<int> frames) {
+    Runtime& rt = ctx.runtime;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    constexpr double kFrame = 1.0 / 60.0;
+    for (int i = 0; !frames || i < *frames; ++i) {
+        if (rt.quitRequested() || g_interrupted) break;
+        rt.frame(kFrame);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     return 0;
 }
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Options opt;
+    std::string error;
+    if (!parseOptions(args, opt, error)) return commandLineError(error);
+    if (opt.help) {
+        std::fputs(usage(), stdout);
+        return 0;
+    }
+    bool window = !opt.headless;
+    if (window && WindowLoops::items().empty())
+        return commandLineError("this build has no window; run with --headless");
+
+    std::string dataDir = resolveDataDir(opt, error);
+    if (dataDir.empty()) return commandLineError(error);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir)) {
+        std::fprintf(stderr, "veloroad: cannot use the data folder %s: %s\n", dataDir.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 2;
+    }
+
+    log::setEcho(opt.verbose);
+    std::string logPath = (std::filesystem::path(dataDir) / "device.log").string();
+    if (!log::openFile(logPath)) log::warn("device log " + logPath + " cannot be opened; logging to memory only");
+    uint64_t seed = opt.seed ? *opt.seed : std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr));
+    random::seed(seed);
+    log::info("veloroad: start, data folder " + dataDir + ", seed " + std::to_string(seed) +
+              (opt.headless ? ", headless" : ""));
+
+    if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
+    const Settings& settings = Settings::load(dataDir);
+
+    int status = 0;
+    {
+        Runtime rt;
+        installServices(rt);
+        device::Device::of(rt).setReachability(settings.network.reachability);
+        content::registerScenes(rt);
+        AppContext ctx{rt, opt, dataDir};
+        if (!opt.script.empty()) {
+            status = runScript(ctx, opt.script);
+        } else if (window) {
+            status = WindowLoops::items().front().run(ctx);
+        } else {
+            boot(rt);
+            status = runHeadless(ctx, opt.frames);
+        }
+        if (!ctx.quitNotified) rt.appQuit();
+    }
+    ProgressStore::instance().save();
+    ProgressStore::instance().close();
+    log::info("veloroad: exit " + std::to_string(status));
+    log::closeFile();
+    return status;
+}
+
 }  // namespace vr::app

@@ -73,6 +73,9 @@ public:
     // Runs frames at the script's frame rate (the fps command).
     virtual void runFrames(int n) = 0;
     virtual double fps() const = 0;
+    virtual void setFps(double fps) = 0;
+    // Sends the app-quit notification, once per run (the app does not send it again at exit).
+    virtual void notifyQuit() = 0;
     // The first object of that name (active first, then inactive); ScriptError "unknown object" when none.
     virtual SceneObject& object(std::string_view name, bool activeOnly = false) = 0;
 };

@@ -24,6 +24,7 @@ class BannerView;
 class InterstitialAd;
 class RewardedAd;
 class AppOpenAd;
+class ConsentForm;
 }  // namespace vr::ads
 
 namespace vr {
@@ -213,19 +214,29 @@ private:
     template <class... A, class F>
     std::function<void(A...)> callback(const char* operation, F f);
 
-    // Subscription ids of the manager's handlers on one SDK object.
-    struct Subscriptions {
-        std::vector<uint64_t> ids;
+    // The manager's handlers on one SDK object (0: not subscribed).
+    struct BannerSubs {
+        uint64_t loaded = 0, loadFailed = 0, opened = 0, closed = 0;
     };
+    struct FullScreenSubs {
+        uint64_t opened = 0, closed = 0, failedToShow = 0;
+    };
+    template <class Ad>
+    void dropAd(std::shared_ptr<Ad>& ad, FullScreenSubs& subs);
+    void dropBannerView(std::shared_ptr<ads::BannerView>& view, BannerSubs& subs);
+    void OnInterstitialLoadResult(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::AdError>& error,
+                                  bool autoShow);
+    void OnRewardedLoadResult(std::shared_ptr<ads::RewardedAd> ad, const std::optional<ads::AdError>& error);
+    void OnAppOpenLoadResult(std::shared_ptr<ads::AppOpenAd> ad, const std::optional<ads::AdError>& error);
 
     // ---- state: standard banner
     std::shared_ptr<ads::BannerView> bannerView;
-    Subscriptions bannerSubs;
+    BannerSubs bannerSubs;
     bool bannerLoaded = false;
     bool bannerLoadRequested = false;
     // ---- state: custom banner
     std::shared_ptr<ads::BannerView> customBannerView;
-    Subscriptions customBannerSubs;
+    BannerSubs customBannerSubs;
     bool customBannerLoaded = false;
     bool customBannerPendingShow = false;
     bool customBannerVisible = false;
@@ -238,15 +249,15 @@ private:
     int customBannerActiveOffsetYDp = 0;
     // ---- state: full-screen ads
     std::shared_ptr<ads::InterstitialAd> interstitialAd;
-    Subscriptions interstitialSubs;
+    FullScreenSubs interstitialSubs;
     bool interstitialLoaded = false;
     std::shared_ptr<ads::RewardedAd> rewardedAd;
-    Subscriptions rewardedSubs;
+    FullScreenSubs rewardedSubs;
     bool rewardedLoaded = false;
     std::function<void()> pendingRewardCallback;
     std::function<void()> pendingRewardFailCallback;
     std::shared_ptr<ads::AppOpenAd> appOpenAd;
-    Subscriptions appOpenSubs;
+    FullScreenSubs appOpenSubs;
     bool appOpenAdLoaded = false;
     UtcTime appOpenLoadedTime = UtcTime::min();
     UtcTime appOpenSuppressedUntil = UtcTime::min();
@@ -256,6 +267,8 @@ private:
     bool consentAllowsAds = false;
     bool consentRequested = false;
     bool sdkInitialized = false;
+    std::shared_ptr<ads::ConsentForm> consentForm;  // kept while it is on screen
+    bool missingSdkLogged = false;
 
     static Ref<AdMobManager> s_instance;
 };

@@ -1,5 +1,15 @@
 #include "game/ads/time_count.hpp"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "game/ads/admob_manager.hpp"
+#include "game/core/keys.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/device/device.hpp"
+#include "platform/store/progress_store.hpp"
+#include "platform/ui/graphics.hpp"
+
 namespace vr::game {
 
 Ref<TimeCount> TimeCount::instance;
@@ -10,11 +20,97 @@ VR_OPERATIONS(TimeCount) {
     ops.add("OnTimedInterstitialClosed", &TimeCount::OnTimedInterstitialClosed);
 }
 
-void TimeCount::ResetTimer() {}
-bool TimeCount::ShowInterstitialWithTelemetry(const std::string&) { return false; }
-void TimeCount::OnTimedInterstitialClosed() {}
-void TimeCount::onStart() {}
-void TimeCount::onFrame() {}
-void TimeCount::onDestroy() {}
+namespace {
+
+bool online() { return device::internetReachability() != device::NetworkReachability::NotReachable; }
+
+// At least two digits, the sign in front: 7 -> "07", -3 -> "-03".
+std::string twoDigits(int n) {
+    std::string digits = std::to_string(std::abs(static_cast<long long>(n)));
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+void TimeCount::onStart() {
+    instance = this;
+    timerIsRunning = true;
+    timeRemaining = kInterval;
+    TimerAdNO = 0;
+}
+
+void TimeCount::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void TimeCount::onFrame() {
+    if (!timerIsRunning || LevelCompleteBool) {
+        LevelCompleteBool = false;
+        return;
+    }
+    if (timeRemaining <= 0) {
+        audio::setListenerPaused(true);
+        return;
+    }
+    timeRemaining -= runtime().deltaTime();
+    const int n = static_cast<int>(std::nearbyint(timeRemaining));
+
+    ui::Text* text = AdTimerText->get<ui::Text>();
+    if (!text) raise("AdTimerText has no text");
+    text->text = twoDigits(n);
+
+    if (n == 0 && !isadshowing) {
+        if (online()) {
+            ++TimerAdNO;
+            isadshowing = true;
+            if (ShowInterstitialWithTelemetry("Timer Ad In Gameplay no = " + std::to_string(TimerAdNO))) {
+                if (releaseAfterInterstitialClose) listenForClose();
+            } else {
+                isadshowing = false;
+                ResetTimer();
+            }
+        } else {
+            ResetTimer();
+        }
+    }
+    if (n == kNoticeSeconds && !showAdsText) {
+        if (online())
+            AdTimerTextBG->setActive(true);
+        else
+            ResetTimer();
+    }
+}
+
+void TimeCount::ResetTimer() {
+    AdTimerTextBG->setActive(false);
+    showAdsText = false;
+    isadshowing = false;
+    timeRemaining = kInterval;
+}
+
+bool TimeCount::ShowInterstitialWithTelemetry(const std::string& location) {
+    AdMobManager* m = AdMobManager::Instance();
+    if (!m) return false;
+    if (!m->TryShowInterstitial()) {
+        m->LoadInterstitial(false);
+        return false;
+    }
+    (void)location;
+    return true;
+}
+
+void TimeCount::listenForClose() {
+    AdMobManager* m = AdMobManager::Instance();
+    if (!m || closeListenedOn_.get() == m) return;
+    closeListenedOn_ = m;
+    m->InterstitialClosed.add(this, [this] { OnTimedInterstitialClosed(); });
+}
+
+void TimeCount::OnTimedInterstitialClosed() {
+    if (!isadshowing) return;
+    ResetTimer();
+    audio::setListenerPaused(ProgressStore::instance().getInt(keys::Audio, keys::AudioDefault) != 1);
+}
 
 }  // namespace vr::game

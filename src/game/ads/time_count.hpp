@@ -39,6 +39,10 @@ class TimeCount : public Behaviour {
     void onStart() override;
     void onFrame() override;
     void onDestroy() override;
+
+private:
+    void listenForClose();
+    Ref<Behaviour> closeListenedOn_;  // the manager whose close event we listen to
 };
 
 }  // namespace vr::game

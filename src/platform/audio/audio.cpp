@@ -1,4 +1,5 @@
 #include "platform/audio/audio.hpp"
+#include "platform/services.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,15 +26,14 @@ VR_OPERATIONS(AudioSource) {
     ops.add("Stop", &AudioSource::Stop);
 }
 
+bool AudioSource::canPlay(const AudioClip* c, const char* what) const {
+    if (!c) log::warn(objectName() + "/AudioSource: " + what + " without a clip");
+    else if (!isActiveAndEnabled()) log::warn(objectName() + "/AudioSource: cannot play while disabled");
+    return c && isActiveAndEnabled();
+}
+
 void AudioSource::play() {
-    if (!clip) {
-        log::warn(objectName() + "/AudioSource: play without a clip");
-        return;
-    }
-    if (!isActiveAndEnabled()) {
-        log::warn(objectName() + "/AudioSource: cannot play while disabled");
-        return;
-    }
+    if (!canPlay(clip, "play")) return;
     clipPlaying_ = true;
     clipTime_ = 0;
     AudioSystem::of(object()->runtime()).record(*this, *clip, volume, false);
@@ -49,14 +49,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
-    if (!c) {
-        log::warn(objectName() + "/AudioSource: one-shot without a clip");
-        return;
-    }
-    if (!isActiveAndEnabled()) {
-        log::warn(objectName() + "/AudioSource: cannot play while disabled");
-        return;
-    }
+    if (!canPlay(c, "one-shot")) return;
     float p = std::fabs(pitch) > 1e-3f ? std::fabs(pitch) : 1.0f;
     oneShots_.push_back(c->length / p);
     AudioSystem::of(object()->runtime()).record(*this, *c, volume * volumeScale, true);
@@ -97,11 +90,7 @@ void AudioSource::onDestroy() { onDisable(); }
 // ---------------------------------------------------------------- AudioSystem
 
 AudioSystem& AudioSystem::of(Runtime& rt) {
-    if (AudioSystem* s = rt.service<AudioSystem>()) return *s;
-    auto s = std::make_shared<AudioSystem>(rt);
-    rt.setService(s);
-    rt.addSystem(s.get());
-    return *s;
+    return systemService<AudioSystem>(rt);
 }
 
 AudioSystem::AudioSystem(Runtime& rt) : rt_(rt) {}

@@ -53,6 +53,7 @@ class AudioSource : public Behaviour {
 private:
     friend class AudioSystem;
     void advance(float dt);
+    bool canPlay(const AudioClip* c, const char* what) const;
     bool clipPlaying_ = false;
     float clipTime_ = 0;
     std::vector<float> oneShots_;  // seconds left of each one-shot

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/controls.hpp"
+#include "platform/services.hpp"
 
 namespace vr::input {
 namespace {
@@ -20,11 +21,7 @@ void consider(float& best, float v) {
 }  // namespace
 
 Input& Input::of(Runtime& rt) {
-    if (Input* s = rt.service<Input>()) return *s;
-    auto s = std::make_shared<Input>(rt);
-    rt.setService(s);
-    rt.addSystem(s.get());
-    return *s;
+    return systemService<Input>(rt);
 }
 
 Input::Input(Runtime& rt) : rt_(rt) {}

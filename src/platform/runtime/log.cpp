@@ -23,7 +23,9 @@ const char* levelName(Level l) {
     }
     return "info";
 }
-std::string utcNow() {
+}  // namespace
+
+std::string utcTimestamp() {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t t = system_clock::to_time_t(now);
@@ -35,6 +37,8 @@ std::string utcNow() {
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
     return buf;
 }
+
+namespace {
 constexpr size_t kMemoryLines = 20000;
 }  // namespace
 
@@ -43,7 +47,7 @@ void write(Level level, std::string_view line) {
     if (s.lines.size() >= kMemoryLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMemoryLines / 2);
     s.lines.emplace_back(line);
     if (!s.file && !s.echo && level == Level::Info) return;
-    std::string stamped = utcNow() + " " + levelName(level) + " " + std::string(line) + "\n";
+    std::string stamped = utcTimestamp() + " " + levelName(level) + " " + std::string(line) + "\n";
     if (s.file) {
         std::fputs(stamped.c_str(), s.file);
         std::fflush(s.file);

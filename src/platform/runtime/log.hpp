@@ -26,4 +26,7 @@ bool contains(std::string_view text);
 size_t count(std::string_view text);
 void clear();
 
+// The current UTC time as the log writes it: 2025-01-31T12:00:00.000Z.
+std::string utcTimestamp();
+
 }  // namespace vr::log

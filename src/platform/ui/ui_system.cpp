@@ -8,6 +8,7 @@
 #include "platform/ui/controls.hpp"
 #include "platform/ui/graphics.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/services.hpp"
 
 namespace vr::ui {
 namespace {
@@ -29,10 +30,7 @@ void collect(SceneObject& obj, const Canvas* owner, std::vector<Graphic*>& out) 
 UiSystem& UiSystem::of(Runtime& rt) {
     if (UiSystem* s = rt.service<UiSystem>()) return *s;
     input::Input::of(rt);  // its input phase latches what this one delivers
-    auto s = std::make_shared<UiSystem>(rt);
-    rt.setService(s);
-    rt.addSystem(s.get());
-    return *s;
+    return systemService<UiSystem>(rt);
 }
 
 UiSystem::UiSystem(Runtime& rt) : rt_(rt) {}

@@ -1,0 +1,100 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace vr::app {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage: veloroad [--headless] [--data-dir DIR] [--seed N] [--verbose] [--script FILE] [--frames N]\n"
+           "  --headless       run without a window\n"
+           "  --data-dir DIR   keep the player's data in DIR (default $XDG_DATA_HOME/veloroad)\n"
+           "  --seed N         seed the random numbers (0 .. 2^64-1)\n"
+           "  --verbose        echo the device log to stderr\n"
+           "  --script FILE    play a scenario script (needs --headless)\n"
+           "  --frames N       headless: run N frames, then exit\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            uint64_t s = 0;
+            if (!parseNumber(v, s)) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
+                return false;
+            }
+            o.seed = s;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--script needs a file";
+                return false;
+            }
+            o.script = v;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 0) {
+                error = "--frames needs a whole number of frames, 0 or more, not \"" + v + "\"";
+                return false;
+            }
+            o.frames = n;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    if (!o.script.empty() && !o.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    if (!o.script.empty() && o.frames) {
+        error = "--frames and --script cannot be combined (the script says how long to run)";
+        return false;
+    }
+    return true;
+}
+
+std::string resolveDataDir(const Options& o, std::string& error) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    // XDG: a relative value is invalid and must be ignored.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/veloroad";
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') return std::string(h) + "/.local/share/veloroad";
+    error = "no data folder: set --data-dir, XDG_DATA_HOME or HOME";
+    return {};
+}
+
+}  // namespace vr::app

@@ -1,0 +1,28 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vr::app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;            // empty: the XDG default
+    std::optional<uint64_t> seed;   // empty: from the clock
+    bool verbose = false;
+    std::string script;             // empty: no script
+    std::optional<int> frames;      // headless: run this many frames, then exit
+    bool help = false;
+};
+
+// Parses argv; false with `error` naming the bad argument.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usage();
+
+// --data-dir, else $XDG_DATA_HOME/veloroad, else ~/.local/share/veloroad;
+// empty with `error` set when no folder can be named.
+std::string resolveDataDir(const Options& o, std::string& error);
+
+}  // namespace vr::app

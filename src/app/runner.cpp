@@ -1,0 +1,160 @@
+#include "app/runner.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace vr::app {
+namespace {
+
+class Runner : public ScriptContext {
+public:
+    Runner(AppContext& app, std::ostream& out) : app_(app), out_(out) {}
+
+    Runtime& runtime() override { return app_.runtime; }
+    const std::string& dataDir() const override { return app_.dataDir; }
+    std::ostream& out() override { return out_; }
+    int line() const override { return line_; }
+    void expect(bool ok, const std::string& expected, const std::string& got) override {
+        if (ok) {
+            ++passed_;
+            return;
+        }
+        ++failed_;
+        out_ << "line " << line_ << ": expected " << expected << ", got " << got << "\n";
+    }
+    void runFrames(int n) override {
+        for (int i = 0; i < n; ++i) app_.runtime.frame(1.0 / fps_);
+    }
+    double fps() const override { return fps_; }
+    void setFps(double f) override { fps_ = f; }
+    void notifyQuit() override {
+        if (app_.quitNotified) return;
+        app_.quitNotified = true;
+        app_.runtime.appQuit();
+    }
+    SceneObject& object(std::string_view name, bool activeOnly) override {
+        Runtime& rt = app_.runtime;
+        SceneObject* o = rt.find(name);
+        if (!o && !activeOnly) o = rt.findIncludingInactive(name);
+        if (!o) {
+            bool inactive = activeOnly && rt.findIncludingInactive(name);
+            throw ScriptError("unknown object \"" + std::string(name) + "\"" + (inactive ? " (it is inactive)" : ""));
+        }
+        return *o;
+    }
+
+    int line_ = 0;
+    int passed_ = 0;
+    int failed_ = 0;
+
+private:
+    AppContext& app_;
+    std::ostream& out_;
+    double fps_ = 60;
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view line) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Token t{{}, true};
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
+                t.text += d;
+            }
+            if (!closed) throw ScriptError("unterminated string");
+            out.push_back(std::move(t));
+        } else {
+            Token t;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"' &&
+                   line[i] != '#')
+                t.text += line[i++];
+            out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
+const RunnerCommand* findCommand(const std::vector<Token>& tokens, size_t& nameWords) {
+    const RunnerCommand* best = nullptr;
+    nameWords = 0;
+    for (const RunnerCommand& c : RunnerCommands::items()) {
+        std::vector<Token> words = tokenize(c.name);
+        if (words.size() > tokens.size() || words.size() <= nameWords) continue;
+        bool match = true;
+        for (size_t i = 0; i < words.size() && match; ++i)
+            match = !tokens[i].quoted && tokens[i].text == words[i].text;
+        if (match) {
+            best = &c;
+            nameWords = words.size();
+        }
+    }
+    return best;
+}
+
+int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std::ostream& err) {
+    Runner runner(ctx, out);
+    int status = 0;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) {
+        ++runner.line_;
+        try {
+            std::vector<Token> tokens = tokenize(line);
+            if (tokens.empty()) continue;
+            size_t n = 0;
+            const RunnerCommand* cmd = findCommand(tokens, n);
+            if (!cmd) {
+                std::string word = tokens[0].quoted ? "\"" + tokens[0].text + "\"" : tokens[0].text;
+                // Name the whole command when the first word is known but the rest is not.
+                for (const RunnerCommand& c : RunnerCommands::items())
+                    if (tokenize(c.name)[0].text == tokens[0].text && !tokens[0].quoted && tokens.size() > 1) {
+                        word += " " + (tokens[1].quoted ? "\"" + tokens[1].text + "\"" : tokens[1].text);
+                        break;
+                    }
+                throw ScriptError("unknown command \"" + word + "\"");
+            }
+            CommandArgs args(cmd->usage, std::vector<Token>(tokens.begin() + static_cast<std::ptrdiff_t>(n), tokens.end()));
+            cmd->run(runner, args);
+        } catch (const ScriptError& e) {
+            err << "line " << runner.line_ << ": " << e.what() << "\n";
+            status = 2;
+            break;
+        }
+    }
+    out << runner.passed_ << " passed, " << runner.failed_ << " failed\n";
+    out.flush();
+    if (status == 0 && runner.failed_ > 0) status = 1;
+    return status;
+}
+
+int runScript(AppContext& ctx, const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        std::cerr << "veloroad: cannot read the script " << path << "\n";
+        return 2;
+    }
+    std::stringstream buf;
+    buf << f.rdbuf();
+    log::info("runner: script " + path);
+    return runScriptText(ctx, buf.str(), std::cout, std::cerr);
+}
+
+}  // namespace vr::app

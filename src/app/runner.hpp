@@ -1,0 +1,29 @@
+#pragma once
+// The scenario runner: plays a script against the game, one command a line
+// (the commands register themselves, see runner_command.hpp).
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/runner_command.hpp"
+
+namespace vr::app {
+
+// Splits a line into words and double-quoted strings (\" and \\ escape
+// inside them); '#' outside a string starts a comment. ScriptError on an
+// unterminated string.
+std::vector<Token> tokenize(std::string_view line);
+
+// The registered command whose name matches the most leading words of
+// `tokens`, and how many words that is; null when none does.
+const RunnerCommand* findCommand(const std::vector<Token>& tokens, size_t& nameWords);
+
+// Runs the script file; the exit status: 0 all expectations held, 1 one
+// failed, 2 a script error (or an unreadable file).
+int runScript(AppContext& ctx, const std::string& path);
+// The same on text already read, writing the report to `out` and errors to `err`.
+int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std::ostream& err);
+
+}  // namespace vr::app

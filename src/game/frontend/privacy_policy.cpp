@@ -1,0 +1,13 @@
+#include "game/frontend/privacy_policy.hpp"
+
+namespace vr::game {
+
+void PrivacyPolicy::OnEnablePolicy() {}
+void PrivacyPolicy::OnDisablePolicy() {}
+
+VR_OPERATIONS(PrivacyPolicy) {
+    ops.add("OnEnablePolicy", &PrivacyPolicy::OnEnablePolicy);
+    ops.add("OnDisablePolicy", &PrivacyPolicy::OnDisablePolicy);
+}
+
+}  // namespace vr::game

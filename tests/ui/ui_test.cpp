@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "platform/device/device.hpp"
+#include "platform/input/input.hpp"
+#include "platform/services.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace vr::ui {
+namespace {
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::clear();
+        installServices(rt);
+        device::Device::of(rt).setScreenSize(1080, 1920);
+        canvas = rt.create("Canvas");
+        canvas->add<Canvas>();
+    }
+    Button* button(const std::string& name, Vec2 pos, Vec2 size, SceneObject* parent = nullptr) {
+        SceneObject* o = rt.create(name, parent ? parent : canvas);
+        rectOf(*o).place({0.5f, 0.5f}, size, pos);
+        auto* b = o->add<Button>();
+        b->targetGraphic = o->add<Image>();
+        b->onClick.addListener([this, name] { clicked.push_back(name); });
+        return b;
+    }
+    Vec2 centre() const { return {540, 960}; }
+
+    Runtime rt;
+    SceneObject* canvas = nullptr;
+    std::vector<std::string> clicked;
+};
+
+TEST_F(UiTest, ClickReachesTheTopmostInteractableButton) {
+    Button* below = button("Below", {0, 0}, {300, 300});
+    Button* above = button("Above", {50, 0}, {300, 300});
+    rt.frame(0.016);
+
+    // The real path: pointer events fed to the input service, delivered in the input phase.
+    input::Input::of(rt).pointerDown(centre());
+    input::Input::of(rt).pointerUp(centre());
+    rt.frame(0.016);
+    EXPECT_EQ(clicked, std::vector<std::string>{"Above"});
+
+    // Not interactable: it swallows nothing and calls nothing, the one below gets it.
+    clicked.clear();
+    above->interactable = false;
+    EXPECT_TRUE(UiSystem::of(rt).clickAt(centre()));
+    EXPECT_EQ(clicked, std::vector<std::string>{"Below"});
+
+    // Where only the upper one lies, a non-interactable button reaches nothing.
+    clicked.clear();
+    EXPECT_FALSE(UiSystem::of(rt).clickAt(centre() + Vec2{190, 0}));
+    EXPECT_TRUE(clicked.empty());
+
+    // A canvas group that turns controls off works the same; one that lets rays through too.
+    above->interactable = true;
+    auto* group = above->object()->add<CanvasGroup>();
+    group->interactable = false;
+    clicked.clear();
+    UiSystem::of(rt).clickAt(centre());
+    EXPECT_EQ(clicked, std::vector<std::string>{"Below"});
+    group->interactable = true;
+    group->blocksRaycasts = false;
+    clicked.clear();
+    UiSystem::of(rt).clickAt(centre());
+    EXPECT_EQ(clicked, std::vector<std::string>{"Below"});
+
+    // An inactive button is not there at all.
+    group->blocksRaycasts = true;
+    above->object()->setActive(false);
+    clicked.clear();
+    UiSystem::of(rt).clickAt(centre());
+    EXPECT_EQ(clicked, std::vector<std::string>{"Below"});
+    (void)below;
+}
+
+TEST_F(UiTest, PanelsBlockAndSortingOrderDecidesBetweenCanvases) {
+    button("Button", {0, 0}, {300, 300});
+    // A later canvas with a lower sorting order stays below.
+    SceneObject* lowCanvas = rt.create("Low");
+    lowCanvas->add<Canvas>()->sortingOrder = -1;
+    button("LowButton", {0, 0}, {300, 300}, lowCanvas);
+    rt.frame(0.016);
+    UiSystem::of(rt).clickAt(centre());
+    EXPECT_EQ(clicked, std::vector<std::string>{"Button"});
+
+    // A full-screen backdrop on a higher canvas (a modal dialog) blocks both.
+    SceneObject* modal = rt.create("Modal");
+    modal->add<Canvas>()->sortingOrder = 500;
+    SceneObject* panel = rt.create("Backdrop", modal);
+    rectOf(*panel).stretch();
+    panel->add<Image>()->color = {0, 0, 0, 0.45f};
+    clicked.clear();
+    EXPECT_FALSE(UiSystem::of(rt).clickAt(centre()));
+    EXPECT_TRUE(clicked.empty());
+    // Its own button takes clicks; its label (a raycast target) leads to the button.
+    Button* ok = button("Ok", {0, 0}, {200, 60}, panel);
+    SceneObject* label = rt.create("Label", ok->object());
+    rectOf(*label).stretch();
+    label->add<Text>()->text = "Ok";
+    UiSystem::of(rt).clickAt(centre());
+    EXPECT_EQ(clicked, std::vector<std::string>{"Ok"});
+}
+
+TEST_F(UiTest, ClickListenersCanBeRemovedAndAdded) {
+    Button* b = button("B", {0, 0}, {300, 300});
+    SceneObject* target = rt.create("Target");
+    auto* anim = target->add<Animator>();
+    b->onClick.addOperation(target, "SetTrigger", std::string("pressed"));
+    uint64_t extra = b->onClick.addListener([this] { clicked.push_back("extra"); });
+    EXPECT_EQ(b->onClick.listenerCount(), 3);
+    b->onClick.removeListener(extra);
+    EXPECT_TRUE(b->click());
+    EXPECT_EQ(clicked, std::vector<std::string>{"B"});
+    EXPECT_EQ(anim->firedNames(), std::vector<std::string>{"pressed"});
+
+    b->onClick.removeAllListeners();
+    EXPECT_EQ(b->onClick.listenerCount(), 0);
+    clicked.clear();
+    EXPECT_TRUE(b->click());
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_EQ(anim->fired().size(), 1u);
+
+    // Rewiring: a listener added afterwards is the only one.
+    b->onClick.addListener([this] { clicked.push_back("new"); });
+    b->click();
+    EXPECT_EQ(clicked, std::vector<std::string>{"new"});
+}
+
+TEST_F(UiTest, ListenerFaultsAreGuardedAndBadWiringIsLogged) {
+    Button* b = button("Play", {0, 0}, {300, 300});
+    b->onClick.removeAllListeners();
+    b->onClick.addListener([] { raise("empty reference"); });
+    b->onClick.addOperation(rt.create("Nobody"), "Missing");
+    SceneObject* gone = rt.create("Gone");
+    b->onClick.addOperation(gone, "Anything");
+    b->onClick.addListener([this] { clicked.push_back("after"); });
+    rt.destroy(gone);
+    rt.frame(0.016);
+    b->click();
+    EXPECT_EQ(clicked, std::vector<std::string>{"after"});
+    EXPECT_TRUE(log::contains("Play/Button.onClick: empty reference"));
+    EXPECT_TRUE(log::contains("Play/Button.onClick: Nobody has no operation Missing"));
+    EXPECT_TRUE(log::contains("Play/Button.onClick: the target of Anything is gone"));
+}
+
+TEST_F(UiTest, RectsFollowAnchorsPivotAndTheScaler) {
+    auto* scaler = canvas->add<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {720, 1280};
+    scaler->matchWidthOrHeight = 0.5f;
+    EXPECT_FLOAT_EQ(canvas->get<Canvas>()->scaleFactor(), 1.5f);
+
+    SceneObject* dialog = rt.create("Dialog", canvas);
+    rectOf(*dialog).place({0.5f, 0.5f}, {640, 420});
+    SceneObject* btn = rt.create("Watch", dialog);
+    rectOf(*btn).place({0.5f, 0.5f}, {200, 60}, {-120, -140});
+    // Canvas 720 x 1280; dialog centred; button centre at (360-120, 640-140).
+    EXPECT_EQ(rectOf(*btn).canvasRect(), Rect(140, 470, 200, 60));
+    EXPECT_EQ(rectOf(*btn).screenRect(), Rect(210, 705, 300, 90));
+
+    SceneObject* fill = rt.create("Fill", dialog);
+    RectTransform& f = rectOf(*fill);
+    f.stretch();
+    f.sizeDelta = {-20, -20};  // 10 units of margin all round
+    EXPECT_EQ(f.canvasRect(), Rect(50, 440, 620, 400));
+    // A bottom-left pivot on a top-right anchor.
+    SceneObject* corner = rt.create("Corner", dialog);
+    RectTransform& c = rectOf(*corner);
+    c.place({1, 1}, {40, 20}, {-50, -30});
+    c.pivot = {0, 0};
+    EXPECT_EQ(c.canvasRect(), Rect(630, 820, 40, 20));
+}
+
+TEST_F(UiTest, ScalerFactors) {
+    struct Case {
+        ScaleMode mode;
+        ScreenMatchMode match;
+        float weight;
+        Vec2 reference;
+        Vec2 screen;
+        float want;
+    };
+    const Case cases[] = {
+        {ScaleMode::ConstantPixelSize, ScreenMatchMode::MatchWidthOrHeight, 0, {800, 600}, {1080, 1920}, 1},
+        {ScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, {540, 960}, {1080, 1920}, 2},
+        {ScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, {1080, 960}, {1080, 1920}, 2},
+        {ScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0.5f, {1080, 480}, {1080, 1920}, 2},
+        {ScaleMode::ScaleWithScreenSize, ScreenMatchMode::Expand, 0, {540, 480}, {1080, 1920}, 2},
+        {ScaleMode::ScaleWithScreenSize, ScreenMatchMode::Shrink, 0, {540, 480}, {1080, 1920}, 4},
+        {ScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, {0, 0}, {1080, 1920}, 1},
+    };
+    for (const Case& c : cases) {
+        CanvasScaler s;
+        s.uiScaleMode = c.mode;
+        s.screenMatchMode = c.match;
+        s.matchWidthOrHeight = c.weight;
+        s.referenceResolution = c.reference;
+        EXPECT_NEAR(s.scaleFor(c.screen), c.want, 1e-5f) << c.reference.x << "x" << c.reference.y;
+    }
+}
+
+TEST_F(UiTest, FillAmountAndSliderStayInRange) {
+    Image img;
+    img.setFillAmount(1.7f);
+    EXPECT_EQ(img.fillAmount(), 1.0f);
+    img.setFillAmount(img.fillAmount() - 0.5f);
+    img.setFillAmount(img.fillAmount() - 0.6f);
+    EXPECT_EQ(img.fillAmount(), 0.0f);
+    img.setFillAmount(NAN);
+    EXPECT_EQ(img.fillAmount(), 0.0f);
+
+    SceneObject* o = rt.create("Slider", canvas);
+    rectOf(*o).place({0.5f, 0.5f}, {400, 40});
+    o->add<Image>();  // the track, which takes the pointer
+    auto* s = o->add<Slider>();
+    SceneObject* probe = rt.create("Probe");
+    auto* anim = probe->add<Animator>();
+    std::vector<float> seen;
+    s->onValueChanged.addListener([&](float v) { seen.push_back(v); });
+    s->onValueChanged.addOperation(probe, "SetTrigger", std::string("moved"));
+    s->setValue(0.25f);
+    s->setValue(0.25f);  // unchanged: no call
+    s->setValue(5);
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 1}));
+    EXPECT_EQ(anim->fired().size(), 2u);
+    // A range set after the value still bounds what is read.
+    s->maxValue = 200;
+    s->setValue(150);
+    s->maxValue = 100;
+    EXPECT_EQ(s->value(), 100);
+    EXPECT_FLOAT_EQ(s->normalizedValue(), 1);
+    s->wholeNumbers = true;
+    s->setValue(42.5f);
+    EXPECT_EQ(s->value(), 42);  // halves to even
+    // A press along the slider sets it from the pointer.
+    rt.frame(0.016);
+    UiSystem::of(rt).clickAt({540 + 100, 960});
+    EXPECT_EQ(s->value(), 75);
+}
+
+struct GuiProbe : Behaviour, GuiHandler {
+    VR_CLASS_NO_OPS(GuiProbe)
+    std::vector<GuiEventType> seen;
+    void onGui(const GuiEvent& e) override { seen.push_back(e.type); }
+};
+
+TEST_F(UiTest, DragsReachTheHandlerAndEveryGuiHandler) {
+    SceneObject* o = rt.create("Pad", canvas);
+    rectOf(*o).place({0.5f, 0.5f}, {300, 300});
+    o->add<Image>();
+    auto* trig = o->add<EventTrigger>();
+    std::vector<std::string> got;
+    trig->pointerDown.addListener([&] { got.push_back("down"); });
+    trig->drag.addListener([&] { got.push_back("drag"); });
+    trig->pointerUp.addListener([&] { got.push_back("up"); });
+    trig->pointerClick.addListener([&] { got.push_back("click"); });
+    auto* gui = rt.create("Orbit")->add<GuiProbe>();
+    rt.frame(0.016);
+    input::Input& in = input::Input::of(rt);
+    in.pointerDown(centre());
+    in.pointerMove(centre() + Vec2{4, 0});   // below the drag threshold
+    in.pointerMove(centre() + Vec2{40, 0});
+    rt.frame(0.016);
+    in.pointerUp(centre() + Vec2{40, 0});
+    rt.frame(0.016);
+    EXPECT_EQ(got, (std::vector<std::string>{"down", "drag", "up", "click"}));
+    EXPECT_EQ(gui->seen, (std::vector<GuiEventType>{GuiEventType::MouseDown, GuiEventType::MouseDrag,
+                                                    GuiEventType::MouseDrag, GuiEventType::MouseUp}));
+}
+
+}  // namespace
+}  // namespace vr::ui
