@@ -64,6 +64,12 @@ protected:
         EXPECT_NE(o, nullptr) << name;
         return o && o->activeInHierarchy();
     }
+    // Shown by its own flag, whatever its parents.
+    bool shownSelf(const char* name) {
+        SceneObject* o = rt.findIncludingInactive(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o && o->activeSelf();
+    }
     // A player's click on the named button; false when it is not there or not interactable.
     bool click(const char* name) {
         SceneObject* o = rt.find(name);
