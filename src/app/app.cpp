@@ -27,7 +27,11 @@ int commandLineError(const std::string& what) {
 }  // namespace
 
 bool boot(Runtime& rt) {
-    if (content::GameScenes::items().empty() || rt.sceneCount() == 0) {
+    // Fixtures follow the game scenes in the table, so a fixture at index 0 means there are none.
+    const SceneInfo* first = rt.sceneInfo(0);
+    bool fixture = false;
+    for (const auto& f : content::FixtureScenes::items()) fixture = fixture || (first && f.name == first->name);
+    if (!first || fixture) {
         log::error("boot: the scene table has no game scenes");
         return false;
     }
@@ -80,21 +84,22 @@ int run(int argc, char** argv) {
               (opt.headless ? ", headless" : ""));
 
     if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
-    const Settings& settings = Settings::load(dataDir);
+    Settings::load(dataDir);
 
     int status = 0;
     {
         Runtime rt;
-        installServices(rt);
-        device::Device::of(rt).setReachability(settings.network.reachability);
+        installServices(rt, dataDir);
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
         if (!opt.script.empty()) {
             status = runScript(ctx, opt.script);
         } else if (window) {
             status = WindowLoops::items().front().run(ctx);
+        } else if (!boot(rt)) {
+            std::fputs("veloroad: the scene table has no game scenes to start\n", stderr);
+            status = 1;
         } else {
-            boot(rt);
             status = runHeadless(ctx, opt.frames);
         }
         if (!ctx.quitNotified) rt.appQuit();

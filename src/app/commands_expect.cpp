@@ -16,8 +16,6 @@
 namespace vr::app {
 namespace {
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 std::string boolText(bool b) { return b ? "true" : "false"; }
 
 std::string number(double v) {

@@ -122,14 +122,14 @@ int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std
             size_t n = 0;
             const RunnerCommand* cmd = findCommand(tokens, n);
             if (!cmd) {
-                std::string word = tokens[0].quoted ? "\"" + tokens[0].text + "\"" : tokens[0].text;
+                std::string word = shown(tokens[0]);
                 // Name the whole command when the first word is known but the rest is not.
                 for (const RunnerCommand& c : RunnerCommands::items())
                     if (tokenize(c.name)[0].text == tokens[0].text && !tokens[0].quoted && tokens.size() > 1) {
-                        word += " " + (tokens[1].quoted ? "\"" + tokens[1].text + "\"" : tokens[1].text);
+                        word += ' ' + shown(tokens[1]);
                         break;
                     }
-                throw ScriptError("unknown command \"" + word + "\"");
+                throw ScriptError("unknown command " + inQuotes(word));
             }
             CommandArgs args(cmd->usage, std::vector<Token>(tokens.begin() + static_cast<std::ptrdiff_t>(n), tokens.end()));
             cmd->run(runner, args);

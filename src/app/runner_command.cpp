@@ -5,6 +5,17 @@
 
 namespace vr::app {
 
+std::string inQuotes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
+std::string shown(const Token& t) { return t.quoted ? inQuotes(t.text) : t.text; }
+
 const Token& CommandArgs::at(size_t i) const {
     if (i >= tokens_.size()) throw ScriptError("missing argument (usage: " + command_ + ")");
     return tokens_[i];
@@ -16,7 +27,7 @@ void CommandArgs::expectCount(size_t lo, size_t hi) const {
     if (tokens_.size() < lo) throw ScriptError("missing argument (usage: " + command_ + ")");
     if (tokens_.size() > hi) {
         const Token& t = tokens_[hi];
-        throw ScriptError("unexpected " + (t.quoted ? "\"" + t.text + "\"" : t.text) + " (usage: " + command_ + ")");
+        throw ScriptError("unexpected " + shown(t) + " (usage: " + command_ + ")");
     }
 }
 
@@ -35,7 +46,7 @@ int CommandArgs::integer(size_t i) const {
     int v = 0;
     auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
     if (t.quoted || ec != std::errc() || p != t.text.data() + t.text.size())
-        throw ScriptError("expected a whole number, got " + (t.quoted ? "\"" + t.text + "\"" : t.text) +
+        throw ScriptError("expected a whole number, got " + shown(t) +
                           " (usage: " + command_ + ")");
     return v;
 }
@@ -45,7 +56,7 @@ float CommandArgs::number(size_t i) const {
     float v = 0;
     auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
     if (t.quoted || ec != std::errc() || p != t.text.data() + t.text.size() || !std::isfinite(v))
-        throw ScriptError("expected a number, got " + (t.quoted ? "\"" + t.text + "\"" : t.text) + " (usage: " +
+        throw ScriptError("expected a number, got " + shown(t) + " (usage: " +
                           command_ + ")");
     return v;
 }
@@ -61,7 +72,7 @@ size_t CommandArgs::choice(size_t i, std::initializer_list<std::string_view> cho
     }
     std::string list;
     for (std::string_view c : choices) list += (list.empty() ? "" : ", ") + std::string(c);
-    throw ScriptError("expected one of " + list + ", got " + (t.quoted ? "\"" + t.text + "\"" : t.text) +
+    throw ScriptError("expected one of " + list + ", got " + shown(t) +
                       " (usage: " + command_ + ")");
 }
 

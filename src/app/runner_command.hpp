@@ -38,6 +38,10 @@ struct Token {
     bool quoted = false;  // written in double quotes
 };
 
+// "text" in double quotes, and a token as the script wrote it (for messages).
+std::string inQuotes(std::string_view text);
+std::string shown(const Token& t);
+
 class CommandArgs {
 public:
     CommandArgs(std::string command, std::vector<Token> tokens) : command_(std::move(command)), tokens_(std::move(tokens)) {}

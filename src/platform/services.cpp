@@ -1,17 +1,22 @@
 #include "platform/services.hpp"
 
+#include "platform/ads/house_ad_network.hpp"
+#include "platform/analytics/analytics_sdk.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
+#include "platform/settings/settings.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace vr {
 
-void installServices(Runtime& rt) {
-    device::Device::of(rt);
+void installServices(Runtime& rt, const std::string& dataDir) {
+    device::Device::of(rt).setReachability(Settings::current().network.reachability);
     input::Input::of(rt);
     ui::UiSystem::of(rt);
     audio::AudioSystem::of(rt);
+    analytics::AnalyticsSdk::install(rt, dataDir);
+    ads::HouseAdNetwork::install(rt, Settings::current());
 }
 
 }  // namespace vr

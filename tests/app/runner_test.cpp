@@ -91,6 +91,15 @@ TEST_F(RunnerTest, ScriptErrorsNameTheLineAndEndTheRun) {
     }
 }
 
+TEST_F(RunnerTest, BootLoadsTheFirstSceneAndRunsAFrame) {
+    EXPECT_EQ(run("load 1\nboot\nexpect scene == 0\nexpect scene \"First\"\n"), 0);
+    EXPECT_EQ(out.str(), "2 passed, 0 failed\n");
+    Runtime bare;
+    AppContext none{bare, opt, ::testing::TempDir()};
+    EXPECT_EQ(runScriptText(none, "boot\n", out, err), 2);
+    EXPECT_NE(err.str().find("line 1: the scene table has no game scenes to boot"), std::string::npos);
+}
+
 TEST_F(RunnerTest, WaitAndFramesFollowTheFrameRate) {
     EXPECT_EQ(run("load 0\nfps 30\nwait 2\n"), 0);
     EXPECT_EQ(rt.frameCount(), 61u);

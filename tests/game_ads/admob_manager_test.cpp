@@ -414,6 +414,21 @@ TEST_F(AdMobFullScreenTest, LoadErrorsWarnAndRaiseTheirEvents) {
     EXPECT_TRUE(loggedExactly("AdMobManager: App open failed" + noFill));
 }
 
+TEST_F(AdMobFullScreenTest, EmptyIdsWarnAndLoadNothing) {
+    AdMobManager* m = readyManager([](AdMobManager& a) {
+        a.androidInterstitialAdUnitId.clear();
+        a.androidRewardedAdUnitId.clear();
+        a.androidAppOpenAdUnitId.clear();
+    });
+    m->LoadInterstitial(true);
+    m->LoadRewarded();
+    m->LoadAppOpenAd();
+    EXPECT_TRUE(loggedExactly("AdMobManager: Interstitial Ad Unit ID is empty."));
+    EXPECT_TRUE(loggedExactly("AdMobManager: Rewarded Ad Unit ID is empty."));
+    EXPECT_TRUE(loggedExactly("AdMobManager: App Open Ad Unit ID is empty."));
+    EXPECT_TRUE(net->calls().empty());
+}
+
 class AdMobAppOpenTest : public AdsFixture {
 protected:
     AdMobManager* managerWithAppOpen() {

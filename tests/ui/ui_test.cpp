@@ -92,6 +92,7 @@ TEST_F(UiTest, PanelsBlockAndSortingOrderDecidesBetweenCanvases) {
     SceneObject* panel = rt.create("Backdrop", modal);
     rectOf(*panel).stretch();
     panel->add<Image>()->color = {0, 0, 0, 0.45f};
+    rt.frame(0.016);  // a canvas takes part once it is enabled
     clicked.clear();
     EXPECT_FALSE(UiSystem::of(rt).clickAt(centre()));
     EXPECT_TRUE(clicked.empty());
@@ -239,6 +240,34 @@ TEST_F(UiTest, FillAmountAndSliderStayInRange) {
     rt.frame(0.016);
     UiSystem::of(rt).clickAt({540 + 100, 960});
     EXPECT_EQ(s->value(), 75);
+}
+
+TEST_F(UiTest, DrawListOrdersCanvasesAndCarriesGroupFades) {
+    auto image = [&](const char* name, SceneObject* parent) {
+        SceneObject* o = rt.create(name, parent);
+        rectOf(*o).stretch();
+        o->add<Image>();
+        return o;
+    };
+    SceneObject* back = image("Back", canvas);
+    SceneObject* popupHost = image("PopupHost", canvas);
+    auto* nested = popupHost->add<Canvas>();
+    nested->overrideSorting = true;
+    nested->sortingOrder = 10;
+    image("Popup", popupHost);
+    SceneObject* top = rt.create("Top");
+    top->add<Canvas>()->sortingOrder = 5;
+    SceneObject* faded = image("Faded", top);
+    faded->add<CanvasGroup>()->alpha = 0.5f;
+    image("FadedChild", faded)->get<Image>()->color = {1, 0, 0, 0.8f};
+    image("Front", canvas);
+    rt.frame(0.016);
+    std::vector<std::string> names;
+    for (const auto& d : UiSystem::of(rt).drawList()) names.push_back(d.graphic->objectName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Back", "Front", "Faded", "FadedChild", "PopupHost", "Popup"}));
+    EXPECT_FLOAT_EQ(faded->findChild("FadedChild")->get<Image>()->drawColor().a, 0.4f);
+    EXPECT_EQ(UiSystem::of(rt).drawList()[0].screen, Rect(0, 0, 1080, 1920));
+    (void)back;
 }
 
 struct GuiProbe : Behaviour, GuiHandler {

@@ -100,7 +100,7 @@ std::function<void(A...)> AdMobManager::callback(const char* operation, F f) {
 ads::AdsSdk* AdMobManager::sdk() const {
     ads::AdsSdk* s = ads::AdsSdk::of(runtime());
     if (!s && !missingSdkLogged) {
-        const_cast<AdMobManager*>(this)->missingSdkLogged = true;
+        missingSdkLogged = true;
         log::error(std::string(kPrefix) + "no advertising SDK is installed; ads stay off.");
     }
     return s;
@@ -509,20 +509,37 @@ void AdMobManager::dropAd(std::shared_ptr<Ad>& ad, FullScreenSubs& subs) {
     a->destroy();
 }
 
+ads::AdsSdk* AdMobManager::readyForFullScreenLoad(const std::string& adUnitId, std::string_view emptyIdWarning) {
+    if (adUnitId.empty()) {
+        warn(emptyIdWarning);
+        return nullptr;
+    }
+    if (!EnsureSdkReady()) return nullptr;
+    return sdk();
+}
+
+template <class Ad>
+void AdMobManager::keepLoadedAd(std::shared_ptr<Ad>& field, FullScreenSubs& subs, std::shared_ptr<Ad> ad,
+                                void (AdMobManager::*onClosed)(),
+                                void (AdMobManager::*onFailedToShow)(const ads::AdError&)) {
+    // Two loads may overlap (a caller loading right after a refused show):
+    // the later answer replaces the earlier ad, which is released properly.
+    if (ad != field) dropAd(field, subs);
+    field = std::move(ad);
+    if (!field) return;
+    subs.closed = field->closed.add(this, [this, onClosed] { (this->*onClosed)(); });
+    subs.failedToShow = field->failedToShow.add(this, [this, onFailedToShow](ads::AdError e) { (this->*onFailedToShow)(e); });
+}
+
 void AdMobManager::OpenAppOpenSuppressionWindow() {
     appOpenSuppressedUntil = now() + toDuration(appOpenSuppressionSeconds);
     suppressAppOpenUntilNextResume = true;
 }
 
 void AdMobManager::LoadInterstitial(bool autoShow) {
-    if (androidInterstitialAdUnitId.empty()) {
-        warn("Interstitial Ad Unit ID is empty.");
-        return;
-    }
-    if (!EnsureSdkReady()) return;
-    DestroyInterstitial();
-    ads::AdsSdk* s = sdk();
+    ads::AdsSdk* s = readyForFullScreenLoad(androidInterstitialAdUnitId, "Interstitial Ad Unit ID is empty.");
     if (!s) return;
+    DestroyInterstitial();
     s->loadInterstitial(GetInterstitialAdUnitId(), CreateAdRequest(),
                         callback<std::shared_ptr<ads::InterstitialAd>, std::optional<ads::AdError>>(
                             "InterstitialLoaded", [autoShow](AdMobManager& m, auto ad, auto error) {
@@ -538,17 +555,11 @@ void AdMobManager::OnInterstitialLoadResult(std::shared_ptr<ads::InterstitialAd>
         warn("Interstitial failed", *error);
         return;
     }
-    // Two loads may overlap (a caller loading right after a refused show):
-    // the later answer replaces the earlier ad, which is released properly.
-    if (ad != interstitialAd) dropAd(interstitialAd, interstitialSubs);
-    interstitialAd = std::move(ad);
+    keepLoadedAd(interstitialAd, interstitialSubs, std::move(ad), &AdMobManager::HandleInterstitialClosedInternal,
+                 &AdMobManager::HandleInterstitialFailedToShowInternal);
     interstitialLoaded = interstitialAd && interstitialAd->canShowAd();
-    if (interstitialAd) {
+    if (interstitialAd)
         interstitialSubs.opened = interstitialAd->opened.add(this, [this] { HandleInterstitialOpenedInternal(); });
-        interstitialSubs.closed = interstitialAd->closed.add(this, [this] { HandleInterstitialClosedInternal(); });
-        interstitialSubs.failedToShow = interstitialAd->failedToShow.add(
-            this, [this](ads::AdError e) { HandleInterstitialFailedToShowInternal(e); });
-    }
     raise(InterstitialLoaded);
     if (autoShow && interstitialLoaded) TryShowInterstitial();
 }
@@ -591,14 +602,9 @@ void AdMobManager::HandleInterstitialFailedToShowInternal(const ads::AdError& er
 }
 
 void AdMobManager::LoadRewarded() {
-    if (androidRewardedAdUnitId.empty()) {
-        warn("Rewarded Ad Unit ID is empty.");
-        return;
-    }
-    if (!EnsureSdkReady()) return;
-    DestroyRewarded();
-    ads::AdsSdk* s = sdk();
+    ads::AdsSdk* s = readyForFullScreenLoad(androidRewardedAdUnitId, "Rewarded Ad Unit ID is empty.");
     if (!s) return;
+    DestroyRewarded();
     s->loadRewarded(GetRewardedAdUnitId(), CreateAdRequest(),
                     callback<std::shared_ptr<ads::RewardedAd>, std::optional<ads::AdError>>(
                         "RewardedLoaded",
@@ -612,14 +618,9 @@ void AdMobManager::OnRewardedLoadResult(std::shared_ptr<ads::RewardedAd> ad, con
         warn("Rewarded failed", *error);
         return;
     }
-    if (ad != rewardedAd) dropAd(rewardedAd, rewardedSubs);
-    rewardedAd = std::move(ad);
+    keepLoadedAd(rewardedAd, rewardedSubs, std::move(ad), &AdMobManager::HandleRewardedClosedInternal,
+                 &AdMobManager::HandleRewardedFailedToShowInternal);
     rewardedLoaded = rewardedAd && rewardedAd->canShowAd();
-    if (rewardedAd) {
-        rewardedSubs.closed = rewardedAd->closed.add(this, [this] { HandleRewardedClosedInternal(); });
-        rewardedSubs.failedToShow =
-            rewardedAd->failedToShow.add(this, [this](ads::AdError e) { HandleRewardedFailedToShowInternal(e); });
-    }
     raise(RewardedLoaded);
 }
 
@@ -673,14 +674,9 @@ void AdMobManager::DestroyRewarded() {
 }
 
 void AdMobManager::LoadAppOpenAd() {
-    if (androidAppOpenAdUnitId.empty()) {
-        warn("App Open Ad Unit ID is empty.");
-        return;
-    }
-    if (!EnsureSdkReady()) return;
-    DestroyAppOpenAd();
-    ads::AdsSdk* s = sdk();
+    ads::AdsSdk* s = readyForFullScreenLoad(androidAppOpenAdUnitId, "App Open Ad Unit ID is empty.");
     if (!s) return;
+    DestroyAppOpenAd();
     s->loadAppOpen(GetAppOpenAdUnitId(), CreateAdRequest(),
                    callback<std::shared_ptr<ads::AppOpenAd>, std::optional<ads::AdError>>(
                        "AppOpenLoaded",
@@ -694,15 +690,10 @@ void AdMobManager::OnAppOpenLoadResult(std::shared_ptr<ads::AppOpenAd> ad, const
         warn("App open failed", *error);
         return;
     }
-    if (ad != appOpenAd) dropAd(appOpenAd, appOpenSubs);
-    appOpenAd = std::move(ad);
+    keepLoadedAd(appOpenAd, appOpenSubs, std::move(ad), &AdMobManager::HandleAppOpenClosedInternal,
+                 &AdMobManager::HandleAppOpenFailedToShowInternal);
     appOpenAdLoaded = appOpenAd != nullptr;
     appOpenLoadedTime = now();
-    if (appOpenAd) {
-        appOpenSubs.closed = appOpenAd->closed.add(this, [this] { HandleAppOpenClosedInternal(); });
-        appOpenSubs.failedToShow =
-            appOpenAd->failedToShow.add(this, [this](ads::AdError e) { HandleAppOpenFailedToShowInternal(e); });
-    }
     raise(AppOpenLoaded, appOpenAd);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ads/ad_types.hpp"
@@ -223,6 +224,11 @@ private:
     };
     template <class Ad>
     void dropAd(std::shared_ptr<Ad>& ad, FullScreenSubs& subs);
+    template <class Ad>
+    void keepLoadedAd(std::shared_ptr<Ad>& field, FullScreenSubs& subs, std::shared_ptr<Ad> ad,
+                      void (AdMobManager::*onClosed)(), void (AdMobManager::*onFailedToShow)(const ads::AdError&));
+    // The id is set and the gate is open: the SDK to load from, else null.
+    ads::AdsSdk* readyForFullScreenLoad(const std::string& adUnitId, std::string_view emptyIdWarning);
     void dropBannerView(std::shared_ptr<ads::BannerView>& view, BannerSubs& subs);
     void OnInterstitialLoadResult(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::AdError>& error,
                                   bool autoShow);
@@ -268,7 +274,7 @@ private:
     bool consentRequested = false;
     bool sdkInitialized = false;
     std::shared_ptr<ads::ConsentForm> consentForm;  // kept while it is on screen
-    bool missingSdkLogged = false;
+    mutable bool missingSdkLogged = false;
 
     static Ref<AdMobManager> s_instance;
 };

@@ -2,8 +2,8 @@
 
 namespace vr::game {
 
-void PrivacyPolicy::OnEnablePolicy() {}
-void PrivacyPolicy::OnDisablePolicy() {}
+void PrivacyPolicy::OnEnablePolicy() { object()->setActive(true); }
+void PrivacyPolicy::OnDisablePolicy() { object()->setActive(false); }
 
 VR_OPERATIONS(PrivacyPolicy) {
     ops.add("OnEnablePolicy", &PrivacyPolicy::OnEnablePolicy);

@@ -58,6 +58,24 @@ class StoreHandler : public Behaviour {
     void UnlockAllCycle();
 
     void onCreate() override;
+
+private:
+    // Both pages work alike; `page` is kCharacterPage or kCyclePage.
+    List<std::string>& textures(int page) { return page == kCharacterPage ? Character : Cycle; }
+    List<int32_t>& prices(int page) { return page == kCharacterPage ? CharacterPrice : CyclePrice; }
+    int32_t& current(int page) { return page == kCharacterPage ? CurrentCharacter : CurrentCycle; }
+    // False, with a log line, when the item has no texture or no price.
+    bool inShop(int page, int item);
+    bool owned(int page, int item) const;
+    void markOwned(int page, int item);
+    void applyTexture(int page, int item);
+    void showSelect(int page);
+    void restoreChoice(int page);  // set-up: the stored choice, or item 0 when it is not in the shop
+    void statusUpdate(int page);
+    void leavePreview(int page, int fallback);
+    void buy(int page);
+    void openPage(int page, bool open);
+    void unlockAll(int page);
 };
 
 }  // namespace vr::game

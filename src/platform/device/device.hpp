@@ -71,6 +71,9 @@ public:
     void setDpi(float d) { dpi_ = d; }
     int sleepTimeout() const { return sleepTimeout_; }
     void setSleepTimeout(int t) { sleepTimeout_ = t; }
+    // The pointer held to the window (desktop); the menu releases it.
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorLocked(bool on) { cursorLocked_ = on; }
 
 private:
     void reap();
@@ -82,6 +85,7 @@ private:
     int width_ = 1080, height_ = 1920;
     float dpi_ = 480;
     int sleepTimeout_ = kSystemSetting;
+    bool cursorLocked_ = false;
 };
 
 // Shorthands on the current runtime, for game code.
@@ -93,5 +97,6 @@ inline int screenWidth() { return Device::current().screenWidth(); }
 inline int screenHeight() { return Device::current().screenHeight(); }
 inline float screenDpi() { return Device::current().dpi(); }
 inline void setSleepTimeout(int t) { Device::current().setSleepTimeout(t); }
+inline void setCursorLocked(bool on) { Device::current().setCursorLocked(on); }
 
 }  // namespace vr::device

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/device/device.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace vr::ui {
 
@@ -39,6 +40,9 @@ Vec2 Canvas::size() const {
     float s = scaleFactor();
     return {static_cast<float>(d.screenWidth()) / s, static_cast<float>(d.screenHeight()) / s};
 }
+
+void Canvas::onEnable() { UiSystem::of(object()->runtime()).addCanvas(this); }
+void Canvas::onDisable() { UiSystem::of(object()->runtime()).removeCanvas(this); }
 
 float CanvasScaler::scaleFor(Vec2 screen) const {
     float result = 1.0f;

@@ -26,6 +26,9 @@ class Canvas : public Behaviour {
     float scaleFactor() const;
     // The canvas's own rectangle in its units: the screen divided by the scale factor.
     Vec2 size() const;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };

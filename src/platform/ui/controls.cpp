@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphics.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace vr::ui {
 
@@ -33,7 +34,9 @@ Color Selectable::stateColor() const {
 }
 
 void Selectable::onPointerDown(const PointerEventData&) {
-    if (isInteractable()) pressed_ = true;
+    if (!isInteractable()) return;
+    pressed_ = true;
+    UiSystem::of(runtime()).setSelectedObject(object());
 }
 
 void Selectable::onPointerUp(const PointerEventData&) { pressed_ = false; }
@@ -53,6 +56,7 @@ VR_OPERATIONS(Button) {}
 
 bool Button::click() {
     if (!isInteractable()) return false;
+    UiSystem::of(runtime()).setSelectedObject(object());
     onClick.invoke(this, "onClick");
     return true;
 }

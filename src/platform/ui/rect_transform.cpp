@@ -69,6 +69,11 @@ Rect RectTransform::canvasRect() const {
         Vec2 s = screenSize(o.runtime());
         parent = {0, 0, s.x, s.y};
     }
+    return layoutIn(parent);
+}
+
+Rect RectTransform::layoutIn(const Rect& parent) const {
+    const SceneObject& o = *object();
     float ax0 = parent.x + parent.width * anchorMin.x, ax1 = parent.x + parent.width * anchorMax.x;
     float ay0 = parent.y + parent.height * anchorMin.y, ay1 = parent.y + parent.height * anchorMax.y;
     Vec2 size{ax1 - ax0 + sizeDelta.x, ay1 - ay0 + sizeDelta.y};

@@ -32,6 +32,8 @@ class RectTransform : public Behaviour {
     // Rectangle in the root canvas's units, lower-left origin; the object's
     // local x/y scale applies about the pivot.
     Rect canvasRect() const;
+    // The same, given the parent's rectangle in canvas units.
+    Rect layoutIn(const Rect& parent) const;
     // Rectangle in screen pixels, lower-left origin.
     Rect screenRect() const;
     bool containsScreenPoint(Vec2 p) const { return screenRect().contains(p); }

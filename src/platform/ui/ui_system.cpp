@@ -15,15 +15,36 @@ namespace {
 
 constexpr float kDragThreshold = 10;  // pixels a press moves before it becomes a drag
 
-// Graphics of obj's subtree in drawing order; a nested canvas that sorts on
-// its own is left to its own turn.
-void collect(SceneObject& obj, const Canvas* owner, std::vector<Graphic*>& out) {
-    if (!obj.activeInHierarchy()) return;
-    if (Canvas* c = obj.get<Canvas>(); c && c != owner && c->sortingCanvas() == c) return;
-    for (const auto& b : obj.behaviours())
-        if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled()) out.push_back(g);
-    for (SceneObject* child : obj.children()) collect(*child, owner, out);
-}
+// Lays out obj's subtree inside `parent` (canvas units) and appends its
+// graphics in drawing order; a nested canvas that sorts on its own is left
+// to its own turn.
+struct Collector {
+    const Canvas* owner;
+    float scale;
+    std::vector<UiSystem::DrawItem>& out;
+
+    void visit(SceneObject& obj, const Rect& parent, GroupState group, bool isRoot) {
+        if (!obj.activeInHierarchy()) return;
+        if (!isRoot)
+            if (Canvas* c = obj.get<Canvas>(); c && c->sortingCanvas() == c) return;
+        Rect r = parent;
+        if (RectTransform* rt = obj.get<RectTransform>(); rt && !isRoot) r = rt->layoutIn(parent);
+        bool stop = false;
+        for (CanvasGroup* g : obj.getAll<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (g->ignoreParentGroups) group = GroupState{};
+            group.alpha *= g->alpha;
+            group.interactable = group.interactable && g->interactable;
+            group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+            stop = stop || g->ignoreParentGroups;
+        }
+        for (const auto& b : obj.behaviours())
+            if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled())
+                out.push_back({g, const_cast<Canvas*>(owner), Rect(r.x * scale, r.y * scale, r.width * scale, r.height * scale),
+                               scale, group});
+        for (SceneObject* child : obj.children()) visit(*child, r, group, false);
+    }
+};
 
 }  // namespace
 
@@ -36,30 +57,50 @@ UiSystem& UiSystem::of(Runtime& rt) {
 UiSystem::UiSystem(Runtime& rt) : rt_(rt) {}
 UiSystem::~UiSystem() { rt_.removeSystem(this); }
 
+void UiSystem::addCanvas(Canvas* c) {
+    removeCanvas(c);
+    canvases_.emplace_back(c);
+}
+
+void UiSystem::removeCanvas(Canvas* c) {
+    std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
+}
+
 std::vector<Canvas*> UiSystem::canvasesInOrder() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : rt_.findBehaviours<Canvas>())
-        if (c->enabled() && c->sortingCanvas() == c) out.push_back(c);
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->sortingCanvas() == c) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
+    std::vector<DrawItem> out;
+    for (Canvas* c : canvasesInOrder()) {
+        SceneObject& obj = *c->object();
+        // A canvas that sorts on its own inside another lays out in its parent's rectangle.
+        Rect parent{0, 0, c->size().x, c->size().y};
+        RectTransform* own = obj.get<RectTransform>();
+        if (!c->isRootCanvas() && own) parent = own->canvasRect();
+        GroupState above = obj.parent() ? groupStateOf(*obj.parent()) : GroupState{};
+        Collector{c, c->scaleFactor(), out}.visit(obj, parent, above, true);
+    }
     return out;
 }
 
 std::vector<Graphic*> UiSystem::graphicsInOrder() const {
     std::vector<Graphic*> out;
-    for (Canvas* c : canvasesInOrder()) collect(*c->object(), c, out);
+    for (const DrawItem& d : drawList()) out.push_back(d.graphic);
     return out;
 }
 
 std::vector<Graphic*> UiSystem::raycastAll(Vec2 p) const {
-    std::vector<Graphic*> all = graphicsInOrder(), hits;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget) continue;
-        RectTransform* r = g->rectTransform();
-        if (!r || !r->containsScreenPoint(p)) continue;
-        if (!groupStateOf(*g->object()).blocksRaycasts) continue;
-        hits.push_back(g);
-    }
+    std::vector<DrawItem> all = drawList();
+    std::vector<Graphic*> hits;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->graphic->raycastTarget && it->group.blocksRaycasts && it->screen.contains(p) &&
+            it->graphic->rectTransform())
+            hits.push_back(it->graphic);
     return hits;
 }
 

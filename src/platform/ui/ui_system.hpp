@@ -11,7 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/runtime/geometry.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer.hpp"
 
 namespace vr::ui {
@@ -31,7 +33,17 @@ public:
 
     // Root and sorting canvases of the loaded scenes, bottom first.
     std::vector<Canvas*> canvasesInOrder() const;
-    // Active, enabled graphics in drawing order, bottom first.
+
+    // What the renderer draws: every active, enabled graphic in drawing
+    // order (bottom first), laid out in one pass.
+    struct DrawItem {
+        Graphic* graphic;
+        Canvas* canvas;    // the sorting canvas it is drawn with
+        Rect screen;       // screen pixels, lower-left origin
+        float scale;       // screen pixels per canvas unit (font sizes scale with it)
+        GroupState group;  // the canvas groups above it
+    };
+    std::vector<DrawItem> drawList() const;
     std::vector<Graphic*> graphicsInOrder() const;
 
     // Raycast-target graphics under a screen point, topmost first.
@@ -54,7 +66,16 @@ public:
     };
     const std::vector<Delivery>& deliveries() const { return deliveries_; }
 
+    // The current selection: the object of the control pressed or clicked
+    // last (menus read the name of the button just pressed); null when none.
+    SceneObject* selectedObject() const { return selected_.get(); }
+    void setSelectedObject(SceneObject* obj) { selected_ = obj; }
+
     void inputPhase() override;
+
+    // Enabled canvases register themselves.
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
 
 private:
     struct Press {
@@ -74,6 +95,8 @@ private:
     void desktopKeys();
 
     Runtime& rt_;
+    Ref<SceneObject> selected_;
+    std::vector<Ref<Canvas>> canvases_;
     std::vector<Press> presses_;
     std::vector<Delivery> deliveries_;
 };

@@ -1,0 +1,407 @@
+#include "content/menu_builder.hpp"
+
+#include <string>
+
+#include "content/shop_materials.hpp"
+#include "content/ui_builder.hpp"
+#include "game/core/keys.hpp"
+#include "game/frontend/main_menu.hpp"
+#include "game/frontend/privacy_policy.hpp"
+#include "game/frontend/share_game_link.hpp"
+#include "game/frontend/sound.hpp"
+#include "game/frontend/splash_screen.hpp"
+#include "game/shop/store_handler.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/visual/camera.hpp"
+
+namespace vr::content {
+namespace {
+
+using game::MainMenu;
+using game::StoreHandler;
+using game::UI_Manager;
+
+constexpr Color kPanelColor{0.07f, 0.09f, 0.14f, 1};
+constexpr Color kNoticeColor{0.0f, 0.0f, 0.0f, 0.75f};
+constexpr Color kLockColor{0.1f, 0.1f, 0.1f, 0.85f};
+constexpr Color kGood{0.2f, 0.65f, 0.3f, 1};
+constexpr Color kBad{0.75f, 0.25f, 0.2f, 1};
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+constexpr Vec2 kBig{420, 110};
+constexpr Vec2 kSmall{260, 90};
+
+// A click that only shows or hides an object (a notice's OK button).
+void onClickSetActive(ui::Button& b, SceneObject& target, bool on) {
+    Ref<SceneObject> t(&target);
+    b.onClick.addListener([t, on] {
+        if (SceneObject* o = t.get()) o->setActive(on);
+    });
+}
+
+ui::Button& backButton(SceneObject& panel, SceneObject& menu, std::string name, int toPanel) {
+    ui::Button& b = uib::button(panel, std::move(name), "Back", kTopLeft, {200, 90}, {130, -70});
+    uib::onClick(b, menu, "EnablePanel", toPanel);
+    return b;
+}
+
+struct Menu {
+    Runtime& rt;
+    SceneObject* canvas = nullptr;
+    SceneObject* mainMenu = nullptr;
+    SceneObject* manager = nullptr;
+    SceneObject* shopObj = nullptr;
+    SceneObject* links = nullptr;
+    UI_Manager* ui = nullptr;
+    StoreHandler* shop = nullptr;
+    ui::Button* privacyButton = nullptr;
+
+    SceneObject& addPanel(const char* name) {
+        SceneObject& p = uib::panel(*canvas, name, kPanelColor, false);
+        ui->Refrence.push_back(&p);
+        return p;
+    }
+    ui::Text& coinLabel(SceneObject& parent, const char* name) {
+        ui::Text& t = uib::label(parent, name, "0", kTopRight, {300, 80}, {-200, -60}, 44);
+        ui->RewardCoins.push_back(&t);
+        return t;
+    }
+
+    void behaviours();
+    void home(SceneObject& p);
+    void selection(SceneObject& p);
+    void shopPage(SceneObject& half, int page);
+    void steering(SceneObject& half);
+    void family(SceneObject& p);
+    void levelSelect(SceneObject& p);
+    void endless(SceneObject& p);
+    void exit(SceneObject& p);
+    void settings(SceneObject& p);
+    void linksPanel(SceneObject& p);
+    void rate(SceneObject& p);
+    void cashReward(SceneObject& p);
+    void help(SceneObject& p);
+    void rewardFailed(SceneObject& p);
+    void privacy();
+    void previews();
+};
+
+void Menu::behaviours() {
+    mainMenu = rt.create("MainMenu");
+    mainMenu->add<MainMenu>()->SceneToLoad = kFirstEndlessScene + static_cast<int>(kEndlessSceneNames.size());
+
+    manager = rt.create("UI_Manager");
+    auto* src = manager->add<audio::AudioSource>();
+    src->playOnAwake = false;
+    ui = manager->add<UI_Manager>();
+    ui->audioClip.push_back(audio::clip("click", 0.15f));
+
+    shopObj = rt.create("StoreHandler");
+    shop = shopObj->add<StoreHandler>();
+
+    links = rt.create("ShareGameLink");
+    auto* share = links->add<game::ShareGameLink>();
+    const LinkSettings& l = Settings::current().links;
+    share->MoreLink = l.more;
+    share->InhouseLink = l.inhouse;
+    share->InhouseLink2 = l.inhouse2;
+}
+
+void Menu::home(SceneObject& p) {
+    uib::label(p, "Title", "VELOROAD", kTop, {900, 160}, {0, -130}, 96);
+    coinLabel(p, "CoinsText");
+    uib::onClick(uib::button(p, "PlayButton", "Play", kCenter, {520, 140}, {0, 60}, kGood), *manager, "EnablePanel",
+                 kSelectionPanel);
+    uib::onClick(uib::button(p, "SettingsButton", "Settings", kCenter, kBig, {-460, -140}), *manager, "EnablePanel",
+                 kSettingsPanel);
+    uib::onClick(uib::button(p, "CashRewardButton", "Free coins", kCenter, kBig, {0, -140}), *manager,
+                 "EnablePanel", kCashRewardPanel);
+    uib::onClick(uib::button(p, "RateButton", "Rate us", kCenter, kBig, {460, -140}), *manager, "EnablePanel",
+                 kRatePanel);
+    uib::onClick(uib::button(p, "LinksButton", "More games", kCenter, kBig, {-460, -280}), *manager, "EnablePanel",
+                 kLinksPanel);
+    uib::onClick(uib::button(p, "ShareButton", "Share", kCenter, kBig, {0, -280}), *links, "Share");
+    uib::onClick(uib::button(p, "ExitButton", "Exit", kCenter, kBig, {460, -280}, kBad), *manager, "EnablePanel",
+                 kExitPanel);
+
+    // The sound switch: two faces, one shown at a time.
+    SceneObject& sw = uib::group(p, "SoundSwitch", kTopLeft, {200, 100}, {130, -70});
+    auto* sound = sw.add<game::Sound>();
+    ui::Button& on = uib::button(sw, "SoundOn", "Sound on", kCenter, {200, 100}, {}, kGood);
+    ui::Button& off = uib::button(sw, "SoundOff", "Sound off", kCenter, {200, 100}, {}, kBad);
+    uib::onClick(on, sw, "AudioController", true);  // true: sound off
+    uib::onClick(off, sw, "AudioController", false);
+    sound->SoundOn = on.object();
+    sound->SoundOff = off.object();
+    off.object()->setActive(false);
+}
+
+void Menu::shopPage(SceneObject& half, int page) {
+    bool riders = page == StoreHandler::kCharacterPage;
+    const auto& prices = riders ? kRiderPrices : kBicyclePrices;
+    std::string item = riders ? "Character" : "Cycle";
+    // See-through, so the preview models show behind the page.
+    SceneObject& pg = uib::panel(half, riders ? "RiderPage" : "BicyclePage", Color::clear(), false);
+    uib::label(pg, "Title", riders ? "Riders" : "Bicycles", kTop, {600, 100}, {0, -160}, 56);
+    for (int i = 0; i < static_cast<int>(prices.size()); ++i) {
+        ui::Button& b = uib::button(pg, item + std::to_string(i), std::to_string(i + 1), kBottom, {150, 150},
+                                    {static_cast<float>(i - 2) * 180, 130});
+        uib::onClick(b, *shopObj, riders ? "CustomSelectedCharacter" : "CustomSelectedCycle", i);
+        (riders ? shop->Character : shop->Cycle).push_back((riders ? "rider_" : "bicycle_") + std::to_string(i));
+        (riders ? shop->CharacterPrice : shop->CyclePrice).push_back(prices[static_cast<size_t>(i)]);
+    }
+    ui::Button& buy = uib::button(pg, "Buy" + item + "Button", "Buy", kCenter, kSmall, {560, -60}, kGood);
+    uib::onClick(buy, *shopObj, riders ? "BuyCharacter" : "BuyCycle");
+    ui::Button& sel = uib::button(pg, "Select" + item + "Button", "Select", kCenter, kSmall, {560, -60}, kGood);
+    uib::onClick(sel, *shopObj, riders ? "SaveSelectedCharacter" : "SaveSelectedCycle");
+    ui::Text& price = uib::label(pg, item + "PriceText", "", kCenter, {260, 70}, {560, 40}, 40);
+    ui::Button& back = uib::button(pg, riders ? "RiderPageBack" : "BicyclePageBack", "Done", kTopLeft, {200, 90},
+                                   {130, -70});
+    uib::onClick(back, *shopObj, riders ? "SelectedCharacters" : "SelectedCycles");
+    uib::onClick(back, *shopObj, riders ? "DisabelCharacterParent" : "DisableCycleParent");
+
+    SceneObject& poor = uib::panel(pg, "NotEnough" + item, kNoticeColor, false);
+    uib::label(poor, "Message", "Not enough coins", kCenter, {900, 120}, {0, 120}, 56);
+    onClickSetActive(uib::button(poor, "NotEnough" + item + "Ok", "OK", kCenter, kSmall, {-160, -80}), poor, false);
+    uib::onClick(uib::button(poor, "NotEnough" + item + "GetCoins", "Free coins", kCenter, kSmall, {160, -80}),
+                 *manager, "EnablePanel", kCashRewardPanel);
+
+    shop->Parent.push_back(&pg);
+    shop->BuyButton.push_back(&buy);
+    shop->SelectButton.push_back(&sel);
+    shop->DisplayPrice.push_back(&price);
+    shop->NotEnough.push_back(&poor);
+}
+
+void Menu::steering(SceneObject& half) {
+    uib::label(half, "Title", "Steering", kTop, {600, 100}, {0, -160}, 56);
+    ui::Button& tiltBtn = uib::button(half, "tiltBtn", "Tilt", kCenter, kBig, {-260, 40});
+    ui::Button& handleBtn = uib::button(half, "HandleBtn", "Buttons", kCenter, kBig, {260, 40});
+    uib::onClick(tiltBtn, *manager, "Select_tilt");
+    uib::onClick(handleBtn, *manager, "Select_Handle");
+    ui->tiltBtn = tiltBtn.object();
+    ui->HandleBtn = handleBtn.object();
+    uib::onClick(uib::button(half, "ConfirmButton", "Ride", kBottom, kBig, {0, 120}, kGood), *manager, "EnablePanel",
+                 kModePanel);
+}
+
+void Menu::selection(SceneObject& p) {
+    coinLabel(p, "SelectionCoinsText");
+    backButton(p, *manager, "SelectionBack", kHomePanel);
+
+    SceneObject& shopHalf = uib::group(p, "ShopHalf", kCenter, uib::kReferenceScreen);
+    ui::rectOf(shopHalf).stretch();
+    SceneObject& combined = uib::group(shopHalf, "CombinedObject", kCenter, uib::kReferenceScreen);
+    ui::rectOf(combined).stretch();
+    uib::onClick(uib::button(combined, "CustomizeRiderButton", "Riders", kBottom, kBig, {-260, 120}), *shopObj,
+                 "CharacterParent");
+    uib::onClick(uib::button(combined, "CustomizeBicycleButton", "Bicycles", kBottom, kBig, {260, 120}), *shopObj,
+                 "CycleParent");
+    shop->CombinedObject = &combined;
+    shopPage(shopHalf, StoreHandler::kCharacterPage);
+    shopPage(shopHalf, StoreHandler::kCyclePage);
+
+    SceneObject& steerHalf = uib::group(p, "SteeringHalf", kCenter, uib::kReferenceScreen);
+    ui::rectOf(steerHalf).stretch();
+    steering(steerHalf);
+    steerHalf.setActive(false);
+    ui->selection = {&shopHalf, &steerHalf};
+
+    // The arrows start on the first half: only the right arrow is usable and animated.
+    ui::Button& rightBtn = uib::button(p, "RightBtn", ">", {1, 0.5f}, {120, 160}, {-90, 0});
+    ui::Button& leftBtn = uib::button(p, "leftBtn", "<", {0, 0.5f}, {120, 160}, {90, 0});
+    rightBtn.object()->add<ui::Animator>()->controller = "ArrowPulse";
+    leftBtn.object()->add<ui::Animator>()->controller = "ArrowPulse";
+    leftBtn.object()->get<ui::Animator>()->setEnabled(false);
+    leftBtn.interactable = false;
+    uib::onClick(rightBtn, *manager, "right");
+    uib::onClick(leftBtn, *manager, "left");
+    ui->RightBtn = rightBtn.object();
+    ui->leftBtn = leftBtn.object();
+}
+
+void Menu::family(SceneObject& p) {
+    backButton(p, *manager, "ModeBack", kSelectionPanel);
+    uib::label(p, "Title", "Choose a game", kTop, {900, 120}, {0, -140}, 64);
+    // The family buttons' names carry the family the level scene reads back.
+    ui::Button& lv = uib::button(p, "LevelsButton", "Levels", kCenter, {520, 300}, {-320, 0});
+    uib::onClick(lv, *mainMenu, "SelectMode");
+    uib::onClick(lv, *manager, "EnablePanel", kLevelSelectPanel);
+    ui::Button& en = uib::button(p, "EndlessButton", "Endless", kCenter, {520, 300}, {320, 0});
+    uib::image(*en.object(), "EndlessIcon", kTop, {120, 120}, {0, -80}, Color::white(), "icon_endless");
+    uib::label(*en.object(), "EndlessLock", "Locked: finish level 4", kBottom, {480, 60}, {0, 40}, 30);
+    uib::onClick(en, *mainMenu, "SelectMode");
+    uib::onClick(en, *manager, "EnablePanel", kEndlessPanel);
+    ui->EndlessBtn = en.object();
+}
+
+void Menu::levelSelect(SceneObject& p) {
+    backButton(p, *manager, "LevelSelectBack", kModePanel);
+    uib::label(p, "Title", "Levels", kTop, {600, 100}, {0, -90}, 64);
+    // Five columns, four rows. Each cover is a sibling drawn over its button, so it takes the press.
+    for (int n = 1; n <= kMenuLevelCount; ++n) {
+        Vec2 at{static_cast<float>((n - 1) % 5 - 2) * 250, 260 - static_cast<float>((n - 1) / 5) * 190};
+        std::string name = "Level" + std::to_string(n);
+        ui::Button& b = uib::button(p, name, std::to_string(n), kCenter, {200, 160}, at);
+        uib::onClick(b, *mainMenu, "levels", n);
+        uib::onClick(b, *manager, "EnablePanel", kLoadingPanel);
+        uib::onClick(b, *mainMenu, "SceneLoad_", kFirstLevelScene + n - 1);
+        if (n >= 2) ui->Levels.push_back(uib::image(p, name + "Lock", kCenter, {200, 160}, at, kLockColor, "lock").object());
+    }
+}
+
+void Menu::endless(SceneObject& p) {
+    backButton(p, *manager, "EndlessBack", kModePanel);
+    uib::label(p, "Title", "Endless", kTop, {600, 100}, {0, -90}, 64);
+    constexpr std::array<const char*, 4> names = {"EndlessOneWay", "EndlessTwoWay", "EndlessTimeAttack", "EndlessBomb"};
+    constexpr std::array<const char*, 4> texts = {"One way", "Two way", "Time attack", "Bomb"};
+    for (int i = 0; i < 4; ++i) {
+        ui::Button& b = uib::button(p, names[static_cast<size_t>(i)], texts[static_cast<size_t>(i)], kCenter, kBig,
+                                    {static_cast<float>(i % 2) * 480 - 240, 120 - static_cast<float>(i / 2) * 160});
+        uib::onClick(b, *mainMenu, "SelectMode");
+        uib::onClick(b, *manager, "EnablePanel", kLoadingPanel);
+        uib::onClick(b, *mainMenu, "SceneLoad_", kFirstEndlessScene + i);
+    }
+    ui::Button& any = uib::button(p, "EndlessRandom", "Surprise me", kCenter, kBig, {0, -250}, kGood);
+    uib::onClick(any, *mainMenu, "SelectMode");
+    uib::onClick(any, *manager, "EnablePanel", kLoadingPanel);
+    uib::onClick(any, *mainMenu, "LoadEndlessScene");
+}
+
+void Menu::exit(SceneObject& p) {
+    uib::label(p, "Message", "Leave the game?", kCenter, {900, 120}, {0, 140}, 64);
+    uib::onClick(uib::button(p, "ExitYes", "Yes", kCenter, kSmall, {-180, -40}, kBad), *mainMenu, "OnExit");
+    uib::onClick(uib::button(p, "ExitNo", "No", kCenter, kSmall, {180, -40}), *manager, "EnablePanel", kHomePanel);
+}
+
+void Menu::settings(SceneObject& p) {
+    backButton(p, *manager, "SettingsBack", kHomePanel);
+    uib::label(p, "Title", "Steering in levels", kTop, {900, 100}, {0, -140}, 56);
+    ui::Button& t = uib::button(p, "tilt_toggle", "Tilt", kCenter, kBig, {-260, 60});
+    ui::Button& b = uib::button(p, "buttons_toggle", "Buttons", kCenter, kBig, {260, 60});
+    uib::onClick(t, *manager, "tilt");
+    uib::onClick(b, *manager, "buttonsControl");
+    ui->tilt_toggle = t.object();
+    ui->buttons_toggle = b.object();
+    uib::onClick(uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {0, -120}), *manager, "EnablePanel",
+                 kHelpPanel);
+    privacyButton = &uib::button(p, "PrivacyButton", "Privacy", kCenter, kBig, {0, -260});
+}
+
+void Menu::linksPanel(SceneObject& p) {
+    backButton(p, *manager, "LinksBack", kHomePanel);
+    uib::onClick(uib::button(p, "MoreButton", "More games", kCenter, kBig, {0, 160}), *links, "More");
+    uib::onClick(uib::button(p, "InhouseButton", "Our new game", kCenter, kBig, {0, 20}), *links, "InHouseLink");
+    uib::onClick(uib::button(p, "Inhouse2Button", "Another one", kCenter, kBig, {0, -120}), *links, "InHouseLink2");
+}
+
+void Menu::rate(SceneObject& p) {
+    uib::label(p, "Message", "Enjoying the ride?", kCenter, {900, 120}, {0, 140}, 64);
+    uib::onClick(uib::button(p, "RateNow", "Rate us", kCenter, kSmall, {-180, -40}, kGood), *manager, "RateUs");
+    uib::onClick(uib::button(p, "RateLater", "Later", kCenter, kSmall, {180, -40}), *manager, "EnablePanel",
+                 kHomePanel);
+}
+
+void Menu::cashReward(SceneObject& p) {
+    backButton(p, *manager, "CashBack", kHomePanel);
+    coinLabel(p, "CashCoinsText");
+    uib::label(p, "Message", "Watch a video for " + std::to_string(UI_Manager::kCashReward) + " coins", kCenter,
+               {1100, 120}, {0, 140}, 56);
+    uib::onClick(uib::button(p, "WatchVideoButton", "Watch", kCenter, kBig, {0, -40}, kGood), *manager, "Reward");
+    SceneObject& earned = uib::panel(p, "CashEarned", kNoticeColor, false);
+    uib::label(earned, "Message", "+" + std::to_string(UI_Manager::kCashReward) + " coins!", kCenter, {900, 120},
+               {0, 100}, 72);
+    onClickSetActive(uib::button(earned, "CashEarnedOk", "OK", kCenter, kSmall, {0, -80}), earned, false);
+    ui->cashEarned = &earned;
+}
+
+void Menu::help(SceneObject& p) {
+    backButton(p, *manager, "HelpBack", kSettingsPanel);
+    uib::label(p, "Message",
+               "Hold the pedal to ride. Steer with the arrow buttons, or tilt the phone if you chose tilt.",
+               kCenter, {1400, 300}, {}, 48);
+}
+
+void Menu::rewardFailed(SceneObject& p) {
+    uib::label(p, "Message", "No video right now. Try again later.", kCenter, {1200, 120}, {0, 100}, 56);
+    uib::onClick(uib::button(p, "RewardFailedOk", "OK", kCenter, kSmall, {0, -80}), *manager, "EnablePanel",
+                 kHomePanel);
+}
+
+void Menu::privacy() {
+    // Drawn over every panel, shown by the settings' privacy button.
+    SceneObject& p = uib::panel(*canvas, "PrivacyPanel", kPanelColor, false);
+    p.add<game::PrivacyPolicy>();
+    uib::label(p, "Message",
+               "Veloroad keeps your progress on this device. Ads and analytics services may collect device "
+               "identifiers; the consent form lets you choose.",
+               kCenter, {1400, 400}, {0, 60}, 40);
+    uib::onClick(uib::button(p, "PrivacyClose", "Close", kBottom, kSmall, {0, 120}), p, "OnDisablePolicy");
+    uib::onClick(*privacyButton, p, "OnEnablePolicy");
+}
+
+void Menu::previews() {
+    SceneObject* cam = rt.create("MenuCamera");
+    cam->add<visual::Camera>();
+    cam->setPosition({0, 1.4f, -4.5f});
+    cam->lookAt(Vec3{0, 0.9f, 0});
+
+    SceneObject* rider = rt.create("PreviewRider");
+    rider->setPosition({-0.2f, 1.3f, 0});
+    auto* skin = rider->add<visual::SkinnedMeshRenderer>();
+    skin->sharedMaterial = riderMaterial();
+    skin->localSize = {0.45f, 0.5f, 0.35f};
+    shop->CharacterRend = skin;
+
+    SceneObject* bike = rt.create("PreviewBicycle");
+    bike->setPosition({0, 0.45f, 0});
+    auto* frame = rt.create("PreviewFrame", bike)->add<visual::MeshRenderer>();
+    frame->localSize = {0.08f, 0.4f, 1.1f};
+    auto* wheels = rt.create("PreviewWheels", bike)->add<visual::MeshRenderer>();
+    wheels->shape = visual::PrimitiveShape::Torus;
+    wheels->localSize = {0.7f, 0.7f, 0.7f};
+    for (visual::MeshRenderer* r : {frame, wheels}) {
+        r->sharedMaterial = bicycleMaterial();
+        shop->CycleRend.push_back(r);
+    }
+}
+
+}  // namespace
+
+void buildSplash(Runtime& rt) {
+    SceneObject& c = uib::canvas(rt, "SplashCanvas");
+    SceneObject& p = uib::panel(c, "SplashPanel", kPanelColor);
+    uib::label(p, "Title", "VELOROAD", kCenter, {1200, 220}, {0, 40}, 120);
+    uib::label(p, "Loading", "Loading...", kBottom, {600, 80}, {0, 120}, 44);
+    rt.create("SplashScreen")->add<game::SplashScreen>();
+}
+
+void buildMainMenu(Runtime& rt) {
+    Menu m{rt};
+    m.behaviours();
+    m.canvas = &uib::canvas(rt, "MenuCanvas");
+    m.home(m.addPanel("HomePanel"));
+    SceneObject& selectionPanel = m.addPanel("SelectionPanel");
+    selectionPanel.get<ui::Image>()->color = Color::clear();  // the preview models show through
+    m.selection(selectionPanel);
+    m.family(m.addPanel("ModePanel"));
+    m.levelSelect(m.addPanel("LevelSelectPanel"));
+    m.endless(m.addPanel("EndlessPanel"));
+    uib::label(m.addPanel("LoadingPanel"), "Message", "Loading...", kCenter, {600, 120}, {}, 64);
+    m.exit(m.addPanel("ExitPanel"));
+    m.settings(m.addPanel("SettingsPanel"));
+    m.linksPanel(m.addPanel("LinksPanel"));
+    m.rate(m.addPanel("RatePanel"));
+    m.cashReward(m.addPanel("CashRewardPanel"));
+    m.help(m.addPanel("HelpPanel"));
+    m.rewardFailed(m.addPanel("RewardFailedPanel"));
+    m.ui->Refrence[kHomePanel]->setActive(true);
+    m.privacy();
+    m.previews();
+}
+
+}  // namespace vr::content

@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers for building screen-space menus in scene builders: a canvas,
+// panels, labels and buttons placed by anchor, size and offset (canvas units
+// of a 1920 x 1080 reference screen), and scene wiring of clicks to
+// operations by name.
+#include <string>
+
+#include "platform/runtime/runtime.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace vr::content::uib {
+
+inline constexpr Vec2 kReferenceScreen{1920, 1080};
+
+// A root canvas scaled with the screen from the reference size.
+SceneObject& canvas(Runtime& rt, std::string name, int sortingOrder = 0);
+// A full-screen panel (an image of `color`), optionally hidden.
+SceneObject& panel(SceneObject& parent, std::string name, Color color, bool active = true);
+// An empty element placed at anchor/size/offset, for grouping.
+SceneObject& group(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 offset = {});
+// An image placed at anchor/size/offset.
+ui::Image& image(SceneObject& parent, std::string name, Vec2 anchor, Vec2 size, Vec2 offset, Color color,
+                 std::string sprite = {});
+// A text label placed at anchor/size/offset.
+ui::Text& label(SceneObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 size, Vec2 offset = {},
+                int fontSize = 36);
+// A button: an image it tints, with a centred label child named "Label".
+ui::Button& button(SceneObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 size,
+                   Vec2 offset = {}, Color color = {0.18f, 0.45f, 0.85f, 1});
+
+// Scene wiring: a click runs `operation` on `target` (with the fixed argument).
+void onClick(ui::Button& b, SceneObject& target, std::string operation, OpArg arg = {});
+
+}  // namespace vr::content::uib
