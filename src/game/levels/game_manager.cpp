@@ -379,16 +379,20 @@ void GameManager::Reward() {
 }
 
 Sequence GameManager::bodyCounter(int count) {
+    return countTo(winText, count, kLevelScoreStepsPerFrame, "CoinEffectImg", 0.5f);
+}
+
+Sequence GameManager::countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay) {
     int shown = 0;
     for (;;) {
-        for (int step = 0; step < kLevelScoreStepsPerFrame; ++step) {
+        for (int step = 0; step < stepsPerFrame; ++step) {
             // A negative count (a hand-edited store) ends like 0 instead of running forever.
             if (shown >= count) {
-                callLater("CoinEffectImg", 0.5f);
+                callLater(then, delay);
                 co_return;
             }
             ++shown;
-            winText->text = ": " + std::to_string(shown);
+            shownIn->text = ": " + std::to_string(shown);
         }
         co_await NextFrame{};
     }
@@ -399,18 +403,7 @@ void GameManager::CoinEffectImg() { show(coinImg, true); }
 void GameManager::ScoreBarUpdate() { startSequence(UpdateScore(store().getInt(keys::Score)), "UpdateScore"); }
 
 Sequence GameManager::UpdateScore(int count) {
-    int shown = 0;
-    for (;;) {
-        for (int step = 0; step < kBalanceStepsPerFrame; ++step) {
-            if (shown >= count) {
-                callLater("ShowButton", 1.5f);
-                co_return;
-            }
-            ++shown;
-            Score_->text = ": " + std::to_string(shown);
-        }
-        co_await NextFrame{};
-    }
+    return countTo(Score_, count, kBalanceStepsPerFrame, "ShowButton", 1.5f);
 }
 
 void GameManager::ShowButton() {

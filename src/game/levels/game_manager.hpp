@@ -186,6 +186,8 @@ private:
     void releasePlayer();  // time scale 1, no constraints on `player`
     input::TiltRig& tiltRig() const;  // the rig on MainMeunu
     void loadNextForCurrentLevel();
+    // Shows 1, 2, ... count in `shownIn`, then schedules `then` after `delay`.
+    Sequence countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay);
 };
 
 }  // namespace vr::game
