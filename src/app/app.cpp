@@ -61,7 +61,8 @@ int run(int argc, char** argv) {
         std::fputs(usage(), stdout);
         return 0;
     }
-    bool window = !opt.headless;
+    // Without a display (and no picture asked for) the game plays the headless demo.
+    bool window = !opt.headless && (displayAvailable() || opt.window.offscreen || !opt.window.screenshot.empty());
     if (window && WindowLoops::items().empty())
         return commandLineError("this build has no window; run with --headless");
 
@@ -100,6 +101,8 @@ int run(int argc, char** argv) {
             std::fputs("veloroad: the scene table has no game scenes to start\n", stderr);
             status = 1;
         } else {
+            // The headless demo keeps pictures of itself when the window half can draw offscreen.
+            auto shots = opt.headless ? nullptr : demoScreenshots(rt, (std::filesystem::path(dataDir) / "screenshots").string());
             status = runHeadless(ctx, opt.frames);
         }
         if (!ctx.quitNotified) rt.appQuit();

@@ -12,16 +12,21 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-}  // namespace
-
-const char* usage() {
+const char* headlessUsage() {
     return "usage: veloroad [--headless] [--data-dir DIR] [--seed N] [--verbose] [--script FILE] [--frames N]\n"
            "  --headless       run without a window\n"
            "  --data-dir DIR   keep the player's data in DIR (default $XDG_DATA_HOME/veloroad)\n"
            "  --seed N         seed the random numbers (0 .. 2^64-1)\n"
            "  --verbose        echo the device log to stderr\n"
            "  --script FILE    play a scenario script (needs --headless)\n"
-           "  --frames N       headless: run N frames, then exit\n";
+           "  --frames N       headless: run N frames, then exit (with --screenshot: frames before the picture)\n";
+}
+
+}  // namespace
+
+const char* usage() {
+    static const std::string text = std::string(headlessUsage()) + (windowBuilt() ? windowUsage() : "");
+    return text.c_str();
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -72,6 +77,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.frames = n;
+        } else if (int taken = parseWindowOption(args, i, o.window, error)) {
+            if (taken < 0) return false;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -80,6 +87,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";
         return false;
+    }
+    if (!o.window.screenshot.empty()) {
+        if (o.headless) {
+            error = "--screenshot needs the window build without --headless";
+            return false;
+        }
+        o.window.frames = o.frames.value_or(1);
     }
     if (!o.script.empty() && o.frames) {
         error = "--frames and --script cannot be combined (the script says how long to run)";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/window_loop.hpp"
+
 namespace vr::app {
 
 struct Options {
@@ -15,6 +17,7 @@ struct Options {
     std::string script;             // empty: no script
     std::optional<int> frames;      // headless: run this many frames, then exit
     bool help = false;
+    WindowOptions window;           // the window half's options (size, screenshot, scene...)
 };
 
 // Parses argv; false with `error` naming the bad argument.

@@ -1,6 +1,7 @@
 #include "content/menu_builder.hpp"
 
 #include <string>
+#include <tuple>
 
 #include "content/shop_materials.hpp"
 #include "content/ui_builder.hpp"
@@ -69,6 +70,21 @@ struct Menu {
         ui::Text& t = uib::label(parent, name, "0", kTopRight, {300, 80}, {-200, -60}, 44);
         ui->RewardCoins.push_back(&t);
         return t;
+    }
+
+    // One steering choice button: its name, the operation it runs and the field that holds it.
+    struct Choice {
+        const char* name;
+        const char* operation;
+        Ref<SceneObject>* field;
+    };
+    // Tilt on the left, buttons on the right.
+    void steeringPair(SceneObject& p, Choice tilt, Choice buttons, float y) {
+        for (auto [choice, text, x] : {std::tuple{tilt, "Tilt", -260.0f}, std::tuple{buttons, "Buttons", 260.0f}}) {
+            ui::Button& b = uib::button(p, choice.name, text, kCenter, kBig, {x, y});
+            uib::onClick(b, *manager, choice.operation);
+            *choice.field = b.object();
+        }
     }
 
     void behaviours();
@@ -179,12 +195,7 @@ void Menu::shopPage(SceneObject& half, int page) {
 
 void Menu::steering(SceneObject& half) {
     uib::label(half, "Title", "Steering", kTop, {600, 100}, {0, -160}, 56);
-    ui::Button& tiltBtn = uib::button(half, "tiltBtn", "Tilt", kCenter, kBig, {-260, 40});
-    ui::Button& handleBtn = uib::button(half, "HandleBtn", "Buttons", kCenter, kBig, {260, 40});
-    uib::onClick(tiltBtn, *manager, "Select_tilt");
-    uib::onClick(handleBtn, *manager, "Select_Handle");
-    ui->tiltBtn = tiltBtn.object();
-    ui->HandleBtn = handleBtn.object();
+    steeringPair(half, {"tiltBtn", "Select_tilt", &ui->tiltBtn}, {"HandleBtn", "Select_Handle", &ui->HandleBtn}, 40);
     uib::onClick(uib::button(half, "ConfirmButton", "Ride", kBottom, kBig, {0, 120}, kGood), *manager, "EnablePanel",
                  kModePanel);
 }
@@ -281,12 +292,8 @@ void Menu::exit(SceneObject& p) {
 void Menu::settings(SceneObject& p) {
     backButton(p, *manager, "SettingsBack", kHomePanel);
     uib::label(p, "Title", "Steering in levels", kTop, {900, 100}, {0, -140}, 56);
-    ui::Button& t = uib::button(p, "tilt_toggle", "Tilt", kCenter, kBig, {-260, 60});
-    ui::Button& b = uib::button(p, "buttons_toggle", "Buttons", kCenter, kBig, {260, 60});
-    uib::onClick(t, *manager, "tilt");
-    uib::onClick(b, *manager, "buttonsControl");
-    ui->tilt_toggle = t.object();
-    ui->buttons_toggle = b.object();
+    steeringPair(p, {"tilt_toggle", "tilt", &ui->tilt_toggle}, {"buttons_toggle", "buttonsControl", &ui->buttons_toggle},
+                 60);
     uib::onClick(uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {0, -120}), *manager, "EnablePanel",
                  kHelpPanel);
     privacyButton = &uib::button(p, "PrivacyButton", "Privacy", kCenter, kBig, {0, -260});

@@ -1,0 +1,128 @@
+// Scenario-runner commands that steer the house ad network, its consent
+// component and the analytics stand-in's remote configuration.
+#include <ostream>
+
+#include "app/runner_command.hpp"
+#include "platform/ads/house_ad_network.hpp"
+#include "platform/analytics/analytics_sdk.hpp"
+
+namespace vr::app {
+namespace {
+
+ads::HouseAdNetwork& network(ScriptContext& ctx) {
+    ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(ctx.runtime());
+    if (!net) throw ScriptError("the house ad network is not installed");
+    return *net;
+}
+
+analytics::AnalyticsSdk& analyticsSdk(ScriptContext& ctx) {
+    analytics::AnalyticsSdk* sdk = analytics::AnalyticsSdk::of(ctx.runtime());
+    if (!sdk) throw ScriptError("the analytics SDK is not installed");
+    return *sdk;
+}
+
+bool onOff(const CommandArgs& a) {
+    a.expectCount(1);
+    return a.choice(0, {"on", "off"}) == 0;
+}
+
+const char* formatWord(ads::AdFormat f) {
+    switch (f) {
+        case ads::AdFormat::Banner: return "banner";
+        case ads::AdFormat::Interstitial: return "interstitial";
+        case ads::AdFormat::Rewarded: return "rewarded";
+        case ads::AdFormat::AppOpen: return "app-open";
+    }
+    return "ad";
+}
+
+}  // namespace
+
+VR_RUNNER_COMMAND("ads fill", "ads fill on|off", [](ScriptContext& ctx, const CommandArgs& a) {
+    network(ctx).behaviour().fill = onOff(a);
+});
+
+VR_RUNNER_COMMAND("ads latency", "ads latency N (frames, 0 or more)", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    int n = a.integer(0);
+    if (n < 0) throw ScriptError("ads latency takes 0 or more frames, not " + std::to_string(n));
+    network(ctx).behaviour().latencyFrames = n;
+});
+
+VR_RUNNER_COMMAND("ads show-fail", "ads show-fail on|off", [](ScriptContext& ctx, const CommandArgs& a) {
+    network(ctx).behaviour().showFail = onOff(a);
+});
+
+// Ending an ad that is not on screen is a failed expectation: the script
+// believed one was shown.
+VR_RUNNER_COMMAND("ads finish", "ads finish reward|close", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    bool reward = a.choice(0, {"reward", "close"}) == 0;
+    ctx.expect(network(ctx).finish(reward), "a full-screen ad on screen", "none");
+});
+
+VR_RUNNER_COMMAND("consent update", "consent update ok|error", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    network(ctx).consentBehaviour().update =
+        a.choice(0, {"ok", "error"}) == 0 ? ConsentUpdateOutcome::Ok : ConsentUpdateOutcome::Error;
+});
+
+VR_RUNNER_COMMAND("consent form", "consent form ok|load-error|show-error", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    constexpr ConsentFormOutcome outcomes[] = {ConsentFormOutcome::Ok, ConsentFormOutcome::LoadError,
+                                               ConsentFormOutcome::ShowError};
+    network(ctx).consentBehaviour().form = outcomes[a.choice(0, {"ok", "load-error", "show-error"})];
+});
+
+VR_RUNNER_COMMAND("consent status", "consent status required|not-required|obtained|unknown",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(1);
+                      constexpr ads::ConsentStatus statuses[] = {ads::ConsentStatus::Required,
+                                                                 ads::ConsentStatus::NotRequired,
+                                                                 ads::ConsentStatus::Obtained, ads::ConsentStatus::Unknown};
+                      network(ctx).consentBehaviour().status =
+                          statuses[a.choice(0, {"required", "not-required", "obtained", "unknown"})];
+                  });
+
+VR_RUNNER_COMMAND("consent allow", "consent allow true|false", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    network(ctx).consentBehaviour().canRequestAds = a.boolean(0);
+});
+
+VR_RUNNER_COMMAND("privacy", "privacy required|not-required", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    network(ctx).consentBehaviour().privacyOptions = a.choice(0, {"required", "not-required"}) == 0
+                                                         ? ads::PrivacyOptionsRequirement::Required
+                                                         : ads::PrivacyOptionsRequirement::NotRequired;
+});
+
+VR_RUNNER_COMMAND("remote deliver", "remote deliver", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(0);
+    analyticsSdk(ctx).deliverRemoteConfig();
+});
+
+VR_RUNNER_COMMAND("remote", "remote KEY \"VALUE\"", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(2);
+    analyticsSdk(ctx).setRemoteValue(a.name(0), a.text(1));
+});
+
+VR_RUNNER_COMMAND("dump ads", "dump ads", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(0);
+    ads::HouseAdNetwork& net = network(ctx);
+    std::ostream& out = ctx.out();
+    out << "ads:\n";
+    for (const auto& b : net.banners()) {
+        out << "  banner " << b.unitTail << " " << b.sizeDp.widthDp << "x" << b.sizeDp.heightDp;
+        if (b.anchored)
+            out << " anchor " << static_cast<int>(b.position);
+        else
+            out << " at " << b.xPx << "," << b.yPx;
+        out << (b.loaded ? " loaded" : " not loaded") << (b.visible ? " visible" : " hidden") << "\n";
+    }
+    if (auto card = net.fullScreen())
+        out << "  on screen: " << formatWord(card->format) << " " << card->unitTail << " for " << card->framesOnScreen
+            << " frames\n";
+    for (const auto& c : net.calls()) out << "  call " << c << "\n";
+});
+
+}  // namespace vr::app

@@ -1,0 +1,368 @@
+#include "app/window_loop.hpp"
+
+#include <charconv>
+#include <filesystem>
+
+#include "app/app.hpp"
+
+#include "platform/device/device.hpp"
+#include "platform/runtime/log.hpp"
+
+#if VELOROAD_HAS_WINDOW
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
+#include "render/audio_output.hpp"
+#include "render/renderer.hpp"
+#include "render/sdl_input.hpp"
+#include "render/window.hpp"
+#endif
+
+namespace vr::app {
+namespace {
+
+bool parseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* windowUsage() {
+    return "  --screenshot FILE render, write FILE (PNG) after --frames N frames (default 1) and exit\n"
+           "  --size WxH        window size in pixels (default 1280x720)\n"
+           "  --fullscreen      start fullscreen (F11 or Alt+Enter switches)\n"
+           "  --no-vsync        do not wait for the display's refresh\n"
+           "  --mute            no sound output\n"
+           "  --offscreen       render with SDL's offscreen driver (no display needed)\n"
+           "  --scene NAME      start in this scene (name or index) instead of the splash\n";
+}
+
+int parseWindowOption(const std::vector<std::string>& args, size_t& i, WindowOptions& o, std::string& error) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        v = args[++i];
+        return true;
+    };
+    std::string v;
+    if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--no-vsync") o.vsync = false;
+    else if (a == "--mute") o.audio = false;
+    else if (a == "--offscreen") o.offscreen = true;
+    else if (a == "--screenshot") {
+        if (!value(v)) return -1;
+        if (v.empty()) {
+            error = "--screenshot needs a file";
+            return -1;
+        }
+        o.screenshot = v;
+    } else if (a == "--size") {
+        if (!value(v)) return -1;
+        size_t x = v.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 16 || h < 16 ||
+            w > 16384 || h > 16384) {
+            error = "--size needs WIDTHxHEIGHT in pixels (16 to 16384 each), not \"" + v + "\"";
+            return -1;
+        }
+        o.width = w;
+        o.height = h;
+    } else if (a == "--scene") {
+        if (!value(v)) return -1;
+        if (v.empty()) {
+            error = "--scene needs a scene name or index";
+            return -1;
+        }
+        o.scene = v;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+#if VELOROAD_HAS_WINDOW
+
+bool windowBuilt() { return true; }
+bool displayAvailable() { return render::displayAvailable(); }
+
+namespace {
+
+bool startScene(Runtime& rt, const std::string& scene) {
+    if (scene.empty()) return rt.sceneCount() > 0 && rt.loadScene(0);
+    int index = 0;
+    if (parseInt(scene, index)) return rt.loadScene(index);
+    return rt.loadScene(scene);
+}
+
+void resize(Runtime& rt, render::Renderer& r, render::Window& w) {
+    int pw = 0, ph = 0;
+    w.drawableSize(pw, ph);
+    r.setSize(pw, ph);
+    device::Device::of(rt).setScreenSize(pw, ph);
+}
+
+class OffscreenCapture : public Capture {
+public:
+    OffscreenCapture(Runtime& rt, std::unique_ptr<render::Window> w, int width, int height)
+        : window_(std::move(w)), renderer_(rt) {
+        renderer_.setSize(width, height);
+        // Only drawn on demand: a headless run must not pay for a frame it does not keep.
+        rt.removeSystem(&renderer_);
+        rt_ = &rt;
+    }
+    bool save(const std::string& path) override {
+        device::Device& d = device::Device::of(*rt_);
+        int sw = d.screenWidth(), sh = d.screenHeight();
+        d.setScreenSize(renderer_.width(), renderer_.height());
+        renderer_.render();
+        bool ok = render::writePng(renderer_.readPixels(), path);
+        d.setScreenSize(sw, sh);
+        if (ok) log::info("capture: wrote " + path);
+        else log::warn("capture: cannot write " + path);
+        return ok;
+    }
+
+private:
+    std::unique_ptr<render::Window> window_;
+    render::Renderer renderer_;
+    Runtime* rt_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width, int height) {
+    render::WindowConfig cfg;
+    cfg.width = width;
+    cfg.height = height;
+    cfg.offscreen = true;
+    cfg.vsync = false;
+    cfg.resizable = false;
+    std::string error;
+    auto w = render::Window::open(cfg, error);
+    if (!w) {
+        log::warn("capture: no offscreen GL context (" + error + "); no screenshots");
+        return nullptr;
+    }
+    return std::make_unique<OffscreenCapture>(rt, std::move(w), width, height);
+}
+
+namespace {
+
+class DemoShots : public System {
+public:
+    static constexpr uint64_t kAfterLoad = 90, kEvery = 600, kMaxShots = 200;
+    DemoShots(Runtime& rt, std::unique_ptr<Capture> c, std::string folder)
+        : rt_(rt), capture_(std::move(c)), folder_(std::move(folder)) {
+        rt_.addSystem(this);
+    }
+    ~DemoShots() override { rt_.removeSystem(this); }
+    void endFrame() override {
+        if (rt_.sceneIndex() != scene_) {
+            scene_ = rt_.sceneIndex();
+            loadedAt_ = rt_.frameCount();
+            lastShot_ = 0;
+        }
+        uint64_t since = rt_.frameCount() - loadedAt_;
+        bool due = since == kAfterLoad || (since > kAfterLoad && since - lastShot_ >= kEvery);
+        if (!due || shots_ >= kMaxShots) return;
+        lastShot_ = since;
+        char name[160];
+        std::snprintf(name, sizeof name, "%03d-%s.png", static_cast<int>(shots_), rt_.sceneName().c_str());
+        std::string file = name;
+        for (char& ch : file)
+            if (ch == '/' || ch == ' ') ch = '_';
+        if (capture_->save((std::filesystem::path(folder_) / file).string())) ++shots_;
+    }
+
+private:
+    Runtime& rt_;
+    std::unique_ptr<Capture> capture_;
+    std::string folder_;
+    int scene_ = -2;
+    uint64_t loadedAt_ = 0, lastShot_ = 0, shots_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        log::warn("capture: cannot make " + folder + ": " + ec.message() + "; no screenshots");
+        return nullptr;
+    }
+    auto capture = offscreenCapture(rt);
+    if (!capture) return nullptr;
+    log::info("capture: demo screenshots go to " + folder);
+    return std::make_unique<DemoShots>(rt, std::move(capture), folder);
+}
+
+std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    bool shooting = !o.screenshot.empty();
+    render::WindowConfig cfg;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    cfg.fullscreen = o.fullscreen && !shooting;
+    cfg.vsync = o.vsync && !shooting;
+    cfg.offscreen = o.offscreen;
+    std::string error;
+    auto window = render::Window::open(cfg, error);
+    if (!window) {
+        log::warn("window: cannot open one: " + error);
+        return std::nullopt;
+    }
+    log::info("window: " + std::to_string(o.width) + "x" + std::to_string(o.height) + " on " + window->driver() +
+              (window->vsync() ? ", vsync" : ""));
+
+    render::Renderer renderer(rt);
+    if (!renderer.ok()) {
+        log::error("window: the renderer cannot start (see above)");
+        return 1;
+    }
+    resize(rt, renderer, *window);
+    render::SdlInput sdlInput(rt);
+    input::Input::of(rt).setMobilePlatform(false);
+    device::Device& dev = device::Device::of(rt);
+    dev.launchUrls = !shooting;
+
+    // Sound: the clips are made before the first scene asks for them.
+    auto mixer = std::make_shared<render::Mixer>();
+    mixer->preload();
+    std::unique_ptr<render::AudioOutput> output;
+    if (o.audio && !shooting) {
+        output = std::make_unique<render::AudioOutput>(*mixer);
+        if (!output->ok()) log::info("audio: no output device (" + output->error() + "); playing silent");
+    }
+    audio::AudioSystem& sound = audio::AudioSystem::of(rt);
+    sound.setBackend(mixer);
+    mixer->listenerChanged(sound.listenerVolume(), sound.listenerPaused());
+
+    if (!startScene(rt, o.scene)) {
+        log::error("window: no scene \"" + o.scene + "\" to start in");
+        sound.setBackend(nullptr);
+        return 2;
+    }
+
+    int frames = std::max(1, o.frames);
+    int status = 0;
+    bool minimised = false, quit = false;
+    uint64_t drawn = 0;
+    auto last = Clock::now();
+    const auto frameBudget = std::chrono::microseconds(16667);
+    while (!quit) {
+        auto frameStart = Clock::now();
+        SDL_Event e;
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        window->windowSize(ww, wh);
+        window->drawableSize(pw, ph);
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                quit = true;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!minimised) {
+                            minimised = true;
+                            if (output) output->pause(true);
+                            rt.appPause(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        if (minimised) {
+                            minimised = false;
+                            if (output) output->pause(false);
+                            rt.appPause(false);
+                            last = Clock::now();  // the time away is not a frame
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        sdlInput.releaseAll();
+                        rt.appFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: rt.appFocus(true); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resize(rt, renderer, *window); break;
+                    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                    default: break;
+                }
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                       (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                        (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                window->toggleFullscreen();
+                resize(rt, renderer, *window);
+            } else {
+                sdlInput.handle(e, ww, wh, pw, ph);
+            }
+        }
+        if (quit) break;
+        if (minimised) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        sdlInput.update(ww);
+        auto now = Clock::now();
+        double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+        last = now;
+        rt.frame(std::min(dt, 0.25));
+        mixer->update();
+        if (renderer.framesDrawn() > drawn && drawn == 0)
+            log::info("window: first frame drawn " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()) +
+                      " ms after the window was asked for");
+        drawn = renderer.framesDrawn();
+        if (shooting && --frames <= 0) {
+            bool ok = render::writePng(renderer.readPixels(), o.screenshot);
+            if (ok) log::info("window: screenshot " + o.screenshot);
+            else log::error("window: cannot write the screenshot " + o.screenshot);
+            status = ok ? 0 : 1;
+            break;
+        }
+        window->swap();
+        if (rt.quitRequested()) break;
+        if (!window->vsync() && !shooting) std::this_thread::sleep_until(frameStart + frameBudget);
+    }
+    sound.setBackend(nullptr);
+    return status;
+}
+
+// The window loop the app runs when there is a display; without one it
+// plays the headless demo and keeps pictures of it in the data folder.
+VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
+    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window)) return *status;
+    if (!ctx.options.window.screenshot.empty()) {
+        std::fprintf(stderr, "veloroad: no window can be opened here for --screenshot (see %s/device.log)\n", ctx.dataDir.c_str());
+        return 1;
+    }
+    log::info("veloroad: no window here; playing the headless demo");
+    if (!boot(ctx.runtime)) return 1;
+    auto shots = demoScreenshots(ctx.runtime, (std::filesystem::path(ctx.dataDir) / "screenshots").string());
+    return runHeadless(ctx, ctx.options.frames);
+}});
+
+#else
+
+bool windowBuilt() { return false; }
+std::unique_ptr<System> demoScreenshots(Runtime&, const std::string&) { return nullptr; }
+bool displayAvailable() { return false; }
+std::optional<int> runWindow(Runtime&, const WindowOptions&) {
+    log::warn("window: this build has no window");
+    return std::nullopt;
+}
+std::unique_ptr<Capture> offscreenCapture(Runtime&, int, int) { return nullptr; }
+
+#endif
+
+}  // namespace vr::app

@@ -1,0 +1,58 @@
+#pragma once
+// The window half of the app: the game in an SDL2 window with the GLES 3
+// renderer, sound and desktop controls; also screenshots of a headless run.
+// In a build without the window every call here reports that there is none.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.hpp"
+
+namespace vr::app {
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool audio = true;
+    bool offscreen = false;       // SDL's offscreen driver (no display needed)
+    std::string screenshot;       // write this PNG after `frames` frames, then quit
+    int frames = 0;               // with a screenshot: frames to run first (0: 1)
+    std::string scene;            // load this scene (index or name) instead of the splash
+};
+
+// Takes the window option at args[i] (and its value, advancing i): 1 when
+// taken, 0 when args[i] is not a window option, -1 with `error` on a bad value.
+// --screenshot FILE, --frames N (with a screenshot), --size WxH, --fullscreen,
+// --no-vsync, --mute, --offscreen, --scene NAME|INDEX.
+int parseWindowOption(const std::vector<std::string>& args, size_t& i, WindowOptions& o, std::string& error);
+const char* windowUsage();
+
+// Whether this build has the window half.
+bool windowBuilt();
+// Whether the game can open a window here: the window half is built and a
+// display (or an explicitly chosen video driver) is there.
+bool displayAvailable();
+
+// Runs the game in a window until it quits or the screenshot is written;
+// the exit status, or none (logged) when no window can be opened.
+std::optional<int> runWindow(Runtime& rt, const WindowOptions& options);
+
+// Pictures of a headless run: renders the runtime's scene offscreen on
+// demand. Null (logged once) when the build has no window or no GL context
+// can be created here.
+class Capture {
+public:
+    virtual ~Capture() = default;
+    // Draws the scene as it stands and writes a PNG; false (logged) on failure.
+    virtual bool save(const std::string& path) = 0;
+};
+std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width = 1280, int height = 720);
+
+// Pictures of the headless demo: one a second and a half after each scene
+// loads and one every ten seconds of play, written into `folder`; the
+// returned system takes them while it lives. Null when nothing can be drawn.
+std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder);
+
+}  // namespace vr::app

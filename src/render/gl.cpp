@@ -1,0 +1,80 @@
+#include "render/gl.hpp"
+
+#include <vector>
+
+#include "platform/runtime/log.hpp"
+
+namespace vr::render {
+namespace {
+
+GLuint compile(const char* name, GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::error(std::string("render: shader ") + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   " does not compile: " + buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource), fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log::error(std::string("render: program ") + name + " does not link: " + buf);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLuint uploadTexture(const Image& img, bool repeat, bool mipmaps) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return t;
+}
+
+void drainGlErrors(const char* where) {
+    GLenum e = glGetError();
+    if (e == GL_NO_ERROR) return;
+    log::warn(std::string("render: GL error ") + std::to_string(e) + " at " + where);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+}  // namespace vr::render

@@ -1,0 +1,51 @@
+#include "render/renderer.hpp"
+
+#include <algorithm>
+
+#include "platform/runtime/log.hpp"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+
+namespace vr::render {
+
+Renderer::Renderer(Runtime& rt) : rt_(rt), fonts_(std::make_unique<FontAtlas>()), ui_(*fonts_) {
+    rt_.addSystem(this);
+}
+
+Renderer::~Renderer() { rt_.removeSystem(this); }
+
+void Renderer::setSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        width_ = width;
+        height_ = height;
+    }
+}
+
+void Renderer::render() {
+    scene_.draw(rt_, width_, height_);
+    ui_.draw(rt_, width_, height_);
+    ++frames_;
+}
+
+Image Renderer::readPixels() const {
+    Image img;
+    img.width = width_;
+    img.height = height_;
+    img.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return img;
+}
+
+bool writePng(const Image& img, const std::string& path) {
+    if (img.width <= 0 || img.height <= 0) return false;
+    // GL rows run bottom first; PNG rows top first.
+    auto stride = static_cast<size_t>(img.width) * 4;
+    std::vector<uint8_t> flipped(img.rgba.size());
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(img.rgba.data() + static_cast<size_t>(img.height - 1 - y) * stride, stride, flipped.data() + static_cast<size_t>(y) * stride);
+    return stbi_write_png(path.c_str(), img.width, img.height, 4, flipped.data(), static_cast<int>(stride)) != 0;
+}
+
+}  // namespace vr::render

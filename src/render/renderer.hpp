@@ -1,0 +1,50 @@
+#pragma once
+// The renderer: a runtime system that draws the scene and the UI at frame
+// step 8 into the current GL framebuffer, and reads the picture back.
+#include <memory>
+
+#include "platform/runtime/runtime.hpp"
+#include "render/font.hpp"
+#include "render/scene_pass.hpp"
+#include "render/texture_gen.hpp"
+#include "render/ui_pass.hpp"
+
+namespace vr::render {
+
+class Renderer : public System {
+public:
+    // Needs a current GL ES 3 context; adds itself to the runtime's systems.
+    explicit Renderer(Runtime& rt);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool ok() const { return scene_.ok() && ui_.ok(); }
+    // The framebuffer's size in pixels; the window keeps it current.
+    void setSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void render() override;  // draws one frame
+    uint64_t framesDrawn() const { return frames_; }
+
+    // The picture in the framebuffer now, rows bottom first.
+    Image readPixels() const;
+
+    ScenePass& scene() { return scene_; }
+    UiPass& ui() { return ui_; }
+    FontAtlas& fonts() { return *fonts_; }
+
+private:
+    Runtime& rt_;
+    std::unique_ptr<FontAtlas> fonts_;
+    ScenePass scene_;
+    UiPass ui_;
+    int width_ = 1, height_ = 1;
+    uint64_t frames_ = 0;
+};
+
+// Writes an image as PNG (top row first in the file); false when it cannot.
+bool writePng(const Image& img, const std::string& path);
+
+}  // namespace vr::render

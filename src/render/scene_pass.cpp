@@ -1,0 +1,574 @@
+#include "render/scene_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/log.hpp"
+#include "render/mesh.hpp"
+#include "render/shaders.hpp"
+
+namespace vr::render {
+namespace {
+
+constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;  // model, normal matrix, colour, size, light-map
+
+// The sky of a camera that clears to the skybox; fog fades to its horizon.
+constexpr Vec3 kZenith{0.26f, 0.5f, 0.86f};
+constexpr Vec3 kHorizon{0.72f, 0.83f, 0.94f};
+constexpr Vec3 kGroundSky{0.42f, 0.45f, 0.42f};
+
+float& axis(Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+float axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
+
+float det3(const Mat4& m) {
+    Vec3 x = column(m, 0), y = column(m, 1), z = column(m, 2);
+    return Vec3::dot(x, Vec3::cross(y, z));
+}
+
+// The six planes of a view-projection (ax + by + cz + d >= 0 inside), normalised.
+struct Frustum {
+    float p[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 6; ++i) {
+            int row = i / 2;
+            float s = (i % 2) ? -1.0f : 1.0f;
+            float len = 0;
+            for (int c = 0; c < 4; ++c) p[i][c] = vp.at(3, c) + s * vp.at(row, c);
+            len = std::sqrt(p[i][0] * p[i][0] + p[i][1] * p[i][1] + p[i][2] * p[i][2]);
+            if (len > 0)
+                for (float& v : p[i]) v /= len;
+        }
+    }
+    bool sees(Vec3 c, float r) const {
+        for (const auto& q : p)
+            if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+        return true;
+    }
+};
+
+float meshRadius(const MeshData& m) {
+    float r = 0;
+    for (const Vertex& v : m.vertices) r = std::max(r, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
+    return r;
+}
+
+Vec3 meshHalf(const MeshData& m) {
+    Vec3 h{0, 0, 0};
+    for (const Vertex& v : m.vertices) h = {std::max(h.x, std::fabs(v.px)), std::max(h.y, std::fabs(v.py)), std::max(h.z, std::fabs(v.pz))};
+    return h;
+}
+
+Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+ScenePass::ScenePass() {
+    meshProgram_ = buildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &blobVao_);
+    glGenBuffers(1, &blobVbo_);
+    glBindVertexArray(blobVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenVertexArrays(1, &trailVao_);
+    glGenBuffers(1, &trailVbo_);
+    glBindVertexArray(trailVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    Image w;
+    w.width = w.height = 1;
+    w.rgba = {255, 255, 255, 255};
+    white_ = uploadTexture(w, true, false);
+}
+
+ScenePass::~ScenePass() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
+    for (auto& [k, t] : lightmaps_) glDeleteTextures(1, &t);
+    glDeleteTextures(1, &white_);
+    GLuint bufs[] = {instanceVbo_, blobVbo_, trailVbo_};
+    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {emptyVao_, blobVao_, trailVao_};
+    glDeleteVertexArrays(3, vaos);
+    for (GLuint p : {meshProgram_, skyProgram_, blobProgram_, trailProgram_})
+        if (p) glDeleteProgram(p);
+}
+
+const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tube) {
+    // Tori share a mesh per hundredth of tube thickness.
+    int tubeKey = shape == visual::PrimitiveShape::Torus ? static_cast<int>(std::lround(std::clamp(tube, 0.005f, 2.0f) * 100)) : 0;
+    auto key = std::make_pair(static_cast<int>(shape), tubeKey);
+    if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
+    MeshData data = makeShape(shape, static_cast<float>(tubeKey) / 100.0f);
+    GpuMesh g;
+    g.count = static_cast<GLsizei>(data.indices.size());
+    g.planar = shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane;
+    g.radius = meshRadius(data);
+    g.half = meshHalf(data);
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    // Per-instance attributes come from the instance buffer, pointed at per batch.
+    for (GLuint a = 3; a <= 12; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return meshes_.emplace(key, g).first->second;
+}
+
+GLuint ScenePass::texture(const std::string& name) {
+    if (name.empty()) return white_;
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    GLuint t = uploadTexture(generateTexture(name), true, true);
+    textures_.emplace(name, t);
+    return t;
+}
+
+GLuint ScenePass::lightmap(int index) {
+    if (auto it = lightmaps_.find(index); it != lightmaps_.end()) return it->second;
+    GLuint t = uploadTexture(generateLightmap(index), true, true);
+    lightmaps_.emplace(index, t);
+    return t;
+}
+
+// ---------------------------------------------------------------- gathering
+
+void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster) {
+    if (!obj.activeInHierarchy() || obj.destroyed()) return;
+    Mat4 world = parent * Mat4::trs(obj.localPosition(), obj.localRotation(), obj.localScale());
+    // The bicycle and the vehicles cast a blob shadow: the top object so tagged gathers its subtree.
+    if (caster < 0 && (obj.compareTag("Player") || obj.compareTag("UseableCars"))) {
+        caster = static_cast<int>(casters_.size());
+        casters_.push_back({&obj, {}, {}, false});
+    }
+    for (const auto& b : obj.behaviours()) {
+        auto* mr = dynamic_cast<visual::MeshRenderer*>(b.get());
+        if (!mr || !mr->enabled()) continue;
+        const std::shared_ptr<visual::Material>& mat = mr->sharedMaterial;
+        Color color = mat ? mat->color : Color::white();
+        if (color.a <= 0.001f) continue;
+        const GpuMesh& gm = mesh(mr->shape, mr->torusTube);
+        Item it;
+        it.mesh = &gm;
+        it.texture = texture(mat ? mat->mainTexture : std::string());
+        it.model = world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize);
+        it.color = color;
+        it.size = {column(it.model, 0).magnitude(), column(it.model, 1).magnitude(), column(it.model, 2).magnitude()};
+        it.lightmapped = mr->lightmapIndex >= 0 ? 1.0f : 0.0f;
+        it.lightmap = mr->lightmapScaleOffset;
+        it.lightmapTexture = mr->lightmapIndex >= 0 ? lightmap(mr->lightmapIndex) : white_;
+        it.centre = column(it.model, 3);
+        it.radius = gm.radius * std::max({it.size.x, it.size.y, it.size.z});
+        // World-axis half extents of the mesh's box.
+        it.extent = {0, 0, 0};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) axis(it.extent, r) += std::fabs(it.model.at(r, col)) * axis(gm.half, col);
+        it.transparent = (mat && mat->transparent) || color.a < 0.999f;
+        it.mirrored = det3(it.model) < 0;
+        items_.push_back(it);
+        if (caster >= 0 && mr->castShadows) {
+            Caster& c = casters_[static_cast<size_t>(caster)];
+            Vec3 lo = it.centre - it.extent, hi = it.centre + it.extent;
+            if (!c.any) {
+                c.lo = lo;
+                c.hi = hi;
+                c.any = true;
+            } else {
+                c.lo = {std::min(c.lo.x, lo.x), std::min(c.lo.y, lo.y), std::min(c.lo.z, lo.z)};
+                c.hi = {std::max(c.hi.x, hi.x), std::max(c.hi.y, hi.y), std::max(c.hi.z, hi.z)};
+            }
+        }
+    }
+    for (SceneObject* child : obj.children()) walk(*child, world, caster);
+}
+
+void ScenePass::collect(Runtime& rt) {
+    items_.clear();
+    casters_.clear();
+    for (const auto& o : rt.objects())
+        if (!o->parent()) walk(*o, Mat4::identity(), -1);
+}
+
+void ScenePass::updateTrails(Runtime& rt) {
+    now_ = rt.time();
+    for (visual::TrailRenderer* tr : rt.findBehaviours<visual::TrailRenderer>()) {
+        uint64_t key = (static_cast<uint64_t>(tr->slot()) << 32) | tr->generation();
+        Trail& t = trails_[key];
+        t.renderer = tr;
+        if (tr->takeClear()) t.points.clear();
+        double life = std::max(0.01f, tr->time);
+        std::erase_if(t.points, [&](const TrailPoint& p) { return now_ - p.born > life; });
+        if (!tr->isVisible() || !tr->emitting) continue;
+        Vec3 p = tr->object()->position();
+        if (!t.points.empty() && Vec3::distance(t.points.back().position, p) < 0.1f) continue;
+        Vec3 dir = t.points.empty() ? tr->object()->forward() : p - t.points.back().position;
+        Vec3 side = Vec3::cross(Vec3::up(), dir);
+        side = side.sqrMagnitude() > 1e-8f ? side.normalized() : tr->object()->right();
+        t.points.push_back({p, side, now_});
+        if (t.points.size() > 512) t.points.erase(t.points.begin());
+    }
+    std::erase_if(trails_, [](const auto& kv) { return !kv.second.renderer; });
+}
+
+ScenePass::Lighting ScenePass::lighting(Runtime& rt) const {
+    Lighting l;
+    bool sun = false;
+    for (visual::Light* light : rt.findBehaviours<visual::Light>()) {
+        if (!light->isActiveAndEnabled()) continue;
+        Vec3 c = toVec(light->color) * light->intensity;
+        if (light->type == visual::LightType::Directional) {
+            if (sun) continue;
+            sun = true;
+            l.direction = light->object()->forward();
+            l.color = c;
+        } else if (l.points < 4) {
+            Vec3 p = light->object()->position();
+            int i = l.points++;
+            l.pointPos[i * 4] = p.x;
+            l.pointPos[i * 4 + 1] = p.y;
+            l.pointPos[i * 4 + 2] = p.z;
+            l.pointPos[i * 4 + 3] = std::max(0.01f, light->range);
+            l.pointColor[i * 3] = c.x;
+            l.pointColor[i * 3 + 1] = c.y;
+            l.pointColor[i * 3 + 2] = c.z;
+        }
+    }
+    return l;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void ScenePass::draw(Runtime& rt, int width, int height) {
+    stats_ = {};
+    views_.clear();
+    if (!ok() || width <= 0 || height <= 0) return;
+    collect(rt);
+    updateTrails(rt);
+    Lighting light = lighting(rt);
+    std::vector<visual::Camera*> cams = visual::Camera::allCameras();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    if (cams.empty()) {
+        // Nothing to look through: a plain backdrop for the UI.
+        glClearColor(0.1f, 0.1f, 0.12f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (visual::Camera* c : cams) drawCamera(*c, width, height, light);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+}
+
+void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light) {
+    Rect vpN = cam.viewport;
+    float x0 = std::clamp(vpN.x, 0.0f, 1.0f), y0 = std::clamp(vpN.y, 0.0f, 1.0f);
+    float x1 = std::clamp(vpN.x + vpN.width, 0.0f, 1.0f), y1 = std::clamp(vpN.y + vpN.height, 0.0f, 1.0f);
+    auto px = [](float v, int size) { return static_cast<int>(std::lround(v * static_cast<float>(size))); };
+    int vx = px(x0, width), vy = px(y0, height), vw = px(x1, width) - vx, vh = px(y1, height) - vy;
+    if (vw <= 0 || vh <= 0) return;
+    ++stats_.cameras;
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+
+    const SceneObject& co = *cam.object();
+    Vec3 eye = co.position();
+    Quat rot = co.rotation();
+    float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    float nearZ = std::max(0.01f, cam.nearClipPlane), farZ = std::max(nearZ + 0.01f, cam.farClipPlane);
+    Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(0.001f, cam.orthographicSize), aspect, nearZ, farZ)
+                                 : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
+    Mat4 viewProj = proj * Mat4::view(eye, rot);
+    views_.push_back({viewProj, eye, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)}});
+
+    bool sky = cam.clearFlags == visual::ClearFlags::Skybox;
+    Vec3 fogColor = sky ? kHorizon : toVec(cam.backgroundColor);
+    // Fog thickens toward the far plane (or 400 m): the horizon fades into the sky.
+    float fogRange = std::min(farZ, 400.0f) * 0.9f;
+    float fogDensity = 1.52f / fogRange;
+
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case visual::ClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case visual::ClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case visual::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case visual::ClearFlags::Nothing: break;
+    }
+    if (sky && skyProgram_) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(skyProgram_);
+        Mat4 inv = viewProj.inverse();
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
+        glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), kZenith.x, kZenith.y, kZenith.z);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), kGroundSky.x, kGroundSky.y, kGroundSky.z);
+        Vec3 sun = (-light.direction).normalized();
+        glUniform3f(glGetUniformLocation(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uSunColor"), light.color.x, light.color.y, light.color.z * 0.9f);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+    }
+
+    // Meshes.
+    Frustum fr(viewProj);
+    std::vector<const Item*> opaque, transparent;
+    for (const Item& it : items_) {
+        if (!fr.sees(it.centre, it.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        (it.transparent ? transparent : opaque).push_back(&it);
+    }
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(glGetUniformLocation(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
+    Vec3 ld = light.direction.normalized();
+    glUniform3f(glGetUniformLocation(meshProgram_, "uLightDir"), ld.x, ld.y, ld.z);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uLightColor"), light.color.x * 0.75f, light.color.y * 0.75f, light.color.z * 0.75f);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uSkyAmbient"), 0.5f, 0.55f, 0.62f);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uGroundAmbient"), 0.3f, 0.28f, 0.25f);
+    glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uFogDensity"), fogDensity);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uPointCount"), light.points);
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPos"), 4, light.pointPos);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColor"), 4, light.pointColor);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uLightmap"), 1);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawBatches(opaque, true);
+
+    drawShadows(viewProj);
+
+    if (!transparent.empty()) {
+        glUseProgram(meshProgram_);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+            return (a->centre - eye).sqrMagnitude() > (b->centre - eye).sqrMagnitude();
+        });
+        drawBatches(transparent, false);
+        glDepthMask(GL_TRUE);
+    }
+    drawTrails(viewProj, eye, fogColor, fogDensity);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+void ScenePass::drawBatches(std::vector<const Item*>& items, bool sortByKey) {
+    if (items.empty()) return;
+    if (sortByKey)
+        std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
+            if (a->mesh != b->mesh) return a->mesh < b->mesh;
+            if (a->texture != b->texture) return a->texture < b->texture;
+            if (a->lightmapTexture != b->lightmapTexture) return a->lightmapTexture < b->lightmapTexture;
+            return a->mirrored < b->mirrored;
+        });
+    scratch_.resize(items.size() * kInstanceFloats);
+    float* out = scratch_.data();
+    for (const Item* it : items) {
+        std::copy(it->model.m.begin(), it->model.m.end(), out);
+        auto nm = it->model.normalMatrix();
+        std::copy(nm.begin(), nm.end(), out + 16);
+        float* r = out + 25;
+        r[0] = it->color.r;
+        r[1] = it->color.g;
+        r[2] = it->color.b;
+        r[3] = it->color.a;
+        r[4] = it->size.x;
+        r[5] = it->size.y;
+        r[6] = it->size.z;
+        r[7] = it->lightmapped;
+        r[8] = it->lightmap.x;
+        r[9] = it->lightmap.y;
+        r[10] = it->lightmap.z;
+        r[11] = it->lightmap.w;
+        out += kInstanceFloats;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = scratch_.size() * sizeof(float);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
+
+    GLint planarLoc = glGetUniformLocation(meshProgram_, "uPlanar");
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    size_t i = 0;
+    while (i < items.size()) {
+        const Item* a = items[i];
+        size_t j = i + 1;
+        while (j < items.size() && items[j]->mesh == a->mesh && items[j]->texture == a->texture &&
+               items[j]->lightmapTexture == a->lightmapTexture && items[j]->mirrored == a->mirrored)
+            ++j;
+        glBindVertexArray(a->mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        auto off = [&](int floats) { return reinterpret_cast<void*>((i * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float)); };
+        for (int c = 0; c < 4; ++c) glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, stride, off(c * 4));
+        for (int c = 0; c < 3; ++c) glVertexAttribPointer(static_cast<GLuint>(7 + c), 3, GL_FLOAT, GL_FALSE, stride, off(16 + c * 3));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, off(25));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, off(29));
+        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, off(33));
+        glUniform1f(planarLoc, a->mesh->planar ? 1.0f : 0.0f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, a->lightmapTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, a->texture);
+        // Our meshes wind outward by the right-hand rule; seen in this left-handed view that is clockwise.
+        glFrontFace(a->mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, a->mesh->count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
+        ++stats_.drawCalls;
+        stats_.instances += static_cast<int>(j - i);
+        i = j;
+    }
+    glBindVertexArray(0);
+}
+
+void ScenePass::drawShadows(const Mat4& viewProj) {
+    if (casters_.empty() || !blobProgram_) return;
+    bool started = false;
+    for (const Caster& c : casters_) {
+        if (!c.any) continue;
+        Vec3 centre = (c.lo + c.hi) * 0.5f;
+        Vec3 half = (c.hi - c.lo) * 0.5f;
+        // The ground: the highest top of another opaque mesh under the caster's centre.
+        float ground = -INFINITY;
+        for (const Item& it : items_) {
+            if (it.transparent) continue;
+            const Vec3& ext = it.extent;
+            float top = it.centre.y + ext.y;
+            if (std::fabs(centre.x - it.centre.x) > ext.x || std::fabs(centre.z - it.centre.z) > ext.z) continue;
+            if (top > c.lo.y + 0.05f + 0.25f * half.y) continue;  // part of the caster or above it
+            ground = std::max(ground, top);
+        }
+        if (!std::isfinite(ground)) continue;
+        float height = std::max(0.0f, c.lo.y - ground);
+        float alpha = 0.55f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        if (alpha <= 0.01f) continue;
+        if (!started) {
+            started = true;
+            glUseProgram(blobProgram_);
+            glUniformMatrix4fv(glGetUniformLocation(blobProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
+            glBindVertexArray(blobVao_);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1, -4);
+        }
+        float spread = 1.0f + height * 0.15f;
+        glUniform3f(glGetUniformLocation(blobProgram_, "uCentre"), centre.x, ground + 0.01f, centre.z);
+        glUniform2f(glGetUniformLocation(blobProgram_, "uHalf"), std::max(0.2f, half.x * 1.1f) * spread, std::max(0.3f, half.z * 1.05f) * spread);
+        glUniform1f(glGetUniformLocation(blobProgram_, "uAlpha"), alpha);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_.drawCalls;
+        ++stats_.shadows;
+    }
+    if (started) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glBindVertexArray(0);
+    }
+}
+
+void ScenePass::drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity) {
+    if (trails_.empty() || !trailProgram_) return;
+    std::vector<float> verts;
+    for (auto& [key, t] : trails_) {
+        visual::TrailRenderer* tr = t.renderer.get();
+        if (!tr || t.points.size() < 2) continue;
+        float life = std::max(0.01f, tr->time);
+        for (size_t i = 0; i + 1 < t.points.size(); ++i) {
+            const TrailPoint* seg[2] = {&t.points[i], &t.points[i + 1]};
+            float corner[2][2][7];
+            for (int k = 0; k < 2; ++k) {
+                // Age 0 at the head (start width and colour), 1 where points expire.
+                float age = std::clamp(static_cast<float>((now_ - seg[k]->born) / life), 0.0f, 1.0f);
+                float w = mathf::lerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
+                Color c{mathf::lerpUnclamped(tr->startColor.r, tr->endColor.r, age), mathf::lerpUnclamped(tr->startColor.g, tr->endColor.g, age),
+                        mathf::lerpUnclamped(tr->startColor.b, tr->endColor.b, age), mathf::lerpUnclamped(tr->startColor.a, tr->endColor.a, age)};
+                Color mc = tr->sharedMaterial ? tr->sharedMaterial->color : Color::white();
+                c = c * mc;
+                for (int s = 0; s < 2; ++s) {
+                    Vec3 p = seg[k]->position + seg[k]->side * (s ? w : -w) + Vec3{0, 0.02f, 0};
+                    float v[7] = {p.x, p.y, p.z, c.r, c.g, c.b, c.a};
+                    std::copy(v, v + 7, corner[k][s]);
+                }
+            }
+            for (int idx : {0, 1, 2, 1, 3, 2}) {
+                const float* v = corner[idx / 2][idx % 2];
+                verts.insert(verts.end(), v, v + 7);
+            }
+        }
+    }
+    if (verts.empty()) return;
+    glUseProgram(trailProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(trailProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(glGetUniformLocation(trailProgram_, "uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(glGetUniformLocation(trailProgram_, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
+    glUniform1f(glGetUniformLocation(trailProgram_, "uFogDensity"), fogDensity);
+    glBindVertexArray(trailVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() / 7));
+    ++stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+}  // namespace vr::render

@@ -1,0 +1,122 @@
+#pragma once
+// Draws the scene objects' visual components through every enabled camera:
+// sky, lit meshes (instanced by mesh and texture), blob shadows under the
+// player's bicycle and the vehicles, trails, and fog toward the horizon.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/runtime.hpp"
+#include "platform/visual/visual.hpp"
+#include "render/gl.hpp"
+#include "render/mat4.hpp"
+
+namespace vr::render {
+
+struct SceneStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int instances = 0;  // meshes drawn, summed over cameras
+    int culled = 0;     // meshes outside a camera's view
+    int shadows = 0;
+};
+
+// What a camera sees, for the passes that draw after the scene.
+struct CameraView {
+    Mat4 viewProj;
+    Vec3 eye;
+    Rect viewport;  // pixels
+};
+
+class ScenePass {
+public:
+    ScenePass();  // needs a current GL ES 3 context
+    ~ScenePass();
+    ScenePass(const ScenePass&) = delete;
+    ScenePass& operator=(const ScenePass&) = delete;
+
+    bool ok() const { return meshProgram_ != 0; }
+    // Clears and draws every camera's view into the bound framebuffer.
+    void draw(Runtime& rt, int width, int height);
+    const SceneStats& stats() const { return stats_; }
+    // The camera of the lowest depth drawn last frame (for tests and tools).
+    const std::vector<CameraView>& views() const { return views_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        bool planar = false;  // boxes and planes: textures tile by face
+        float radius = 1;     // bounding sphere of the unscaled mesh
+        Vec3 half{0.5f, 0.5f, 0.5f};  // half extents of the unscaled mesh
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        GLuint texture;
+        Mat4 model;
+        Color color;
+        Vec3 size;            // world length of the mesh's axes
+        Vec4 lightmap;
+        float lightmapped;
+        GLuint lightmapTexture;
+        Vec3 centre;
+        float radius;
+        Vec3 extent;          // world-axis half extents
+        bool transparent;
+        bool mirrored;
+    };
+    struct Caster {
+        SceneObject* root;
+        Vec3 lo, hi;
+        bool any = false;
+    };
+    struct TrailPoint {
+        Vec3 position;
+        Vec3 side;
+        double born;
+    };
+    struct Trail {
+        Ref<visual::TrailRenderer> renderer;
+        std::vector<TrailPoint> points;
+    };
+    struct Lighting {
+        Vec3 direction{0.35f, -0.85f, 0.4f};
+        Vec3 color{1, 0.97f, 0.9f};
+        int points = 0;
+        float pointPos[16] = {};
+        float pointColor[12] = {};
+    };
+
+    const GpuMesh& mesh(visual::PrimitiveShape shape, float tube);
+    GLuint texture(const std::string& name);
+    GLuint lightmap(int index);
+    void collect(Runtime& rt);
+    void walk(SceneObject& obj, const Mat4& parent, int caster);
+    void updateTrails(Runtime& rt);
+    Lighting lighting(Runtime& rt) const;
+    void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
+    void drawBatches(std::vector<const Item*>& items, bool sortByKey);
+    void drawShadows(const Mat4& viewProj);
+    void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
+
+    GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
+    GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0;
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint white_ = 0;
+    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    std::unordered_map<std::string, GLuint> textures_;
+    std::map<int, GLuint> lightmaps_;
+    std::vector<Item> items_;
+    std::vector<Caster> casters_;
+    std::unordered_map<uint64_t, Trail> trails_;
+    std::vector<float> scratch_;
+    std::vector<CameraView> views_;
+    SceneStats stats_;
+    double now_ = 0;
+};
+
+}  // namespace vr::render

@@ -1,0 +1,316 @@
+#include "render/ui_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/mat4.hpp"
+#include "render/shaders.hpp"
+
+namespace vr::render {
+namespace {
+
+constexpr float kCornerUnits = 12;  // rounded corners of sliced sprites, in canvas units
+
+}  // namespace
+
+UiPass::UiPass(FontAtlas& fonts) : fonts_(fonts) {
+    program_ = buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(V);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, kind)));
+    glBindVertexArray(0);
+    Image w;
+    w.width = w.height = 1;
+    w.rgba = {255, 255, 255, 255};
+    white_ = uploadTexture(w, false, false);
+}
+
+UiPass::~UiPass() {
+    for (auto& [k, t] : sprites_) glDeleteTextures(1, &t);
+    glDeleteTextures(1, &white_);
+    if (atlas_) glDeleteTextures(1, &atlas_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+}
+
+GLuint UiPass::spriteTexture(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    GLuint t = uploadTexture(generateSprite(name), false, true);
+    sprites_.emplace(name, t);
+    return t;
+}
+
+GLuint UiPass::atlasTexture() {
+    if (!atlas_) glGenTextures(1, &atlas_);
+    if (atlasVersion_ != fonts_.version()) {
+        // Glyphs were added since the last upload.
+        flush();
+        atlasVersion_ = fonts_.version();
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     fonts_.pixels().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        current_ = 0;
+    }
+    return atlas_;
+}
+
+// ---------------------------------------------------------------- batching
+
+void UiPass::use(GLuint tex) {
+    if (tex != current_) {
+        flush();
+        current_ = tex;
+    }
+}
+
+void UiPass::flush() {
+    if (verts_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, current_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    ++stats_.drawCalls;
+    verts_.clear();
+}
+
+void UiPass::quad(Rect r, Rect uv, Color c, GLuint tex, float kind) {
+    if (r.width <= 0 || r.height <= 0 || c.a <= 0.001f) return;
+    use(tex);
+    float x0 = r.x, y0 = r.y, x1 = r.xMax(), y1 = r.yMax();
+    float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
+    V a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, kind}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, kind};
+    V cc{x1, y1, u1, v1, c.r, c.g, c.b, c.a, kind}, d{x0, y1, u0, v1, c.r, c.g, c.b, c.a, kind};
+    verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
+    ++stats_.quads;
+}
+
+void UiPass::triangle(const float* xy, const float* uv, Color c, GLuint tex) {
+    use(tex);
+    for (int i = 0; i < 3; ++i) verts_.push_back({xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1], c.r, c.g, c.b, c.a, 0});
+}
+
+void UiPass::nineSlice(Rect r, float border, Color c, GLuint tex) {
+    float b = std::min({border, r.width / 2, r.height / 2});
+    if (b < 1) {
+        quad(r, {0, 0, 1, 1}, c, tex, 0);
+        return;
+    }
+    const float tb = static_cast<float>(kSpriteBorder) / kSpriteSize;
+    float xs[4] = {r.x, r.x + b, r.xMax() - b, r.xMax()}, ys[4] = {r.y, r.y + b, r.yMax() - b, r.yMax()};
+    float us[4] = {0, tb, 1 - tb, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, c, tex, 0);
+}
+
+// A radial fill: the part of the rectangle swept clockwise from the origin's
+// direction by fillAmount of the method's full turn.
+void UiPass::radial(Rect r, const ui::Image& img, Color c, GLuint tex) {
+    float full = img.fillMethod == ui::FillMethod::Radial360 ? 360.0f : img.fillMethod == ui::FillMethod::Radial180 ? 180.0f : 90.0f;
+    float sweep = full * img.fillAmount();
+    if (sweep <= 0) return;
+    Vec2 centre = r.center();
+    float start = 90;  // degrees, counter-clockwise from +x; the sweep runs clockwise
+    int origin = img.fillOrigin;
+    if (img.fillMethod == ui::FillMethod::Radial360) {
+        const float starts[4] = {270, 180, 90, 0};  // bottom, right, top, left (clockwise sweeps)
+        start = starts[std::clamp(origin, 0, 3)];
+    } else if (img.fillMethod == ui::FillMethod::Radial180) {
+        // Pivot on the middle of an edge: bottom, left, top, right.
+        const Vec2 pivots[4] = {{r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
+        const float starts[4] = {180, 90, 0, 270};
+        centre = pivots[std::clamp(origin, 0, 3)];
+        start = starts[std::clamp(origin, 0, 3)];
+    } else {
+        // Pivot on a corner: bottom-left, top-left, top-right, bottom-right.
+        const Vec2 pivots[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+        const float starts[4] = {90, 0, 270, 180};
+        centre = pivots[std::clamp(origin, 0, 3)];
+        start = starts[std::clamp(origin, 0, 3)];
+    }
+    // Where a ray from the centre at angle a leaves the rectangle.
+    auto hit = [&](float deg) {
+        float a = deg * kDeg2Rad, dx = std::cos(a), dy = std::sin(a);
+        float t = INFINITY;
+        if (dx > 1e-6f) t = std::min(t, (r.xMax() - centre.x) / dx);
+        if (dx < -1e-6f) t = std::min(t, (r.x - centre.x) / dx);
+        if (dy > 1e-6f) t = std::min(t, (r.yMax() - centre.y) / dy);
+        if (dy < -1e-6f) t = std::min(t, (r.y - centre.y) / dy);
+        if (!std::isfinite(t)) t = 0;
+        return Vec2{centre.x + dx * t, centre.y + dy * t};
+    };
+    // Corner angles inside the sweep split the fan so each edge is straight.
+    std::vector<float> cuts{0, sweep};
+    for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.xMax(), r.y}, Vec2{r.xMax(), r.yMax()}, Vec2{r.x, r.yMax()}}) {
+        Vec2 d = corner - centre;
+        if (d.magnitude() < 1e-3f) continue;
+        float deg = std::atan2(d.y, d.x) * kRad2Deg;
+        float along = std::fmod(start - deg + 720.0f, 360.0f);
+        if (along > 0 && along < sweep) cuts.push_back(along);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    auto uvOf = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
+    Vec2 cuv = uvOf(centre);
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        Vec2 a = hit(start - cuts[i]), b = hit(start - cuts[i + 1]);
+        Vec2 ua = uvOf(a), ub = uvOf(b);
+        float xy[6] = {centre.x, centre.y, a.x, a.y, b.x, b.y};
+        float uv[6] = {cuv.x, cuv.y, ua.x, ua.y, ub.x, ub.y};
+        triangle(xy, uv, c, tex);
+    }
+}
+
+// ---------------------------------------------------------------- elements
+
+Rect UiPass::sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect r) const {
+    const ui::Slider& s = *part.slider;
+    float t = s.normalizedValue();
+    bool horizontal = s.direction == ui::SliderDirection::LeftToRight || s.direction == ui::SliderDirection::RightToLeft;
+    bool reversed = s.direction == ui::SliderDirection::RightToLeft || s.direction == ui::SliderDirection::TopToBottom;
+    if (!part.handle) {
+        // The fill runs from the minimum end to the value.
+        if (horizontal) {
+            float w = r.width * t;
+            return {reversed ? r.xMax() - w : r.x, r.y, w, r.height};
+        }
+        float h = r.height * t;
+        return {r.x, reversed ? r.yMax() - h : r.y, r.width, h};
+    }
+    // The handle centres on the value along the area it slides in (its parent).
+    Rect area = r;
+    if (const ui::RectTransform* own = obj.get<ui::RectTransform>())
+        if (const ui::RectTransform* pr = own->parentRect()) area = pr->screenRect();
+    float f = reversed ? 1 - t : t;
+    if (horizontal) return {area.x + area.width * f - r.width / 2, r.y, r.width, r.height};
+    return {r.x, area.y + area.height * f - r.height / 2, r.width, r.height};
+}
+
+void UiPass::drawImage(const ui::Image& img, Rect r, Color c, float scale) {
+    bool hasSprite = !img.sprite.empty();
+    GLuint tex = hasSprite ? spriteTexture(img.sprite) : white_;
+    if (img.preserveAspect && hasSprite) {
+        float side = std::min(r.width, r.height);
+        r = {r.center().x - side / 2, r.center().y - side / 2, side, side};
+    }
+    if (img.type == ui::ImageType::Filled) {
+        float f = img.fillAmount();
+        switch (img.fillMethod) {
+            case ui::FillMethod::Horizontal: {
+                float w = r.width * f;
+                bool fromRight = img.fillOrigin == 1;
+                Rect part{fromRight ? r.xMax() - w : r.x, r.y, w, r.height};
+                quad(part, {fromRight ? 1 - f : 0, 0, f, 1}, c, tex, 0);
+                return;
+            }
+            case ui::FillMethod::Vertical: {
+                float h = r.height * f;
+                bool fromTop = img.fillOrigin == 1;
+                Rect part{r.x, fromTop ? r.yMax() - h : r.y, r.width, h};
+                quad(part, {0, fromTop ? 1 - f : 0, 1, f}, c, tex, 0);
+                return;
+            }
+            default: radial(r, img, c, tex); return;
+        }
+    }
+    if (hasSprite && spriteIsSliced(img.sprite)) nineSlice(r, kCornerUnits * scale, c, tex);
+    else quad(r, {0, 0, 1, 1}, c, tex, 0);
+}
+
+void UiPass::drawText(const ui::Text& t, Rect r, Color c, float scale) {
+    if (t.text.empty()) return;
+    TextStyle st;
+    st.font = t.font;
+    st.fontSize = static_cast<float>(t.fontSize);
+    st.scale = scale;
+    st.style = t.fontStyle;
+    st.alignment = t.alignment;
+    st.horizontalOverflow = t.horizontalOverflow;
+    st.verticalOverflow = t.verticalOverflow;
+    st.lineSpacing = t.lineSpacing;
+    st.richText = t.richText;
+    st.color = c;
+    std::vector<GlyphQuad> quads = fonts_.layout(t.text, st, r);
+    GLuint atlas = atlasTexture();
+    for (const GlyphQuad& q : quads) quad(q.screen, q.uv, q.color, atlas, 1);
+}
+
+void UiPass::rect(Rect r, Color c) { quad(r, {0, 0, 1, 1}, c, white_, 0); }
+
+void UiPass::sprite(const std::string& name, Rect r, Color c) {
+    GLuint tex = spriteTexture(name);
+    if (spriteIsSliced(name)) nineSlice(r, std::min(r.width, r.height) * 0.15f, c, tex);
+    else quad(r, {0, 0, 1, 1}, c, tex, 0);
+}
+
+void UiPass::text(std::string_view s, Rect box, float pixelSize, Color c, ui::TextAnchor align, bool bold) {
+    TextStyle st;
+    st.fontSize = pixelSize;
+    st.alignment = align;
+    st.color = c;
+    st.style = bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
+    std::vector<GlyphQuad> quads = fonts_.layout(s, st, box);
+    GLuint atlas = atlasTexture();
+    for (const GlyphQuad& q : quads) quad(q.screen, q.uv, q.color, atlas, 1);
+}
+
+void UiPass::draw(Runtime& rt, int width, int height) {
+    stats_ = {};
+    if (!ok() || width <= 0 || height <= 0) return;
+    ui::UiSystem* uis = rt.service<ui::UiSystem>();
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    Mat4 proj = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
+    glUniformMatrix4fv(glGetUniformLocation(program_, "uProj"), 1, GL_FALSE, proj.data());
+    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    glBindVertexArray(vao_);
+    current_ = 0;
+
+    if (uis) {
+        sliderParts_.clear();
+        for (ui::Slider* s : rt.findBehaviours<ui::Slider>()) {
+            if (SceneObject* f = s->fillRect.get()) sliderParts_[f] = {s, false};
+            if (SceneObject* h = s->handleRect.get()) sliderParts_[h] = {s, true};
+        }
+        for (ui::Graphic* g : uis->graphicsInOrder()) {
+            ui::RectTransform* rtf = g->rectTransform();
+            if (!rtf) continue;
+            Color c = g->drawColor();
+            if (c.a <= 0.001f) continue;
+            Rect r = rtf->screenRect();
+            if (auto it = sliderParts_.find(g->object()); it != sliderParts_.end()) r = sliderAdjusted(it->second, *g->object(), r);
+            ui::Canvas* canvas = rtf->canvas();
+            float scale = canvas ? canvas->scaleFactor() : 1.0f;
+            ++stats_.graphics;
+            if (auto* img = dynamic_cast<ui::Image*>(g)) drawImage(*img, r, c, scale);
+            else if (auto* txt = dynamic_cast<ui::Text*>(g)) drawText(*txt, r, c, scale);
+        }
+    }
+    for (auto& o : overlays_) o(*this, rt, width, height);
+    flush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace vr::render

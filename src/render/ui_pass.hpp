@@ -1,0 +1,73 @@
+#pragma once
+// Draws the UI model over the scene: every canvas in sorting order, images
+// (plain, sprite, nine-sliced, filled), texts, and sliders' fill and handle
+// placed at their values. Overlays (the ad stand-in's banner and cards) draw
+// through the same quads after the canvases.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/runtime.hpp"
+#include "platform/ui/ui.hpp"
+#include "render/font.hpp"
+#include "render/gl.hpp"
+
+namespace vr::render {
+
+struct UiStats {
+    int graphics = 0;
+    int quads = 0;
+    int drawCalls = 0;
+};
+
+class UiPass {
+public:
+    explicit UiPass(FontAtlas& fonts);  // needs a current GL ES 3 context
+    ~UiPass();
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+
+    bool ok() const { return program_ != 0; }
+    void draw(Runtime& rt, int width, int height);
+    const UiStats& stats() const { return stats_; }
+
+    // Drawing primitives for overlays, in screen pixels (lower-left origin).
+    void rect(Rect r, Color c);
+    void sprite(const std::string& name, Rect r, Color c);
+    void text(std::string_view s, Rect box, float pixelSize, Color c, ui::TextAnchor align, bool bold = false);
+    // Overlays draw after the canvases, every frame, in the order added.
+    void addOverlay(std::function<void(UiPass&, Runtime&, int width, int height)> f) { overlays_.push_back(std::move(f)); }
+
+private:
+    struct V {
+        float x, y, u, v, r, g, b, a, kind;
+    };
+    struct SliderPart {
+        const ui::Slider* slider;
+        bool handle;
+    };
+    void drawImage(const ui::Image& img, Rect r, Color c, float scale);
+    void drawText(const ui::Text& t, Rect r, Color c, float scale);
+    void quad(Rect r, Rect uv, Color c, GLuint tex, float kind);
+    void triangle(const float* xy, const float* uv, Color c, GLuint tex);
+    void nineSlice(Rect r, float border, Color c, GLuint tex);
+    void radial(Rect r, const ui::Image& img, Color c, GLuint tex);
+    void use(GLuint tex);
+    void flush();
+    GLuint spriteTexture(const std::string& name);
+    GLuint atlasTexture();
+    Rect sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect r) const;
+
+    FontAtlas& fonts_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, atlas_ = 0;
+    uint64_t atlasVersion_ = 0;
+    GLuint current_ = 0;
+    std::vector<V> verts_;
+    std::unordered_map<std::string, GLuint> sprites_;
+    std::unordered_map<const SceneObject*, SliderPart> sliderParts_;
+    std::vector<std::function<void(UiPass&, Runtime&, int, int)>> overlays_;
+    UiStats stats_;
+};
+
+}  // namespace vr::render
