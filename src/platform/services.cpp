@@ -5,6 +5,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -15,6 +16,7 @@ void installServices(Runtime& rt, const std::string& dataDir) {
     input::Input::of(rt);
     ui::UiSystem::of(rt);
     audio::AudioSystem::of(rt);
+    physics::install(rt);
     analytics::AnalyticsSdk::install(rt, dataDir);
     ads::HouseAdNetwork::install(rt, Settings::current());
 }
