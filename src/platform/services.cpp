@@ -14,6 +14,7 @@ namespace vr {
 void installServices(Runtime& rt, const std::string& dataDir) {
     device::Device::of(rt).setReachability(Settings::current().network.reachability);
     input::Input::of(rt);
+    physics::install(rt);
     ui::UiSystem::of(rt);
     audio::AudioSystem::of(rt);
     physics::install(rt);
