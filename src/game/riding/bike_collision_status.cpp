@@ -1,14 +1,54 @@
 #include "game/riding/bike_collision_status.hpp"
 
+#include <string>
+
 #include "game/riding/bicycle_code.hpp"
+#include "game/riding/level_links.hpp"
 
 namespace vr::game {
 
-void BikeCollisionStatus::UpdateText() {}
-void BikeCollisionStatus::onStart() {}
-void BikeCollisionStatus::onContactEnter(const Contact&) {}
-Sequence BikeCollisionStatus::UpdateStatus() { co_return; }
-Sequence BikeCollisionStatus::CollisionFalse() { co_return; }
+namespace {
+constexpr float kGraceSeconds = 2;
+constexpr int kCrashNoticePanel = 4;
+}  // namespace
+
+void BikeCollisionStatus::onStart() {
+    Player = get<bicycle_code>();
+    CurrentChance = levelController().TotalCollisionChances;
+    CanCollide = false;
+}
+
+void BikeCollisionStatus::onContactEnter(const Contact& c) {
+    if (c.tag() != "UseableCars") return;
+    if (!CanCollide) {
+        CurrentChance -= 1;
+        startSequence(CollisionFalse(), "CollisionFalse");
+    }
+    if (CurrentChance == -1) {
+        startSequence(UpdateStatus(), "UpdateStatus");
+        return;
+    }
+    UpdateText();
+}
+
+void BikeCollisionStatus::UpdateText() {
+    if (CurrentChance < 0) return;
+    GameManager& gm = levelController();
+    gm.CoillisionText->text = ":" + std::to_string(CurrentChance) + " / " + std::to_string(gm.TotalCollisionChances);
+}
+
+Sequence BikeCollisionStatus::UpdateStatus() {
+    levelController().PanelEnable(kCrashNoticePanel);
+    co_await WaitSeconds{1};
+    levelController().GameFailed();
+    log::info("LevelFailed");
+}
+
+Sequence BikeCollisionStatus::CollisionFalse() {
+    CanCollide = true;
+    co_await WaitSeconds{kGraceSeconds};
+    CanCollide = false;
+}
 
 VR_OPERATIONS(BikeCollisionStatus) { ops.add("UpdateText", &BikeCollisionStatus::UpdateText); }
 

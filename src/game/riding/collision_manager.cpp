@@ -1,15 +1,64 @@
 #include "game/riding/collision_manager.hpp"
 
+#include "game/riding/bicycle_code.hpp"
+#include "game/riding/level_links.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/runtime/runtime.hpp"
+
 namespace vr::game {
 
-void CollisionManager::Active() {}
+namespace {
+// The scene whose ramps give the front wheel back sooner.
+constexpr int kQuickWheelScene = 4;
+}  // namespace
+
+void CollisionManager::onStart() {
+    isjump = false;
+    isforce = true;
+}
+
+void CollisionManager::onTriggerEnter(Collider& other) {
+    if (other.object()->compareTag("power")) isjump = true;
+}
+
+void CollisionManager::onTriggerExit(Collider& other) {
+    if (!other.object()->compareTag("power")) return;
+    GameManager& gm = levelController();
+    gm.audio->playOneShot(gm.JumpSounds[0], 1);
+}
+
+// While a jump runs: launch once, then keep re-scheduling the straightening,
+// the front wheel's return and the end of the jump; the first end wins.
+void CollisionManager::onFrame() {
+    if (!isjump) return;
+    log::info("jumpTrue");
+    callLater("checkRoatation", 1);
+    if (isforce) {
+        log::info("jump force");
+        bicycle_code& bike = *bicycle_code::ins;
+        bike.coll_frontWheel->setEnabled(false);
+        Ref<RigidBody>(bike.bicycle->get<RigidBody>())->addForce(object()->forward() * jumpSpeed, ForceMode::Force);
+        isforce = false;
+    }
+    callLater("Active", runtime().sceneIndex() == kQuickWheelScene ? 0.25f : 0.5f);
+    callLater("checkJump", 2);
+}
+
+void CollisionManager::Active() { bicycle_code::ins->coll_frontWheel->setEnabled(true); }
 void CollisionManager::check_force() { isforce = true; }
-void CollisionManager::checkRoatation() {}
-void CollisionManager::checkJump() {}
-void CollisionManager::onStart() {}
-void CollisionManager::onFrame() {}
-void CollisionManager::onTriggerEnter(Collider&) {}
-void CollisionManager::onTriggerExit(Collider&) {}
+
+// Euler angles from the quaternion's components, in degrees: within about a
+// degree of upright and facing along the course.
+void CollisionManager::checkRoatation() {
+    SceneObject& bike = *bicycle_code::ins->object();
+    Quat q = bike.rotation();
+    bike.setEulerAngles({q.x, q.y, 0});
+}
+
+void CollisionManager::checkJump() {
+    isjump = false;
+    isforce = true;
+}
 
 VR_OPERATIONS(CollisionManager) {
     ops.add("Active", &CollisionManager::Active);

@@ -16,6 +16,7 @@ namespace vr {
 class RigidBody;
 namespace physics::detail {
 struct ColliderRecord;
+struct WorldImpl;
 }
 
 class Collider : public Behaviour {
@@ -39,6 +40,7 @@ public:
 protected:
     friend class PhysicsWorld;
     friend struct physics::detail::ColliderRecord;
+    friend struct physics::detail::WorldImpl;
     enum class Kind { Box, Sphere, Capsule, Wheel };
     virtual Kind kind() const = 0;
     // Bounds in the collider's own object space (unscaled centre and half size).

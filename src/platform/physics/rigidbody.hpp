@@ -15,6 +15,7 @@ namespace vr {
 
 namespace physics::detail {
 struct BodyRecord;
+struct WorldImpl;
 }
 
 // How addForce / addTorque values act:
@@ -123,6 +124,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct physics::detail::BodyRecord;
+    friend struct physics::detail::WorldImpl;
     bool refuse(const char* what, Vec3 v) const;  // logs a non-finite value; true when refused
 
     float mass_ = 1.0f;

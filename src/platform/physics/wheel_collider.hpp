@@ -74,6 +74,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct physics::detail::WorldImpl;
     float rpm_ = 0;
     float spinAngle_ = 0;  // degrees, for the visible wheel
     float compression_ = 0;

@@ -123,6 +123,7 @@ SceneObject::SceneObject(Runtime& rt, std::string n) : name(std::move(n)), rt_(r
 SceneObject::~SceneObject() = default;
 
 void SceneObject::touch() { stamp_ = ++g_stamp; }
+uint64_t SceneObject::latestStamp() { return g_stamp; }
 
 uint64_t SceneObject::worldStamp() const {
     uint64_t s = stamp_;

@@ -88,6 +88,9 @@ public:
     // Changes whenever this object's world pose may have changed (its own or
     // an ancestor's transform write). The physics layer uses it to teleport bodies.
     uint64_t worldStamp() const;
+    // The newest stamp of any object: unchanged means no transform anywhere
+    // was written since it was read.
+    static uint64_t latestStamp();
 
     // Behaviours.
     template <class T, class... Args>

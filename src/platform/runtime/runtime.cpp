@@ -379,12 +379,16 @@ bool Runtime::pending(const Behaviour* b, std::string_view op) const {
     return false;
 }
 
+// Frame times are floats: a wait of a whole number of frames (0.1 s at 50
+// frames a second) must end on its frame, not one later.
+constexpr double kTimeTolerance = 1e-6;
+
 void Runtime::runDelayedCalls() {
     // Calls scheduled while these run wait for the next frame.
     size_t n = calls_.size();
     std::vector<size_t> due;
     for (size_t i = 0; i < n; ++i)
-        if (calls_[i].due <= scaledTime_ + 1e-9 && calls_[i].lastFrame != frameCount_) due.push_back(i);
+        if (calls_[i].due <= scaledTime_ + kTimeTolerance && calls_[i].lastFrame != frameCount_) due.push_back(i);
     if (due.empty()) return;
     // Copy what is due: the calls themselves may cancel or schedule.
     struct Due {
@@ -493,8 +497,8 @@ void Runtime::runSequences() {
         switch (p.wait) {
             case W::None:
             case W::Frame: due = true; break;
-            case W::Scaled: due = scaledTime_ + 1e-9 >= p.until; break;
-            case W::Real: due = realtime_ + 1e-9 >= p.until; break;
+            case W::Scaled: due = scaledTime_ + kTimeTolerance >= p.until; break;
+            case W::Real: due = realtime_ + kTimeTolerance >= p.until; break;
             case W::Until: {
                 Behaviour* b = r.owner.get();
                 if (b) guardedCall(b, r.name, [&] { due = !p.condition || p.condition(); });

@@ -1,0 +1,178 @@
+#pragma once
+// Bullet-side state of the physics world. Only the physics sources include this.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/physics/physics_world.hpp"
+
+namespace vr::physics::detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVr(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toVr(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform poseOf(const SceneObject& o) { return btTransform(toBt(o.rotation()), toBt(o.position())); }
+
+std::string describe(Vec3 v);
+std::string whoIs(const Behaviour& b);  // "<object>/<Class>"
+
+struct BodyRecord;
+struct WorldImpl;
+
+// What a Bullet collision object stands for (its user index).
+enum ProxyKind : int { kProxyCollider = 1, kProxyBody = 2 };
+
+// Shape values a collider was last built with.
+struct ShapeKey {
+    int kind = -1;
+    Vec3 a{}, center{}, scale{};
+    float r = 0, h = 0;
+    int dir = 0;
+    bool trigger = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRecord {
+    WorldImpl* world = nullptr;
+    Collider* collider = nullptr;
+    uint32_t id = 0;  // stable for the record's life: the key of touching pairs
+    BodyRecord* body = nullptr;
+    int child = -1;  // index in the body's compound shape
+    ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+    btTransform local = btTransform::getIdentity();  // pose in the body object's frame
+    uint64_t seenStamp = 0;
+    uint64_t keyStamp = 0;  // stamp the shape's scale was read at
+    bool needsAttach = false;
+    bool zeroReported = false;
+    // Whether anything but physics components hears of this collider's
+    // touches, and the behaviour counts that answer was worked out for.
+    bool listens = true;
+    SceneObject* listenBody = nullptr;
+    size_t listenCounts[2] = {~size_t{0}, 0};
+    bool isWheel() const { return key.kind == static_cast<int>(Collider::Kind::Wheel); }
+    bool solidOfBody() const { return body && !key.trigger && !isWheel(); }
+};
+
+struct BodyRecord {
+    WorldImpl* world = nullptr;
+    RigidBody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> solids;  // by compound child index
+    std::vector<ColliderRecord*> triggers;
+    std::vector<ColliderRecord*> wheels;
+    btTransform frame = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    btTransform frameInverse = btTransform::getIdentity();
+    bool frameIsIdentity = true;
+    Vec3 autoCenter{};
+    Vec3 autoInertia{1, 1, 1};
+    Quat autoRotation{};
+    uint64_t seenStamp = 0;
+    bool needsRebuild = true;
+    bool needsMass = false;
+    float builtDrag = -1, builtAngularDrag = -1;
+    Vec3 preVelocity{};  // before the step, for contacts
+    btVector3 frozenAt{0, 0, 0};
+
+    bool live() const { return body != nullptr; }
+    bool dynamic() const { return body && !rb->kinematic_; }
+    void readMassProperties();  // mass, centre, inertia -> Bullet
+    void applyConstraints();
+    void applyDamping(float dt);
+    void teleport();
+    Vec3 frameCenterWorld() const;
+};
+
+class OverlapFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PendingEvent {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    int phase = 0;  // 0 enter, 1 stay, 2 exit
+    size_t first = 0, count = 0;  // points (seen from a) in the point pool
+    Vec3 velocityA{}, velocityB{};
+};
+
+struct WorldImpl {
+    explicit WorldImpl(PhysicsWorld& w);
+    ~WorldImpl();
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    OverlapFilter filter;
+    btEmptyShape emptyShape;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    uint32_t nextId = 1;
+    bool structureDirty = true;  // some colliders must look for their body again
+    bool attachAll = true;       // ... all of them
+    uint64_t syncedStamp = ~0ull;
+    uint64_t steps = 0;
+    float lastDt = 0.02f;
+
+    // Touching pairs of the last step, sorted by (a id, b id).
+    struct Pair {
+        uint32_t a, b;
+        ColliderRecord *ra, *rb;
+        bool trigger;
+        size_t first, count;  // points in pairPoints
+    };
+    std::vector<Pair> pairs, nextPairs;
+    std::vector<ContactPoint> pairPoints, nextPoints;
+    std::vector<PhysicsWorld::TouchingPair> debugPairs;
+    bool debugDirty = true;
+    std::vector<PendingEvent> pendingExits;
+    struct FoundManifold {
+        uint64_t key;
+        btPersistentManifold* m;
+        ColliderRecord *a, *b;
+        bool swapped, trigger;
+    };
+    std::vector<FoundManifold> scratchManifolds;
+    std::vector<PendingEvent> scratchEvents;
+    Contact scratchContact;
+
+    BodyRecord* addBody(RigidBody& rb);
+    void removeBody(BodyRecord* b);
+    ColliderRecord* addCollider(Collider& c);
+    void removeCollider(ColliderRecord* c);
+    ColliderRecord* findCollider(uint32_t id) const;
+
+    void sync(bool full);
+    void resolveAttachments();
+    static BodyRecord* findBody(const ColliderRecord& c);
+    bool refreshShape(ColliderRecord& c);  // true when the shape values changed
+    void buildStandalone(ColliderRecord& c);
+    void dropStandalone(ColliderRecord& c);
+    void placeStandalone(ColliderRecord& c);
+    void rebuildBody(BodyRecord& b);
+    void unlinkBody(BodyRecord& b);
+    void computeMass(BodyRecord& b);
+    void writeBack();
+    void wheels(float dt);
+    static void sprungMasses(BodyRecord& b, float mass);
+    void gatherPairs();
+    void dispatch();
+    void queueExits(ColliderRecord* c);
+    void step(float dt);
+    static RigidBody* bodyOf(Collider* c);
+    static bool listens(ColliderRecord& c);
+    Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    ColliderRecord* recordOf(const btCollisionObject* o, int childIndex) const;
+};
+
+}  // namespace vr::physics::detail

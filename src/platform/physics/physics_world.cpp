@@ -1,0 +1,1055 @@
+#include "platform/physics/physics_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <typeinfo>
+
+#include "platform/physics/physics_internal.hpp"
+#include "platform/runtime/log.hpp"
+
+namespace vr {
+
+using namespace physics::detail;
+
+namespace physics::detail {
+
+namespace {
+
+// Contacts count from this separation (metres) on; triggers need overlap.
+constexpr float kContactOffset = 0.005f;
+constexpr float kMinHalfSize = 0.0005f;
+constexpr float kSleepLinear = 0.1f;   // m/s
+constexpr float kSleepAngular = 0.1f;  // rad/s
+// Bullet multiplies the two sides' friction: this gives 0.6 between any two.
+constexpr float kFriction = 0.7746f;
+
+ColliderRecord* asCollider(const btCollisionObject* o) {
+    return o->getUserIndex() == kProxyCollider ? static_cast<ColliderRecord*>(o->getUserPointer()) : nullptr;
+}
+BodyRecord* asBody(const btCollisionObject* o) {
+    return o->getUserIndex() == kProxyBody ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;
+}
+
+btTransform offset(Vec3 scaledCenter) { return btTransform(btQuaternion::getIdentity(), toBt(scaledCenter)); }
+
+bool finitePose(const btTransform& t) {
+    const btVector3& p = t.getOrigin();
+    btQuaternion q = t.getRotation();
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+bool isIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1 - 1e-7f;
+}
+
+btMatrix3x3 diagonal(Vec3 d) { return btMatrix3x3(d.x, 0, 0, 0, d.y, 0, 0, 0, d.z); }
+
+// Per-step damping factor 1 / (1 + drag dt) expressed as Bullet's
+// velocity *= (1 - damping)^dt.
+float bulletDamping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    double f = 1.0 / (1.0 + static_cast<double>(drag) * dt);
+    return static_cast<float>(std::clamp(1.0 - std::pow(f, 1.0 / dt), 0.0, 1.0));
+}
+
+}  // namespace
+
+std::string describe(Vec3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return buf;
+}
+
+std::string whoIs(const Behaviour& b) { return (b.object() ? b.object()->name : std::string("?")) + "/" + b.className(); }
+
+// ---------------------------------------------------------------- filter
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto side = [](btBroadphaseProxy* p, BodyRecord*& body, bool& trigger) {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (BodyRecord* b = asBody(o)) {
+            body = b;
+            trigger = false;
+            return !b->solids.empty();
+        }
+        if (ColliderRecord* c = asCollider(o)) {
+            body = c->body;
+            trigger = c->key.trigger;
+            return true;
+        }
+        return false;
+    };
+    BodyRecord *b0 = nullptr, *b1 = nullptr;
+    bool t0 = false, t1 = false;
+    if (!side(p0, b0, t0) || !side(p1, b1, t1)) return false;
+    if (b0 == b1) return false;  // the same body, or both static
+    if (t0 || t1) return true;
+    return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
+}
+
+// ---------------------------------------------------------------- bodies
+
+Vec3 BodyRecord::frameCenterWorld() const { return toVr(body->getCenterOfMassPosition()); }
+
+void BodyRecord::applyConstraints() {
+    RigidbodyConstraints c = rb->constraints_;
+    auto f = [c](RigidbodyConstraints flag) { return hasAll(c, flag) ? 0.0f : 1.0f; };
+    body->setLinearFactor({f(RigidbodyConstraints::FreezePositionX), f(RigidbodyConstraints::FreezePositionY),
+                           f(RigidbodyConstraints::FreezePositionZ)});
+    body->setAngularFactor({f(RigidbodyConstraints::FreezeRotationX), f(RigidbodyConstraints::FreezeRotationY),
+                            f(RigidbodyConstraints::FreezeRotationZ)});
+    body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+    body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
+}
+
+void BodyRecord::applyDamping(float dt) {
+    if (rb->drag_ == builtDrag && rb->angularDrag_ == builtAngularDrag && dt == world->lastDt) return;
+    builtDrag = rb->drag_;
+    builtAngularDrag = rb->angularDrag_;
+    body->setDamping(bulletDamping(rb->drag_, dt), bulletDamping(rb->angularDrag_, dt));
+}
+
+void BodyRecord::readMassProperties() {
+    btVector3 oldCenter = body->getCenterOfMassPosition();
+    world->computeMass(*this);
+    if (!compound && !solids.empty() && !isIdentity(frameInverse * solids[0]->local)) {
+        world->rebuildBody(*this);  // the lone shape no longer sits at the centre of mass
+        return;
+    }
+    for (size_t i = 0; compound && i < solids.size(); ++i)
+        compound->updateChildTransform(static_cast<int>(i), frameInverse * solids[i]->local, false);
+    if (compound) compound->recalculateLocalAabb();
+    bool kinematic = rb->kinematic_;
+    Vec3 inertia = rb->customInertia_ ? rb->inertia_ : autoInertia;
+    body->setMassProps(kinematic ? 0 : rb->mass_, kinematic ? btVector3(0, 0, 0) : toBt(inertia));
+    if (rb->useGravity_ && !kinematic) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(toBt(world->gravity));
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity({0, 0, 0});
+    }
+    btTransform t = poseOf(*rb->object()) * frame;
+    if (!finitePose(t)) return;
+    btVector3 v = body->getLinearVelocity() + body->getAngularVelocity().cross(t.getOrigin() - oldCenter);
+    body->setCenterOfMassTransform(t);
+    if (!kinematic) body->setLinearVelocity(v * body->getLinearFactor());
+    body->updateInertiaTensor();
+    world->world.updateSingleAabb(body.get());
+    for (ColliderRecord* c : triggers) world->placeStandalone(*c);
+}
+
+void BodyRecord::teleport() {
+    SceneObject& o = *rb->object();
+    seenStamp = o.worldStamp();
+    btTransform t = poseOf(o) * frame;
+    if (!finitePose(t)) {
+        log::warn(whoIs(*rb) + ": non-finite pose " + describe(o.position()) + " refused; the body stays where it was");
+        return;
+    }
+    body->setCenterOfMassTransform(t);
+    if (!rb->kinematic_) body->activate(true);
+    world->world.updateSingleAabb(body.get());
+}
+
+
+// ---------------------------------------------------------------- world state
+
+WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
+    world.setGravity(toBt(gravity));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& c : colliders) {
+        dropStandalone(*c);
+        c->collider->record_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->body) world.removeRigidBody(b->body.get());
+        b->rb->record_ = nullptr;
+    }
+}
+
+BodyRecord* WorldImpl::addBody(RigidBody& rb) {
+    auto r = std::make_unique<BodyRecord>();
+    r->world = this;
+    r->rb = &rb;
+    BodyRecord* raw = r.get();
+    bodies.push_back(std::move(r));
+    structureDirty = attachAll = true;
+    return raw;
+}
+
+void WorldImpl::unlinkBody(BodyRecord& b) {
+    if (b.body) {
+        b.rb->velocity_ = toVr(b.body->getLinearVelocity());
+        b.rb->angularVelocity_ = toVr(b.body->getAngularVelocity());
+        world.removeRigidBody(b.body.get());
+    }
+    for (ColliderRecord* c : b.triggers) dropStandalone(*c);
+    for (ColliderRecord* c : b.solids) c->child = -1;
+    b.solids.clear();
+    b.triggers.clear();
+    b.wheels.clear();
+    b.body.reset();
+    b.compound.reset();
+}
+
+void WorldImpl::removeBody(BodyRecord* b) {
+    unlinkBody(*b);
+    for (auto& c : colliders)
+        if (c->body == b) {
+            c->body = nullptr;
+            c->child = -1;
+        }
+    b->rb->record_ = nullptr;
+    std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
+    structureDirty = attachAll = true;
+}
+
+ColliderRecord* WorldImpl::addCollider(Collider& c) {
+    auto r = std::make_unique<ColliderRecord>();
+    r->world = this;
+    r->collider = &c;
+    r->id = nextId++;
+    ColliderRecord* raw = r.get();
+    raw->needsAttach = true;
+    colliders.push_back(std::move(r));
+    structureDirty = true;
+    return raw;
+}
+
+void WorldImpl::removeCollider(ColliderRecord* c) {
+    queueExits(c);
+    if (c->body && c->isWheel()) {
+        std::erase(c->body->wheels, c);
+    } else if (c->body) {
+        unlinkBody(*c->body);  // rebuilt without this collider at the next sync
+        c->body->needsRebuild = true;
+    }
+    dropStandalone(*c);
+    c->collider->record_ = nullptr;
+    std::erase_if(colliders, [c](const auto& p) { return p.get() == c; });
+    structureDirty = true;
+    debugDirty = true;
+}
+
+ColliderRecord* WorldImpl::findCollider(uint32_t id) const {
+    for (const auto& c : colliders)
+        if (c->id == id) return c.get();
+    return nullptr;
+}
+
+ColliderRecord* WorldImpl::recordOf(const btCollisionObject* o, int childIndex) const {
+    if (ColliderRecord* c = asCollider(o)) return c;
+    if (BodyRecord* b = asBody(o)) {
+        if (!b->compound) return b->solids.empty() ? nullptr : b->solids[0];
+        if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size())
+            return b->solids[static_cast<size_t>(childIndex)];
+    }
+    return nullptr;
+}
+
+Collider* WorldImpl::colliderOf(const btCollisionObject* o, int childIndex) const {
+    ColliderRecord* c = recordOf(o, childIndex);
+    return c ? c->collider : nullptr;
+}
+
+// ---------------------------------------------------------------- shapes
+
+bool WorldImpl::refreshShape(ColliderRecord& c) {
+    Collider& col = *c.collider;
+    ShapeKey k;
+    k.kind = static_cast<int>(col.kind());
+    k.trigger = col.isTrigger && col.kind() != Collider::Kind::Wheel;
+    SceneObject& o = *col.object();
+    uint64_t stamp = o.worldStamp();
+    k.scale = stamp == c.keyStamp ? c.key.scale : o.lossyScale();
+    c.keyStamp = stamp;
+    switch (col.kind()) {
+        case Collider::Kind::Box: {
+            auto& b = static_cast<BoxCollider&>(col);
+            k.a = b.size;
+            k.center = b.center;
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            auto& s = static_cast<SphereCollider&>(col);
+            k.r = s.radius;
+            k.center = s.center;
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            auto& s = static_cast<CapsuleCollider&>(col);
+            k.r = s.radius;
+            k.h = s.height;
+            k.dir = std::clamp(s.direction, 0, 2);
+            k.center = s.center;
+            break;
+        }
+        case Collider::Kind::Wheel: break;
+    }
+    if (k == c.key) return false;
+    bool sameShape = c.shape && k.kind == c.key.kind && k.a == c.key.a && k.r == c.key.r && k.h == c.key.h &&
+                     k.dir == c.key.dir && k.scale == c.key.scale;
+    c.key = k;
+    if (sameShape) return true;
+    c.shape.reset();
+    Vec3 s{std::fabs(k.scale.x), std::fabs(k.scale.y), std::fabs(k.scale.z)};
+    auto tooSmall = [&](const char* what) {
+        if (!c.zeroReported)
+            log::warn(whoIs(col) + ": " + what + " has no size; it is kept as a 1 mm sliver");
+        c.zeroReported = true;
+    };
+    switch (col.kind()) {
+        case Collider::Kind::Box: {
+            Vec3 h = Vec3::scale({std::fabs(k.a.x), std::fabs(k.a.y), std::fabs(k.a.z)}, s) * 0.5f;
+            if (!h.finite()) h = {kMinHalfSize, kMinHalfSize, kMinHalfSize};
+            if (h.x < kMinHalfSize || h.y < kMinHalfSize || h.z < kMinHalfSize) tooSmall("box");
+            h = {std::max(h.x, kMinHalfSize), std::max(h.y, kMinHalfSize), std::max(h.z, kMinHalfSize)};
+            c.shape = std::make_unique<btBoxShape>(toBt(h));
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            float r = std::fabs(k.r) * std::max({s.x, s.y, s.z});
+            if (!(r >= kMinHalfSize)) tooSmall("sphere"), r = kMinHalfSize;
+            c.shape = std::make_unique<btSphereShape>(r);
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            float axis = k.dir == 0 ? s.x : (k.dir == 2 ? s.z : s.y);
+            float across = k.dir == 0 ? std::max(s.y, s.z) : (k.dir == 2 ? std::max(s.x, s.y) : std::max(s.x, s.z));
+            float r = std::fabs(k.r) * across;
+            if (!(r >= kMinHalfSize)) tooSmall("capsule"), r = kMinHalfSize;
+            float cyl = std::max(0.0f, std::fabs(k.h) * axis - 2 * r);
+            if (!std::isfinite(cyl)) cyl = 0;
+            if (k.dir == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (k.dir == 2) c.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            else c.shape = std::make_unique<btCapsuleShape>(r, cyl);
+            break;
+        }
+        case Collider::Kind::Wheel: break;
+    }
+    return true;
+}
+
+void WorldImpl::dropStandalone(ColliderRecord& c) {
+    if (!c.object) return;
+    world.removeCollisionObject(c.object.get());
+    c.object.reset();
+}
+
+void WorldImpl::placeStandalone(ColliderRecord& c) {
+    if (!c.object) return;
+    SceneObject& o = *c.collider->object();
+    btTransform t = c.body ? poseOf(*c.body->rb->object()) * c.local
+                           : poseOf(o) * offset(Vec3::scale(c.key.center, c.key.scale));
+    c.seenStamp = o.worldStamp();
+    if (!finitePose(t)) {
+        log::warn(whoIs(*c.collider) + ": non-finite pose " + describe(o.position()) + " refused");
+        return;
+    }
+    c.object->setWorldTransform(t);
+    c.object->setInterpolationWorldTransform(t);
+    if (c.object->getBroadphaseHandle()) world.updateSingleAabb(c.object.get());
+}
+
+void WorldImpl::buildStandalone(ColliderRecord& c) {
+    dropStandalone(c);
+    if (!c.shape) return;
+    // A static collider is a fixed rigid body, the form Bullet's solver is
+    // quickest with; a trigger that rides on a body is a bare collision
+    // object placed with it, tested while the body moves.
+    if (c.body) {
+        c.object = std::make_unique<btCollisionObject>();
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape.get());
+        info.m_friction = kFriction;
+        c.object = std::make_unique<btRigidBody>(info);
+    }
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.shape.get());
+    o.setFriction(kFriction);
+    o.setUserIndex(kProxyCollider);
+    o.setUserPointer(&c);
+    int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.key.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    placeStandalone(c);
+    if (c.body) {
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        world.addCollisionObject(&o, 1, -1);
+    } else {
+        world.addRigidBody(static_cast<btRigidBody*>(&o), 1, -1);  // sleeps: woken only by what moves near it
+    }
+}
+
+// ---------------------------------------------------------------- bodies
+
+void WorldImpl::computeMass(BodyRecord& b) {
+    RigidBody& rb = *b.rb;
+    float mass = rb.mass_;
+    double volume = 0;
+    std::vector<double> volumes(b.solids.size());
+    Vec3 weighted{};
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        btCollisionShape* s = b.solids[i]->shape.get();
+        double v = 0;
+        if (auto* box = dynamic_cast<btBoxShape*>(s)) {
+            btVector3 h = box->getHalfExtentsWithMargin();
+            v = 8.0 * h.x() * h.y() * h.z();
+        } else if (auto* sph = dynamic_cast<btSphereShape*>(s)) {
+            double r = sph->getRadius();
+            v = 4.0 / 3.0 * kPi * r * r * r;
+        } else if (auto* cap = dynamic_cast<btCapsuleShape*>(s)) {
+            double r = cap->getRadius(), h = 2.0 * cap->getHalfHeight();
+            v = kPi * r * r * h + 4.0 / 3.0 * kPi * r * r * r;
+        }
+        volumes[i] = v;
+        volume += v;
+        weighted += toVr(b.solids[i]->local.getOrigin()) * static_cast<float>(v);
+    }
+    b.autoCenter = volume > 0 ? weighted / static_cast<float>(volume) : Vec3{};
+    Vec3 center = rb.customCenterOfMass_ ? rb.centerOfMass_ : b.autoCenter;
+    if (volume > 0) {
+        btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (size_t i = 0; i < b.solids.size(); ++i) {
+            float m = static_cast<float>(mass * volumes[i] / volume);
+            btVector3 local;
+            b.solids[i]->shape->calculateLocalInertia(m, local);
+            const btMatrix3x3& r = b.solids[i]->local.getBasis();
+            btMatrix3x3 t = r * diagonal(toVr(local)) * r.transpose();
+            btVector3 d = b.solids[i]->local.getOrigin() - toBt(center);
+            btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
+                              d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
+                              d.dot(d) - d.z() * d.z());
+            for (int row = 0; row < 3; ++row) tensor[row] += t[row] + shift[row] * m;
+        }
+        btMatrix3x3 rot;
+        rot.setIdentity();
+        tensor.diagonalize(rot, 1e-7f, 32);
+        b.autoInertia = {std::max(tensor[0][0], 1e-6f), std::max(tensor[1][1], 1e-6f), std::max(tensor[2][2], 1e-6f)};
+        btQuaternion q;
+        rot.getRotation(q);
+        b.autoRotation = toVr(q.normalized());
+    } else {
+        // No shapes to weigh: a unit radius of gyration.
+        b.autoInertia = Vec3::one() * mass;
+        b.autoRotation = Quat{};
+    }
+    Quat axes = rb.customInertia_ ? rb.inertiaRotation_ : b.autoRotation;
+    b.frame = btTransform(toBt(axes), toBt(center));
+    b.frameInverse = b.frame.inverse();
+    b.frameIsIdentity = isIdentity(b.frame);
+}
+
+void WorldImpl::rebuildBody(BodyRecord& b) {
+    RigidBody& rb = *b.rb;
+    unlinkBody(b);  // keeps the velocities in rb
+    SceneObject& bo = *rb.object();
+    btTransform inv = poseOf(bo).inverse();
+    for (auto& cp : colliders) {
+        ColliderRecord& c = *cp;
+        if (c.body != &b) continue;
+        SceneObject& co = *c.collider->object();
+        c.local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
+        c.seenStamp = co.worldStamp();
+        if (c.isWheel()) b.wheels.push_back(&c);
+        else if (c.key.trigger) b.triggers.push_back(&c);
+        else if (c.shape) {
+            dropStandalone(c);
+            c.child = static_cast<int>(b.solids.size());
+            b.solids.push_back(&c);
+        }
+    }
+    computeMass(b);
+    btCollisionShape* shape = &emptyShape;
+    if (b.solids.size() == 1 && isIdentity(b.frameInverse * b.solids[0]->local)) {
+        shape = b.solids[0]->shape.get();  // a lone shape at the centre of mass needs no compound
+    } else if (!b.solids.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8, static_cast<int>(b.solids.size()));
+        for (ColliderRecord* c : b.solids) b.compound->addChildShape(b.frameInverse * c->local, c->shape.get());
+        shape = b.compound.get();
+    }
+    bool kinematic = rb.kinematic_;
+    Vec3 inertia = rb.customInertia_ ? rb.inertia_ : b.autoInertia;
+    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : rb.mass_, nullptr, shape,
+                                                  kinematic ? btVector3(0, 0, 0) : toBt(inertia));
+    info.m_friction = kFriction;
+    info.m_restitution = 0;
+    b.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *b.body;
+    body.setUserIndex(kProxyBody);
+    body.setUserPointer(&b);
+    body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    if (kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    btTransform t = poseOf(bo) * b.frame;
+    if (!finitePose(t)) {
+        log::warn(whoIs(rb) + ": non-finite pose " + describe(bo.position()) + " refused; the body starts at the origin");
+        t = b.frame;
+    }
+    body.setCenterOfMassTransform(t);
+    world.addRigidBody(&body, 1, -1);
+    if (!rb.useGravity_ || kinematic) {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity({0, 0, 0});
+    }
+    b.builtDrag = b.builtAngularDrag = -1;
+    b.applyConstraints();
+    if (!kinematic) {
+        body.setLinearVelocity(toBt(rb.velocity_) * body.getLinearFactor());
+        body.setAngularVelocity(toBt(rb.angularVelocity_) * body.getAngularFactor());
+    }
+    body.updateInertiaTensor();
+    world.updateSingleAabb(&body);
+    for (ColliderRecord* c : b.triggers) buildStandalone(*c);
+    b.seenStamp = bo.worldStamp();
+    b.needsRebuild = false;
+    b.needsMass = false;
+    debugDirty = true;
+}
+
+BodyRecord* WorldImpl::findBody(const ColliderRecord& c) {
+    for (SceneObject* o = c.collider->object(); o; o = o->parent())
+        for (const auto& b : o->behaviours())
+            if (auto* rb = dynamic_cast<RigidBody*>(b.get()); rb && rb->record_) return rb->record_;
+    return nullptr;
+}
+
+void WorldImpl::resolveAttachments() {
+    bool all = attachAll;
+    attachAll = false;
+    for (auto& cp : colliders) {
+        ColliderRecord& c = *cp;
+        if (!all && !c.needsAttach) continue;
+        c.needsAttach = false;
+        BodyRecord* found = findBody(c);
+        bool wheel = c.collider->kind() == Collider::Kind::Wheel;
+        if (wheel && !found) {
+            auto& w = static_cast<WheelCollider&>(*c.collider);
+            if (!w.noBodyReported_) log::warn(whoIs(w) + ": no rigid body on its object or a parent; the wheel does nothing");
+            w.noBodyReported_ = true;
+            w.grounded_ = false;
+        }
+        if (found == c.body) continue;
+        if (wheel) {
+            // Wheels are no shapes: the body only needs to know of them.
+            if (c.body) std::erase(c.body->wheels, &c);
+            if (found && found->body && !found->needsRebuild) found->wheels.push_back(&c);
+            c.body = found;
+            continue;
+        }
+        if (c.body) c.body->needsRebuild = true;
+        if (found) found->needsRebuild = true;
+        dropStandalone(c);
+        c.child = -1;
+        c.body = found;
+    }
+}
+
+void WorldImpl::sync(bool full) {
+    static thread_local bool syncing = false;
+    if (syncing) return;
+    if (!full && !structureDirty && SceneObject::latestStamp() == syncedStamp) return;
+    syncing = true;
+    bool dirty = structureDirty;
+    if (dirty) {
+        structureDirty = false;
+        resolveAttachments();
+    }
+    if (full || dirty) {
+        for (auto& cp : colliders) {
+            ColliderRecord& c = *cp;
+            bool hadShape = c.shape != nullptr;
+            bool wasTrigger = c.key.trigger;
+            btCollisionShape* before = c.shape.get();
+            if (!refreshShape(c)) continue;
+            if (c.body) {
+                if (c.shape.get() != before || c.key.trigger != wasTrigger || !hadShape) c.body->needsRebuild = true;
+                else c.body->needsMass = true;  // moved centre
+            } else if (!c.isWheel()) {
+                if (c.shape.get() != before || !c.object) buildStandalone(c);
+                else placeStandalone(c);
+            }
+        }
+    }
+    for (auto& bp : bodies) {
+        BodyRecord& b = *bp;
+        if (b.needsRebuild || !b.body) {
+            rebuildBody(b);
+            continue;
+        }
+        SceneObject& bo = *b.rb->object();
+        bool moved = bo.worldStamp() != b.seenStamp;
+        if (moved) b.teleport();
+        btTransform inv;
+        bool haveInv = false;
+        auto relocate = [&](ColliderRecord& c) {
+            SceneObject& co = *c.collider->object();
+            uint64_t s = co.worldStamp();
+            if (s == c.seenStamp) return false;
+            c.seenStamp = s;
+            if (findBody(c) != &b) c.needsAttach = structureDirty = true;  // moved to another body
+            if (!haveInv) inv = poseOf(bo).inverse(), haveInv = true;
+            btTransform local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
+            if ((local.getOrigin() - c.local.getOrigin()).length2() < 1e-12f &&
+                std::fabs(local.getRotation().dot(c.local.getRotation())) > 1 - 1e-7f)
+                return false;
+            c.local = local;
+            return true;
+        };
+        for (ColliderRecord* c : b.solids)
+            if (relocate(*c)) b.needsMass = true;
+        for (ColliderRecord* c : b.triggers) relocate(*c);
+        for (ColliderRecord* c : b.wheels) relocate(*c);
+        if (b.needsMass) {
+            b.needsMass = false;
+            b.readMassProperties();
+        }
+        for (ColliderRecord* c : b.triggers) placeStandalone(*c);
+    }
+    for (auto& cp : colliders) {
+        ColliderRecord& c = *cp;
+        if (c.body || c.isWheel() || !c.shape) continue;
+        if (!c.object) {
+            buildStandalone(c);
+        } else if (c.collider->object()->worldStamp() != c.seenStamp) {
+            placeStandalone(c);
+            if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
+        }
+    }
+    syncedStamp = SceneObject::latestStamp();
+    syncing = false;
+}
+
+void WorldImpl::writeBack() {
+    for (auto& bp : bodies) {
+        BodyRecord& b = *bp;
+        if (!b.dynamic() || !b.body->isActive()) continue;
+        const btTransform& com = b.body->getCenterOfMassTransform();
+        btTransform t = b.frameIsIdentity ? com : com * b.frameInverse;
+        if (!finitePose(t)) continue;
+        SceneObject& o = *b.rb->object();
+        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(t.getRotation().normalized()));
+        b.seenStamp = o.worldStamp();
+        // Only the pose changed: the shapes' scale is as it was.
+        for (ColliderRecord* c : b.solids) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
+        for (ColliderRecord* c : b.wheels) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
+        for (ColliderRecord* c : b.triggers) {
+            placeStandalone(*c);
+            c->keyStamp = c->seenStamp;
+        }
+    }
+    syncedStamp = SceneObject::latestStamp();
+}
+
+// ---------------------------------------------------------------- contacts
+
+void WorldImpl::queueExits(ColliderRecord* c) {
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->ra != c && it->rb != c) {
+            ++it;
+            continue;
+        }
+        PendingEvent e;
+        e.a = it->ra->collider;
+        e.b = it->rb->collider;
+        e.trigger = it->trigger;
+        e.phase = 2;
+        pendingExits.push_back(std::move(e));
+        it = pairs.erase(it);
+        debugDirty = true;
+    }
+}
+
+namespace {
+
+Vec3 bodyVelocity(const ColliderRecord* c) {
+    return c && c->body && c->body->body ? c->body->preVelocity : Vec3{};
+}
+
+// The physics components themselves have nothing to say about touches.
+bool isPhysicsComponent(const Behaviour& b) {
+    const std::type_info& t = typeid(b);
+    return t == typeid(RigidBody) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
+           t == typeid(CapsuleCollider) || t == typeid(WheelCollider);
+}
+
+// Calls the contact or trigger operation of every behaviour on target;
+// contact() builds the contact the first time a behaviour needs it.
+template <class MakeContact>
+void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool trigger, int phase) {
+    if (!target || !target->activeInHierarchy()) return;
+    static const char* const kContactNames[] = {"onContactEnter", "onContactStay", "onContactExit"};
+    static const char* const kTriggerNames[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
+    const auto& list = target->behaviours();
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i].get();
+        if (!b->created() || isPhysicsComponent(*b)) continue;
+        if (trigger) {
+            guardedCall(b, kTriggerNames[phase], [&] {
+                if (phase == 0) b->onTriggerEnter(*other);
+                else if (phase == 1) b->onTriggerStay(*other);
+                else b->onTriggerExit(*other);
+            });
+        } else {
+            const Contact& c = contact();
+            guardedCall(b, kContactNames[phase], [&] {
+                if (phase == 0) b->onContactEnter(c);
+                else if (phase == 1) b->onContactStay(c);
+                else b->onContactExit(c);
+            });
+        }
+        if (!target->activeInHierarchy()) return;
+    }
+}
+
+}  // namespace
+
+bool WorldImpl::listens(ColliderRecord& c) {
+    SceneObject* o = c.collider->object();
+    SceneObject* bo = c.body ? c.body->rb->object() : nullptr;
+    size_t n0 = o->behaviours().size(), n1 = bo ? bo->behaviours().size() : 0;
+    if (bo == c.listenBody && n0 == c.listenCounts[0] && n1 == c.listenCounts[1]) return c.listens;
+    auto any = [](SceneObject* x) {
+        if (!x) return false;
+        for (const auto& b : x->behaviours())
+            if (!isPhysicsComponent(*b)) return true;
+        return false;
+    };
+    c.listenBody = bo;
+    c.listenCounts[0] = n0;
+    c.listenCounts[1] = n1;
+    c.listens = any(o) || any(bo);
+    return c.listens;
+}
+
+RigidBody* WorldImpl::bodyOf(Collider* c) {
+    ColliderRecord* r = c ? c->record_ : nullptr;
+    return r && r->body ? r->body->rb : nullptr;
+}
+
+void WorldImpl::gatherPairs() {
+    // One manifold per pair of shapes (compound children get their own), so
+    // the first point names the colliders of the whole manifold.
+    auto& found = scratchManifolds;
+    found.clear();
+    int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int n = m->getNumContacts();
+        if (n == 0) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        ColliderRecord* c0 = recordOf(m->getBody0(), first.m_index0);
+        ColliderRecord* c1 = recordOf(m->getBody1(), first.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        bool trigger = c0->key.trigger || c1->key.trigger;
+        float reach = trigger ? 0.0f : kContactOffset;
+        bool touching = false;
+        for (int j = 0; j < n && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= reach;
+        if (!touching) continue;
+        bool swapped = c0->id > c1->id;
+        if (swapped) std::swap(c0, c1);
+        found.push_back({(static_cast<uint64_t>(c0->id) << 32) | c1->id, m, c0, c1, swapped, trigger});
+    }
+    std::sort(found.begin(), found.end(), [](const FoundManifold& x, const FoundManifold& y) { return x.key < y.key; });
+    nextPairs.clear();
+    nextPoints.clear();
+    for (size_t i = 0; i < found.size();) {
+        const FoundManifold& f = found[i];
+        Pair p{f.a->id, f.b->id, f.a, f.b, f.trigger, nextPoints.size(), 0};
+        for (; i < found.size() && found[i].key == f.key; ++i) {
+            const FoundManifold& g = found[i];
+            p.trigger = p.trigger || g.trigger;
+            if (p.trigger) continue;
+            for (int j = 0; j < g.m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = g.m->getContactPoint(j);
+                if (pt.getDistance() > kContactOffset) continue;
+                ContactPoint cp;
+                cp.point = toVr((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                cp.normal = toVr(g.swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);  // toward a
+                cp.separation = pt.getDistance();
+                cp.thisCollider = p.ra->collider;
+                cp.otherCollider = p.rb->collider;
+                nextPoints.push_back(cp);
+            }
+        }
+        if (p.trigger) nextPoints.resize(p.first);
+        p.count = nextPoints.size() - p.first;
+        nextPairs.push_back(p);
+    }
+}
+
+void WorldImpl::dispatch() {
+    std::vector<PendingEvent>& events = scratchEvents;
+    events.clear();
+    auto key = [](const Pair& p) { return (static_cast<uint64_t>(p.a) << 32) | p.b; };
+    auto event = [&](const Pair& p, int phase) {
+        ColliderRecord* a = p.ra;
+        ColliderRecord* b = p.rb;
+        if (!listens(*a) && !listens(*b)) return;
+        PendingEvent e;
+        e.a = a->collider;
+        e.b = b->collider;
+        e.trigger = p.trigger;
+        e.phase = phase;
+        e.first = p.first;
+        e.count = phase == 2 ? 0 : p.count;
+        e.velocityA = bodyVelocity(a);
+        e.velocityB = bodyVelocity(b);
+        events.push_back(std::move(e));
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < nextPairs.size()) {
+        if (j == nextPairs.size() || (i < pairs.size() && key(pairs[i]) < key(nextPairs[j]))) {
+            event(pairs[i++], 2);
+        } else if (i == pairs.size() || key(nextPairs[j]) < key(pairs[i])) {
+            event(nextPairs[j++], 0);
+        } else {
+            event(nextPairs[j++], 1);
+            ++i;
+        }
+    }
+    pairs.swap(nextPairs);
+    pairPoints.swap(nextPoints);
+    debugDirty = true;
+
+    Contact& contact = scratchContact;
+    for (const PendingEvent& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? a : b;
+            Collider* other = side == 0 ? b : a;
+            RigidBody* selfBody = bodyOf(self);
+            RigidBody* otherBody = bodyOf(other);
+            SceneObject* first = self->object();
+            SceneObject* second = selfBody && selfBody->object() != first ? selfBody->object() : nullptr;
+            bool built = false;
+            auto make = [&]() -> const Contact& {
+                if (built) return contact;
+                built = true;
+                contact.object = otherBody ? otherBody->object() : other->object();
+                contact.collider = other;
+                contact.rigidbody = otherBody;
+                contact.thisCollider = self;
+                contact.contacts.assign(pairPoints.begin() + static_cast<std::ptrdiff_t>(e.first),
+                                        pairPoints.begin() + static_cast<std::ptrdiff_t>(e.first + e.count));
+                if (side == 1)
+                    for (ContactPoint& p : contact.contacts) {
+                        std::swap(p.thisCollider, p.otherCollider);
+                        p.normal = -p.normal;
+                    }
+                contact.relativeVelocity = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                return contact;
+            };
+            deliver(first, make, other, e.trigger, e.phase);
+            // A handler may have switched a side off; what remains still hears of it.
+            if (e.a.get() && e.b.get()) deliver(second, make, other, e.trigger, e.phase);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- step
+
+void WorldImpl::step(float dt) {
+    if (!(dt > 0)) return;
+    if (!pendingExits.empty()) {
+        std::vector<PendingEvent> exits;
+        exits.swap(pendingExits);
+        Contact contact;
+        for (const PendingEvent& e : exits) {
+            for (int side = 0; side < 2; ++side) {
+                Collider* self = (side == 0 ? e.a : e.b).get();
+                Collider* other = (side == 0 ? e.b : e.a).get();
+                if (!self || !other) break;
+                RigidBody* selfBody = bodyOf(self);
+                RigidBody* otherBody = bodyOf(other);
+                auto make = [&]() -> const Contact& {
+                    contact = {};
+                    contact.object = otherBody ? otherBody->object() : other->object();
+                    contact.collider = other;
+                    contact.rigidbody = otherBody;
+                    contact.thisCollider = self;
+                    return contact;
+                };
+                deliver(self->object(), make, other, e.trigger, 2);
+                if (selfBody && selfBody->object() != self->object())
+                    deliver(selfBody->object(), make, other, e.trigger, 2);
+            }
+        }
+    }
+    sync(true);
+    for (auto& bp : bodies) {
+        BodyRecord& b = *bp;
+        RigidBody& rb = *b.rb;
+        if (b.dynamic()) {
+            btRigidBody& body = *b.body;
+            b.applyDamping(dt);
+            bool push = rb.impulse_ != Vec3{} || rb.velocityChange_ != Vec3{} || rb.angularImpulse_ != Vec3{} ||
+                        rb.angularVelocityChange_ != Vec3{} || rb.force_ != Vec3{} || rb.acceleration_ != Vec3{} ||
+                        rb.torque_ != Vec3{} || rb.angularAcceleration_ != Vec3{};
+            if (push) {
+                body.activate(true);
+                btVector3 dv = toBt(rb.impulse_ * body.getInvMass() + rb.velocityChange_) * body.getLinearFactor();
+                body.setLinearVelocity(body.getLinearVelocity() + dv);
+                body.applyCentralForce(toBt(rb.force_ + rb.acceleration_ * rb.mass_));
+                const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+                btMatrix3x3 inertiaWorld = basis * diagonal(toVr(body.getLocalInertia())) * basis.transpose();
+                body.applyTorque(toBt(rb.torque_) + inertiaWorld * toBt(rb.angularAcceleration_));
+                btVector3 dw = (body.getInvInertiaTensorWorld() * toBt(rb.angularImpulse_) +
+                                toBt(rb.angularVelocityChange_)) *
+                               body.getAngularFactor();
+                body.setAngularVelocity(body.getAngularVelocity() + dw);
+            }
+            b.preVelocity = toVr(body.getLinearVelocity());
+            b.frozenAt = body.getCenterOfMassPosition();
+        } else {
+            b.preVelocity = {};
+        }
+        rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = Vec3{};
+        rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vec3{};
+    }
+    lastDt = dt;
+    wheels(dt);
+    world.stepSimulation(dt, 0, dt);
+    for (auto& bp : bodies) {
+        BodyRecord& b = *bp;
+        if (!b.dynamic() || !b.body->isActive()) continue;
+        btRigidBody& body = *b.body;
+        btVector3 w = body.getAngularVelocity();
+        float cap = b.rb->maxAngularVelocity_;
+        if (w.length2() > cap * cap) body.setAngularVelocity(w * (cap / w.length()));
+        RigidbodyConstraints c = b.rb->constraints_;
+        if ((c & RigidbodyConstraints::FreezePosition) != RigidbodyConstraints::None) {
+            btTransform t = body.getCenterOfMassTransform();
+            btVector3 p = t.getOrigin();
+            if (hasAll(c, RigidbodyConstraints::FreezePositionX)) p.setX(b.frozenAt.x());
+            if (hasAll(c, RigidbodyConstraints::FreezePositionY)) p.setY(b.frozenAt.y());
+            if (hasAll(c, RigidbodyConstraints::FreezePositionZ)) p.setZ(b.frozenAt.z());
+            if (p != t.getOrigin()) {
+                t.setOrigin(p);
+                body.setWorldTransform(t);
+                body.setInterpolationWorldTransform(t);
+            }
+        }
+    }
+    writeBack();
+    gatherPairs();
+    dispatch();
+    ++steps;
+}
+
+}  // namespace physics::detail
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), impl_(std::make_unique<WorldImpl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    if (!g.finite()) {
+        log::warn("physics: non-finite gravity " + describe(g) + " refused");
+        return;
+    }
+    impl_->gravity = g;
+    impl_->world.setGravity(toBt(g));
+    for (auto& b : impl_->bodies)
+        if (b->live()) b->readMassProperties();
+}
+
+void PhysicsWorld::physicsWorldStep(float dt) { impl_->step(dt); }
+
+void PhysicsWorld::objectDeactivated(SceneObject& o) {
+    // The colliders' own "when disabled" calls normally did this already.
+    for (Collider* c : o.getAll<Collider>())
+        if (c->record_) impl_->removeCollider(c->record_);
+    for (RigidBody* b : o.getAll<RigidBody>())
+        if (b->record_) impl_->removeBody(b->record_);
+}
+
+void PhysicsWorld::behaviourDestroyed(Behaviour& b) {
+    if (auto* c = dynamic_cast<Collider*>(&b); c && c->record_) impl_->removeCollider(c->record_);
+    if (auto* r = dynamic_cast<RigidBody*>(&b); r && r->record_) impl_->removeBody(r->record_);
+}
+
+void PhysicsWorld::sceneUnloaded() {
+    // Nothing of the old scene hears about its touches ending.
+    impl_->pairs.clear();
+    impl_->pairPoints.clear();
+    impl_->pendingExits.clear();
+    impl_->debugDirty = true;
+}
+
+void PhysicsWorld::sync() { impl_->sync(true); }
+
+std::vector<RigidBody*> PhysicsWorld::bodies() const {
+    std::vector<RigidBody*> out;
+    for (auto& b : impl_->bodies) out.push_back(b->rb);
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::colliders() const {
+    std::vector<Collider*> out;
+    for (auto& c : impl_->colliders) out.push_back(c->collider);
+    return out;
+}
+
+const std::vector<PhysicsWorld::TouchingPair>& PhysicsWorld::lastContacts() const {
+    WorldImpl& w = *impl_;
+    if (w.debugDirty) {
+        w.debugPairs.clear();
+        for (const auto& p : w.pairs) {
+            ColliderRecord* a = p.ra;
+            ColliderRecord* b = p.rb;
+            TouchingPair t;
+            t.a = a->collider;
+            t.b = b->collider;
+            t.trigger = p.trigger;
+            t.points.assign(w.pairPoints.begin() + static_cast<std::ptrdiff_t>(p.first),
+                            w.pairPoints.begin() + static_cast<std::ptrdiff_t>(p.first + p.count));
+            w.debugPairs.push_back(std::move(t));
+        }
+        w.debugDirty = false;
+    }
+    return w.debugPairs;
+}
+
+bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
+    if (!a.record_ || !b.record_) return false;
+    uint32_t x = std::min(a.record_->id, b.record_->id), y = std::max(a.record_->id, b.record_->id);
+    return std::any_of(impl_->pairs.begin(), impl_->pairs.end(), [&](const auto& p) { return p.a == x && p.b == y; });
+}
+
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+namespace physics {
+
+PhysicsWorld& install(Runtime& rt) {
+    if (PhysicsWorld* w = rt.service<PhysicsWorld>()) return *w;
+    PhysicsWorld& w = rt.setService(std::make_shared<PhysicsWorld>(rt));
+    rt.addSystem(&w);
+    return w;
+}
+
+PhysicsWorld* world() {
+    Runtime* rt = Runtime::currentOrNull();
+    return rt ? rt->service<PhysicsWorld>() : nullptr;
+}
+
+}  // namespace physics
+}  // namespace vr
