@@ -358,23 +358,29 @@ void Menu::previews() {
     cam->lookAt(Vec3{0, 0.9f, 0});
 
     SceneObject* rider = rt.create("PreviewRider");
-    rider->setPosition({-0.2f, 1.3f, 0});
+    rider->setPosition({0, 1.35f, 0});
     auto* skin = rider->add<visual::SkinnedMeshRenderer>();
     skin->sharedMaterial = riderMaterial();
     skin->localSize = {0.45f, 0.5f, 0.35f};
     shop->CharacterRend = skin;
 
+    // Side on to the camera: a frame bar between two standing wheels.
     SceneObject* bike = rt.create("PreviewBicycle");
     bike->setPosition({0, 0.45f, 0});
     auto* frame = rt.create("PreviewFrame", bike)->add<visual::MeshRenderer>();
-    frame->localSize = {0.08f, 0.4f, 1.1f};
-    auto* wheels = rt.create("PreviewWheels", bike)->add<visual::MeshRenderer>();
-    wheels->shape = visual::PrimitiveShape::Torus;
-    wheels->localSize = {0.7f, 0.7f, 0.7f};
-    for (visual::MeshRenderer* r : {frame, wheels}) {
-        r->sharedMaterial = bicycleMaterial();
-        shop->CycleRend.push_back(r);
+    frame->object()->setLocalPosition({0, 0.15f, 0});
+    frame->localSize = {1.2f, 0.08f, 0.08f};
+    shop->CycleRend.push_back(frame);
+    for (float x : {-0.6f, 0.6f}) {
+        SceneObject* w = rt.create(x < 0 ? "PreviewRearWheel" : "PreviewFrontWheel", bike);
+        w->setLocalPosition({x, 0, 0});
+        w->setLocalEulerAngles({90, 0, 0});
+        auto* wheel = w->add<visual::MeshRenderer>();
+        wheel->shape = visual::PrimitiveShape::Torus;
+        wheel->localSize = {0.7f, 0.7f, 0.7f};
+        shop->CycleRend.push_back(wheel);
     }
+    for (auto& r : shop->CycleRend) r->sharedMaterial = bicycleMaterial();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -13,8 +14,10 @@ namespace vr {
 void installServices(Runtime& rt, const std::string& dataDir) {
     device::Device::of(rt).setReachability(Settings::current().network.reachability);
     input::Input::of(rt);
+    physics::install(rt);
     ui::UiSystem::of(rt);
     audio::AudioSystem::of(rt);
+    physics::install(rt);
     analytics::AnalyticsSdk::install(rt, dataDir);
     ads::HouseAdNetwork::install(rt, Settings::current());
 }

@@ -149,6 +149,63 @@ TEST_F(PhysicsTest, DeactivatedObjectLeavesTriggersAndStaticPairsNeverFire) {
     EXPECT_EQ(zoneRec->triggerExit, 2);
 }
 
+TEST_F(PhysicsTest, TriggerOnAMovingBodyRidesWithIt) {
+    // A car's look-ahead volume: a trigger child of the car's body.
+    SceneObject* car = box("car", {0, 0, 0}, {2, 1.5f, 4}, 1000);
+    auto* rb = car->get<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({0, 0, 10});
+    SceneObject* ahead = rt.create("TriggerVolume", car);
+    ahead->setLocalPosition({0, 0, 4});
+    auto* volume = ahead->add<BoxCollider>();
+    volume->size = {2.6f, 1.5f, 4};
+    volume->isTrigger = true;
+    auto* carRec = car->add<Recorder>();
+    SceneObject* post = box("post", {0, 0, 12}, {1, 1, 1});
+    auto* postRec = post->add<Recorder>();
+    steps(35);  // the volume reaches the post after 5.5 m, the car itself after 9.5 m
+    EXPECT_EQ(postRec->triggerEnter, 1);
+    EXPECT_EQ(postRec->lastOther, volume);
+    EXPECT_EQ(carRec->triggerEnter, 1);  // the body's object hears of its child's trigger
+    EXPECT_EQ(carRec->enter, 0);
+    EXPECT_EQ(volume->attachedRigidbody(), rb);
+    EXPECT_NEAR(volume->bounds().center.z, car->position().z + 4, 1e-3f);
+    steps(25);
+    EXPECT_EQ(carRec->enter, 1);  // then the car's own box hits the post
+    EXPECT_NEAR(rb->mass(), 1000, 0);
+}
+
+TEST_F(PhysicsTest, BoundsClonesAndDestructionMidTouch) {
+    SceneObject* ground = floor();
+    SceneObject* crate = box("crate", {0, 3, 0}, {2, 1, 4}, 10);
+    crate->setEulerAngles({0, 90, 0});
+    crate->setLocalScale({1, 2, 1});
+    Bounds b = crate->get<BoxCollider>()->bounds();
+    EXPECT_NEAR(b.extents.x, 2, 1e-4f);  // 4 along x once turned
+    EXPECT_NEAR(b.extents.y, 1, 1e-4f);  // scaled by 2
+    EXPECT_NEAR(b.extents.z, 1, 1e-4f);
+    SceneObject* copy = rt.clone(*crate, {10, 3, 0}, Quat{});
+    seconds(2);
+    ASSERT_NE(copy->get<RigidBody>(), nullptr);
+    EXPECT_NEAR(copy->position().y, 1, 0.03f);  // its own body, resting on the scaled box's half height
+    EXPECT_NEAR(crate->position().y, 1, 0.03f);
+    EXPECT_NEAR(copy->position().x, 10, 0.01f);
+    EXPECT_EQ(world.bodies().size(), 2u);
+    auto* groundRec = ground->add<Recorder>();
+    rt.frame(0);
+    rt.destroy(crate);  // gone at the end of the frame, while touching
+    steps(5);
+    EXPECT_EQ(world.bodies().size(), 1u);
+    EXPECT_EQ(groundRec->exit, 0);  // a destroyed side says nothing more
+    EXPECT_EQ(world.lastContacts().size(), 1u);
+    EXPECT_EQ(world.lastContacts()[0].a == copy->get<Collider>() || world.lastContacts()[0].b == copy->get<Collider>(),
+              true);
+    SceneObject* lone = box("lone", {20, 0.5f, 0}, {1, 1, 1});
+    lone->setParent(copy);  // a static collider put under a body becomes part of it
+    steps(2);
+    EXPECT_EQ(lone->get<Collider>()->attachedRigidbody(), copy->get<RigidBody>());
+}
+
 TEST_F(PhysicsTest, ContactReportsNormalRelativeVelocityAndOtherSide) {
     SceneObject* ground = floor();
     ground->tag = "Road";
@@ -466,6 +523,11 @@ TEST_F(WheelTest, AirborneWheelSpinsFromItsMotor) {
     EXPECT_FALSE(t.rear->getGroundHit(hit));
     EXPECT_NEAR(t.rear->rpm(), 39, 3);  // 10 N m on 1.2 kg m^2 for 0.5 s
     EXPECT_NEAR(t.front->rpm(), 0, 1e-3f);
+    t.front->motorTorque = NAN;  // refused once, taken as no torque
+    steps(3);
+    EXPECT_EQ(log::count("coll_front_wheel/WheelCollider: non-finite"), 1u);
+    EXPECT_EQ(t.front->motorTorque, 0);
+    EXPECT_TRUE(t.root->position().finite());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/levels/finish_point.hpp"
 
+#include "game/levels/game_manager.hpp"
+#include "game/levels/timer.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {
@@ -7,12 +9,60 @@ namespace vr::game {
 Ref<FinishPoint> FinishPoint::GlobalRefrence;
 FinishPoint* FinishPoint::Instance() { return singleInstance(GlobalRefrence); }
 
-void FinishPoint::onStart() {}
-void FinishPoint::onTriggerEnter(Collider&) {}
-void FinishPoint::cam1() {}
-void FinishPoint::cam2() {}
-void FinishPoint::cam3() {}
-Sequence FinishPoint::rewardAfterRealDelay() { co_return; }
+namespace {
+GameManager& levelController() { return *Ref<GameManager>(GameManager::Instance()); }
+}  // namespace
+
+void FinishPoint::onStart() {
+    GameManeger = runtime().find("GameManager");
+    player = runtime().find("rigid_bike");
+}
+
+// No guard against a second crossing: each one runs the finish again.
+void FinishPoint::onTriggerEnter(Collider& other) {
+    if (!other.object()->compareTag("Player")) return;
+    Timer& timer = *Ref<Timer>(Timer::Instance());
+    if (timer.x < 0) return;  // out of time: only the panels lead on
+    OnDie.invoke(this, "OnDie");
+    Timer* own = GameManeger->get<Timer>();
+    if (!own) raise(GameManeger->name + " has no Timer");
+    own->setEnabled(false);
+    timer.Stop();
+    GameManager& gm = levelController();
+    gm.CameraView[1]->object()->setActive(false);
+    gm.cams[1]->setParent(nullptr);
+    gm.gameplay->setActive(false);
+    callLater("cam1", 0.0f);
+    log::info("<b><color=green> Level Complete </color></b>");
+}
+
+void FinishPoint::cam1() {
+    GameManager& gm = levelController();
+    gm.cams[1]->setActive(true);
+    gm.setTrailEmitting(false);
+    startSequence(rewardAfterRealDelay(), "Reward");
+}
+
+void FinishPoint::cam2() {
+    GameManager& gm = levelController();
+    gm.cams[0]->setActive(false);
+    gm.cams[2]->setActive(false);
+    gm.cams[1]->setActive(true);
+    callLater("cam3", 0.8f);
+}
+
+void FinishPoint::cam3() {
+    GameManager& gm = levelController();
+    gm.cams[0]->setActive(false);
+    gm.cams[1]->setActive(false);
+    gm.cams[2]->setActive(true);
+}
+
+// Real time: the finish cameras play on whatever the time scale.
+Sequence FinishPoint::rewardAfterRealDelay() {
+    co_await WaitRealSeconds{2};
+    levelController().Reward();
+}
 
 VR_OPERATIONS(FinishPoint) {
     ops.add("cam1", &FinishPoint::cam1);

@@ -1,6 +1,19 @@
 #include "game/levels/game_manager.hpp"
 
+#include <climits>
+#include <cmath>
+#include <string_view>
+
+#include "game/core/keys.hpp"
+#include "game/levels/check_point.hpp"
+#include "game/levels/links.hpp"
+#include "game/riding/bicycle_code.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "platform/store/progress_store.hpp"
+#include "platform/visual/renderer.hpp"
 
 namespace vr::game {
 
@@ -11,82 +24,630 @@ int GameManager::count = 0;
 int GameManager::ReviveCount = 0;
 int GameManager::skipCount = 0;
 
+namespace {
+
+constexpr int kMainMenuScene = 5;
+constexpr int kHomeScene = 1;
+constexpr int kLastLevel = 20;
+constexpr int kLevelScoreStepsPerFrame = 51;
+constexpr int kBalanceStepsPerFrame = 241;
+
+constexpr int kPausePanel = 0;
+constexpr int kFailurePanel = 1;
+constexpr int kCompletePanel = 2;
+constexpr int kCrashPanel = 4;
+constexpr int kRateUsPanel = 5;
+constexpr int kRewardPanel = 6;
+constexpr int kFailureLateChild = 4;   // shown on failure from level 4 on
+constexpr int kCompleteLateChild = 5;  // shown on completion from level 4 on
+
+constexpr int kBellSound = 0;
+constexpr int kCameraEffectSound = 1;
+constexpr int kClickSound = 2;
+constexpr int kClockSound = 4;
+
+ProgressStore& store() { return ProgressStore::instance(); }
+
+std::string storedMode() { return store().getString(keys::Mode); }
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+// Level numbers come from the store, which a player can edit: never overflow.
+int nextLevel(int level) { return level < INT_MAX ? level + 1 : level; }
+
+// The level score as a whole count, truncated toward zero and kept in range.
+int wholeScore(float s) {
+    if (!std::isfinite(s)) return 0;
+    if (s >= static_cast<float>(INT_MAX)) return INT_MAX;
+    if (s <= static_cast<float>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(s);
+}
+
+template <class T>
+T& component(SceneObject& obj, const char* what) {
+    T* c = obj.get<T>();
+    if (!c) raise(obj.name + " has no " + what);
+    return *c;
+}
+
+void show(const Ref<SceneObject>& obj, bool on) { obj->setActive(on); }
+
+}  // namespace
+
 GameManager* GameManager::Instance() { return singleInstance(GlobalRefrence); }
 
-void GameManager::onCreate() {}
-void GameManager::onStart() {}
-void GameManager::onFrame() {}
-void GameManager::onAppPause(bool) {}
-void GameManager::Buttons(std::string) {}
-void GameManager::Onclick() {}
-void GameManager::GameFailed() {}
-void GameManager::GameComplete() {}
-void GameManager::SetPlayerPrefForUnlock() {}
-void GameManager::PanelEnable(int) {}
-void GameManager::AllPanelDisbale() {}
-void GameManager::Revive() {}
-void GameManager::SkipReward() {}
-void GameManager::Skip_level() {}
-void GameManager::GiveReward() {}
-void GameManager::RewardFail() {}
-void GameManager::ResetPlayer() {}
-void GameManager::change1() {}
-void GameManager::change2() {}
-void GameManager::change3() {}
-void GameManager::off_controller_panal() {}
-void GameManager::Active_Trail() {}
-void GameManager::closeRemoveads() {}
-void GameManager::Removeads_panal() {}
-void GameManager::Removeads_panal1() {}
-void GameManager::home() {}
-void GameManager::ScoreShowOnText() {}
-void GameManager::MarkTutorialRewardComplete() {}
-void GameManager::ShowRewardPostTutorial() {}
-void GameManager::sliderUpdate() {}
-void GameManager::Reward() {}
-void GameManager::ScoreBarUpdate() {}
-void GameManager::ShowButton() {}
-void GameManager::One() {}
-void GameManager::Two() {}
-void GameManager::Three() {}
-void GameManager::four() {}
-void GameManager::five() {}
-void GameManager::clear() {}
-void GameManager::InnerView() {}
-void GameManager::OuterChange() {}
-void GameManager::OnBellSound() {}
-void GameManager::EffectParticalOn() {}
-void GameManager::Camera1EffectsPos() {}
-void GameManager::Camera2EffectsPos() {}
-void GameManager::coinCollectSound() {}
-void GameManager::ClockSound() {}
-void GameManager::CustomLink(std::string) {}
-void GameManager::CoinEffectImg() {}
-void GameManager::SetCam() {}
-void GameManager::Fade_off() {}
-void GameManager::changeController() {}
-void GameManager::Select_Handle() {}
-void GameManager::Select_tilt() {}
-void GameManager::ChangeController() {}
-void GameManager::ChangeController1() {}
-void GameManager::tilt_Control() {}
-void GameManager::controller() {}
-void GameManager::tilt() {}
-void GameManager::buttons() {}
-void GameManager::Check() {}
-void GameManager::Off_ButtonTutorial() {}
-void GameManager::Off_TiltTutorial1() {}
-void GameManager::ShowRewardedWithTelemetry(std::string, std::function<void()>, std::function<void()> onFail) {
-    if (onFail) onFail();
+// ---------------------------------------------------------------- set-up
+
+void GameManager::onCreate() { links::hideCustomBanner(); }
+
+void GameManager::onStart() {
+    callLater("SetCam", 2.0f);
+
+    tutorialRewardUnlocked =
+        store().getInt(keys::TutorialRewardComplete, keys::TutorialRewardCompleteDefault) == 1;
+    if (!tutorialRewardUnlocked && (store().hasKey(keys::Initial1) || store().hasKey(keys::Initial2)))
+        MarkTutorialRewardComplete();
+
+    device::setSleepTimeout(device::kNeverSleep);
+    count = 0;
+    ReviveCount = 0;
+    skipCount = 0;
+    links::showBanner();
+
+    const int storedLevel = store().getInt(keys::Levels);
+    // Levels 3 and 9 open on a start panel that releases them.
+    if (storedLevel != 3 && storedLevel != 9) releasePlayer();
+    log::info("Level Open ,,,,,,,,,,,,, = " + std::to_string(storedLevel));
+
+    const std::string mode = storedMode();
+    if (contains(mode, keys::ModeLevels)) {
+        CurrentLevel = storedLevel;
+        if (CurrentLevel >= 1 && CurrentLevel < Levels.count()) {
+            SceneObject& level = *Levels[CurrentLevel];
+            level.setActive(true);
+            const std::string number = std::to_string(CurrentLevel);
+            links::levelStarted(mode, number);
+            slider->maxValue = level.position().z;
+            reviveText->text = "YOU ARE SO CLOSE TO COMPLETE THE LEVEL";
+            levelno->text = "LEVEL: " + number;
+            if (tutorialRewardUnlocked) links::levelStartOffer();
+        }
+    } else if (contains(mode, keys::ModeEndless)) {
+        links::levelStarted(mode, "1");
+        show(hideText, false);
+        show(slider_, false);
+        reviveText->text = "WATCH VIDEO AND ENJOY THE BICYCLE ROAD DRIVE";
+        if (tutorialRewardUnlocked) links::levelStartOffer();
+    }
+
+    audio = get<::vr::audio::AudioSource>();
+    ScoreShowOnText();
+    if (CurrentLevel == kLastLevel) show(nextbutton, false);
+    device::setSleepTimeout(device::kNeverSleep);
 }
-Sequence GameManager::bodyCounter(int) { co_return; }
-Sequence GameManager::UpdateScore(int) { co_return; }
-void GameManager::setTrailEmitting(bool) {}
-void GameManager::clickSound() {}
-void GameManager::playSound(int, float) {}
-void GameManager::setBicycleKinematic(bool) {}
-void GameManager::releasePlayer() {}
-void GameManager::loadNextForCurrentLevel() {}
+
+void GameManager::onFrame() { sliderUpdate(); }
+
+void GameManager::onAppPause(bool paused) {
+    if (!paused) return;
+    // The steering choice lasts only while the app stays in the foreground.
+    store().setInt(keys::Check, 0);
+    store().setInt(keys::Tilt, 0);
+    store().setInt(keys::Handle, 0);
+}
+
+// ---------------------------------------------------------------- commands
+
+void GameManager::Buttons(std::string BtnName) {
+    Onclick();
+    Runtime& rt = runtime();
+    if (BtnName == "Restart") {
+        rt.setTimeScale(1);
+        clickSound();
+        show(RevivePanal, false);
+        links::hideCustomBanner();
+        component<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
+        rt.loadSceneAsync(rt.sceneName());
+        ScoreShowOnText();
+    } else if (BtnName == "Resume") {
+        rt.setTimeScale(1);
+        show(RevivePanal, false);
+        links::hideCustomBanner();
+        AllPanelDisbale();
+        for (const auto& b : Button) b->interactable = true;
+    } else if (BtnName == "Next") {
+        links::hideCustomBanner();
+        show(RevivePanal, false);
+        SetPlayerPrefForUnlock();
+        clickSound();
+        store().setInt(keys::Levels, nextLevel(CurrentLevel));
+        if (CurrentLevel == kLastLevel) {
+            Ref<SceneObject>(rt.find("Next"))->setActive(false);
+            return;
+        }
+        loadNextForCurrentLevel();
+    } else if (BtnName == "Menu" || BtnName == "BikeSelection") {
+        rt.setTimeScale(1);
+        show(RevivePanal, false);
+        links::hideCustomBanner();
+        clickSound();
+        ScoreShowOnText();
+        if (BtnName == "BikeSelection") links::openMenuOnBikeSelection();
+        rt.loadSceneAsync(kMainMenuScene);
+    } else if (BtnName == "Pause") {
+        PanelEnable(kPausePanel);
+        clickSound();
+        show(RevivePanal, false);
+        links::showCustomBanner();
+        ScoreShowOnText();
+        rt.setTimeScale(0);
+        for (const auto& b : Button) b->interactable = true;
+    } else if (BtnName == "BellPress") {
+        playSound(kBellSound);
+    }
+}
+
+void GameManager::Onclick() {
+    for (const auto& b : Button) b->interactable = false;
+}
+
+void GameManager::PanelEnable(int index) {
+    for (const auto& p : Refrence) p->setActive(false);
+    Refrence[index]->setActive(true);
+}
+
+void GameManager::AllPanelDisbale() {
+    for (const auto& p : Refrence) p->setActive(false);
+}
+
+// ---------------------------------------------------------------- end of a run
+
+void GameManager::GameFailed() {
+    PanelEnable(kFailurePanel);
+    const std::string mode = storedMode();
+    const bool levels = contains(mode, keys::ModeLevels);
+    if (levels && CurrentLevel > 3) Refrence[kFailurePanel]->child(kFailureLateChild)->setActive(true);
+    links::showCustomBanner();
+    show(RevivePanal, false);
+    ScoreShowOnText();
+    links::levelFailed(mode, levels ? std::to_string(CurrentLevel) : "1");
+    runtime().setTimeScale(0);
+}
+
+void GameManager::GameComplete() {
+    links::showCustomBanner();
+    show(ScoreBar, false);
+    ScoreText->text = std::to_string(store().getInt(keys::Score));
+    show(RevivePanal, false);
+    PanelEnable(kCompletePanel);
+    const std::string mode = storedMode();
+    const bool levels = contains(mode, keys::ModeLevels);
+    if (levels && CurrentLevel > 3) Refrence[kCompletePanel]->child(kCompleteLateChild)->setActive(true);
+    ScoreShowOnText();
+    SetPlayerPrefForUnlock();
+    links::levelCompleted(mode, levels ? std::to_string(CurrentLevel) : "1");
+    links::levelCompletionOffer();
+    runtime().setTimeScale(0);
+}
+
+void GameManager::SetPlayerPrefForUnlock() {
+    const int unlocked = store().getInt(keys::Unlocklevels);
+    if (unlocked < CurrentLevel) store().setInt(keys::Unlocklevels, unlocked + 1);
+}
+
+// ---------------------------------------------------------------- revive and skip
+
+void GameManager::ShowRewardedWithTelemetry(std::string location, std::function<void()> onSuccess,
+                                            std::function<void()> onFail) {
+    const bool asked = links::showRewarded(
+        [location, onSuccess] {
+            links::rewardedAdShown(location);
+            if (onSuccess) onSuccess();
+        },
+        [onFail] {
+            links::loadRewarded();
+            if (onFail) onFail();
+        });
+    if (!asked && onFail) onFail();
+}
+
+void GameManager::Revive() {
+    skipCount = 1;
+    show(controllerPanal, false);
+    // The video may end after this scene is gone: call back only while it lives.
+    Ref<GameManager> self = this;
+    ShowRewardedWithTelemetry(
+        "Revive Player Reward",
+        [self] {
+            if (GameManager* gm = self.get()) guardedCall(gm, "GiveReward", [gm] { gm->GiveReward(); });
+        },
+        [self] {
+            if (GameManager* gm = self.get()) guardedCall(gm, "RewardFail", [gm] { gm->RewardFail(); });
+        });
+}
+
+void GameManager::SkipReward() { ReviveCount = 1; }
+
+void GameManager::GiveReward() {
+    links::payPendingMenuCashReward();
+    if (ReviveCount == 1)
+        if (GameManager* gm = Instance()) gm->Skip_level();
+    if (skipCount == 1)
+        if (GameManager* gm = Instance()) gm->ResetPlayer();
+}
+
+void GameManager::RewardFail() {}  // the flags stay set: the panel offers the video again
+
+void GameManager::Skip_level() {
+    SetPlayerPrefForUnlock();
+    show(RevivePanal, false);
+    ReviveCount = 0;
+    store().setInt(keys::Levels, nextLevel(CurrentLevel));
+    loadNextForCurrentLevel();
+}
+
+void GameManager::ResetPlayer() {
+    runtime().setTimeScale(1);
+    setBicycleKinematic(false);
+    show(RevivePanal, false);
+    if (CheckPoint* cp = CheckPoint::ins.get()) cp->SpwanPlayer();
+    show(gameplay, true);
+    show(Refrence[kCrashPanel], false);
+    callLater("Active_Trail", 2.0f);
+    skipCount = 0;
+}
+
+// ---------------------------------------------------------------- respawn countdown
+
+void GameManager::change1() {
+    Controller_Count->text = "3";
+    log::info("3");
+    callLater("change2", 0.8f);
+}
+
+void GameManager::change2() {
+    Controller_Count->text = "2";
+    callLater("change3", 0.9f);
+}
+
+void GameManager::change3() {
+    Controller_Count->text = "1";
+    callLater("off_controller_panal", 0.9f);
+}
+
+void GameManager::off_controller_panal() {
+    show(controllerPanal, false);
+    setBicycleKinematic(false);
+    Off_TiltTutorial1();
+    callLater("Active_Trail", 2.0f);
+}
+
+void GameManager::Active_Trail() { setTrailEmitting(true); }
+
+// ---------------------------------------------------------------- held start
+
+void GameManager::closeRemoveads() { releasePlayer(); }
+
+void GameManager::Removeads_panal() {
+    const std::string mode = storedMode();
+    if (contains(mode, keys::ModeLevels)) {
+        if (checkInapp == 0) checkInapp = 1;
+        else closeRemoveads();
+    } else if (contains(mode, keys::ModeEndless)) {
+        closeRemoveads();
+    }
+}
+
+void GameManager::Removeads_panal1() {
+    const std::string mode = storedMode();
+    if (contains(mode, keys::ModeLevels)) {
+        if (checkInapp1 == 0) checkInapp1 = 1;
+        else closeRemoveads();
+    } else if (contains(mode, keys::ModeEndless)) {
+        closeRemoveads();
+    }
+}
+
+void GameManager::home() { runtime().loadSceneAsync(kHomeScene); }
+
+// ---------------------------------------------------------------- coins and the tutorial gate
+
+void GameManager::ScoreShowOnText() {
+    const std::string text = ":" + std::to_string(store().getInt(keys::Score));
+    for (const auto& t : Texts) t->text = text;
+}
+
+void GameManager::MarkTutorialRewardComplete() {
+    if (tutorialRewardUnlocked) return;
+    tutorialRewardUnlocked = true;
+    store().setInt(keys::TutorialRewardComplete, 1);
+    store().save();
+}
+
+void GameManager::ShowRewardPostTutorial() {
+    MarkTutorialRewardComplete();
+    links::levelStartOffer();
+}
+
+// ---------------------------------------------------------------- HUD and the level-complete count-up
+
+void GameManager::sliderUpdate() { slider->setValue(player->position().z); }
+
+void GameManager::Reward() {
+    PanelEnable(kRewardPanel);
+    show(ScoreBar, true);
+    startSequence(bodyCounter(wholeScore(score)), "bodyCounter");
+}
+
+Sequence GameManager::bodyCounter(int count) {
+    return countTo(winText, count, kLevelScoreStepsPerFrame, "CoinEffectImg", 0.5f);
+}
+
+Sequence GameManager::countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay) {
+    int shown = 0;
+    for (;;) {
+        for (int step = 0; step < stepsPerFrame; ++step) {
+            // A negative count (a hand-edited store) ends like 0 instead of running forever.
+            if (shown >= count) {
+                callLater(then, delay);
+                co_return;
+            }
+            ++shown;
+            shownIn->text = ": " + std::to_string(shown);
+        }
+        co_await NextFrame{};
+    }
+}
+
+void GameManager::CoinEffectImg() { show(coinImg, true); }
+
+void GameManager::ScoreBarUpdate() { startSequence(UpdateScore(store().getInt(keys::Score)), "UpdateScore"); }
+
+Sequence GameManager::UpdateScore(int count) {
+    return countTo(Score_, count, kBalanceStepsPerFrame, "ShowButton", 1.5f);
+}
+
+void GameManager::ShowButton() {
+    setBicycleKinematic(true);
+    const int level = store().getInt(keys::Levels);
+    if ((level == 4 || level == 8 || level == 12) && store().getInt(keys::Rate) == 0) {
+        PanelEnable(kRateUsPanel);
+        One();
+    } else {
+        GameComplete();
+    }
+}
+
+// The rate-us stars light one by one, go dark together and start again.
+void GameManager::One() {
+    show(stars[0], true);
+    callLater("Two", 0.5f);
+}
+void GameManager::Two() {
+    show(stars[1], true);
+    callLater("Three", 0.5f);
+}
+void GameManager::Three() {
+    show(stars[2], true);
+    callLater("four", 0.5f);
+}
+void GameManager::four() {
+    show(stars[3], true);
+    callLater("five", 0.5f);
+}
+void GameManager::five() {
+    show(stars[4], true);
+    callLater("clear", 0.4f);
+    callLater("One", 0.6f);
+}
+void GameManager::clear() {
+    for (int i = 0; i < 5; ++i) show(stars[i], false);
+}
+
+// ---------------------------------------------------------------- camera views and sounds
+
+void GameManager::InnerView() {
+    CameraView[0]->object()->setActive(true);
+    CameraView[1]->object()->setActive(false);
+    show(CameraButtons[1], true);
+    show(CameraButtons[0], false);
+}
+
+void GameManager::OuterChange() {
+    CameraView[1]->object()->setActive(true);
+    CameraView[0]->object()->setActive(false);
+    show(CameraButtons[0], true);
+    show(CameraButtons[1], false);
+}
+
+void GameManager::EffectParticalOn() { Camera1EffectsPos(); }
+
+void GameManager::Camera1EffectsPos() {
+    show(effectsPartical[0], true);
+    show(effectsPartical[1], false);
+    playSound(kCameraEffectSound);
+}
+
+void GameManager::Camera2EffectsPos() {
+    show(effectsPartical[1], true);
+    show(effectsPartical[0], false);
+    playSound(kCameraEffectSound);
+}
+
+void GameManager::OnBellSound() { playSound(kBellSound); }
+void GameManager::coinCollectSound() { playSound(kClickSound); }
+void GameManager::ClockSound() { playSound(kClockSound, 1.0f); }
+
+void GameManager::CustomLink(std::string Link) { device::openUrl(Link); }
+
+// ---------------------------------------------------------------- steering and tutorials
+
+void GameManager::SetCam() {
+    show(fade, true);
+    callLater("Fade_off", 0.5f);
+}
+
+void GameManager::Fade_off() {
+    show(fade, false);
+    show(HUD, true);
+    setTrailEmitting(true);
+    if (bicycle_code* bike = bicycle_code::instance()) bike->OnPress();
+    if (store().getInt(keys::Check) == 1) changeController();
+    else Select_Handle();
+}
+
+void GameManager::changeController() {
+    if (store().getInt(keys::Handle) == 1) {
+        tiltRig().setRollBindingEnabled(false);
+        show(left_right[0], true);
+        show(left_right[1], true);
+        tiltBtn->interactable = true;
+        HandleBtn->interactable = false;
+        if (!store().hasKey(keys::Initial1)) {
+            show(TutorialPanal, true);
+            show(buttonTutorial, true);
+            Tutorial->text = "PRESS LEFT AND RIGHT BUTTON TO MOVE THE CHARACTER.";
+            setBicycleKinematic(true);
+            callLater("Off_ButtonTutorial", 5.0f);
+            store().setInt(keys::Initial1, keys::TutorialShownValue);
+            store().save();
+        }
+        show(Control1, true);
+        show(control2, false);
+    } else if (store().getInt(keys::Tilt) == 1) {
+        show(left_right[0], false);
+        show(left_right[1], false);
+        callLater("tilt_Control", 1.0f);
+        tiltBtn->interactable = false;
+        HandleBtn->interactable = true;
+        cancelCall("Check");
+        if (!store().hasKey(keys::Initial2)) {
+            show(TutorialPanal, true);
+            show(tiltTutorial, true);
+            Tutorial->text = "MOVE THE DEVICE LEFT AND RIGHT TO MOVE THE CHARACTER.";
+            setBicycleKinematic(true);
+            callLater("Off_TiltTutorial1", 5.0f);
+            store().setInt(keys::Initial2, keys::TutorialShownValue);
+            store().save();
+        }
+        show(Control1, false);
+        show(control2, true);
+    }
+}
+
+void GameManager::Select_Handle() {
+    store().setInt(keys::Check, 1);
+    store().setInt(keys::Tilt, 0);
+    store().setInt(keys::Handle, 1);
+    changeController();
+}
+
+void GameManager::Select_tilt() {
+    store().setInt(keys::Tilt, 1);
+    store().setInt(keys::Handle, 0);
+    changeController();
+}
+
+void GameManager::ChangeController() {
+    setBicycleKinematic(true);
+    setTrailEmitting(false);
+    show(controllerPanal, true);
+    show(Control1, false);
+    show(control2, true);
+    change1();
+    Select_tilt();
+}
+
+void GameManager::ChangeController1() {
+    setBicycleKinematic(true);
+    setTrailEmitting(false);
+    show(controllerPanal, true);
+    show(Control1, true);
+    show(control2, false);
+    change1();
+    Select_Handle();
+}
+
+void GameManager::tilt_Control() { tiltRig().setRollBindingEnabled(true); }
+
+void GameManager::controller() {
+    runtime().setTimeScale(0);
+    show(controllerPanal, true);
+}
+
+void GameManager::tilt() {
+    runtime().setTimeScale(1);
+    show(left_right[0], false);
+    show(left_right[1], false);
+    show(left_right[3], false);
+    show(left_right[2], true);
+    show(controllerPanal, false);
+    store().setInt(keys::ControlMode, 1);
+}
+
+void GameManager::buttons() {
+    runtime().setTimeScale(1);
+    show(controllerPanal, false);
+    show(left_right[0], true);
+    show(left_right[1], true);
+    show(left_right[3], true);
+    show(left_right[2], false);
+    store().setInt(keys::ControlMode, 0);
+}
+
+void GameManager::Check() {
+    show(left_right[0], true);
+    show(left_right[1], true);
+}
+
+void GameManager::Off_ButtonTutorial() {
+    show(TutorialPanal, false);
+    show(buttonTutorial, false);
+    setBicycleKinematic(false);
+    ShowRewardPostTutorial();
+}
+
+void GameManager::Off_TiltTutorial1() {
+    show(TutorialPanal, false);
+    show(tiltTutorial, false);
+    setBicycleKinematic(false);
+    ShowRewardPostTutorial();
+}
+
+// ---------------------------------------------------------------- helpers
+
+void GameManager::setTrailEmitting(bool on) {
+    component<visual::TrailRenderer>(*trail, "trail renderer").emitting = on;
+}
+
+void GameManager::clickSound() { playSound(kClickSound); }
+
+void GameManager::playSound(int index, float volume) {
+    if (::vr::audio::AudioSource* source = audio.get()) source->playOneShot(audioClip[index], volume);
+}
+
+void GameManager::setBicycleKinematic(bool on) {
+    if (bicycle_code* bike = bicycle_code::instance())
+        component<RigidBody>(*bike->object(), "rigid body").setIsKinematic(on);
+}
+
+void GameManager::releasePlayer() {
+    runtime().setTimeScale(1);
+    component<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
+}
+
+input::TiltRig& GameManager::tiltRig() const {
+    input::TiltRig* rig = MainMeunu->getInChildren<input::TiltRig>(true);
+    if (!rig) raise(MainMeunu->name + " has no tilt rig");
+    return *rig;
+}
+
+void GameManager::loadNextForCurrentLevel() {
+    if (CurrentLevel < 0 || CurrentLevel >= NextToLoad.count()) {
+        log::warn("GameManager: no next scene for level " + std::to_string(CurrentLevel));
+        return;
+    }
+    runtime().loadSceneAsync(NextToLoad[CurrentLevel]);
+}
 
 VR_OPERATIONS(GameManager) {
     ops.add("Buttons", &GameManager::Buttons);

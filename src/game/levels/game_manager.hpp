@@ -22,6 +22,10 @@
 #include "platform/ui/graphics.hpp"
 #include "platform/visual/camera.hpp"
 
+namespace vr::input {
+class TiltRig;
+}
+
 namespace vr::game {
 
 class GameManager : public Behaviour {
@@ -180,7 +184,10 @@ private:
     void playSound(int index, float volume = 1.0f);
     void setBicycleKinematic(bool on);
     void releasePlayer();  // time scale 1, no constraints on `player`
+    input::TiltRig& tiltRig() const;  // the rig on MainMeunu
     void loadNextForCurrentLevel();
+    // Shows 1, 2, ... count in `shownIn`, then schedules `then` after `delay`.
+    Sequence countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay);
 };
 
 }  // namespace vr::game

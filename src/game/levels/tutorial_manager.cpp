@@ -1,16 +1,35 @@
 #include "game/levels/tutorial_manager.hpp"
 
+#include "game/levels/game_manager.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {
 
 Ref<TutorialManager> TutorialManager::ins;
 
-void TutorialManager::onStart() { ins = this; }
-void TutorialManager::CameraPointer() {}
-void TutorialManager::ClickedOnCamera() {}
-void TutorialManager::AcceleratorPointer() {}
-void TutorialManager::ClickedOnAccelerator() {}
+void TutorialManager::onStart() {
+    ins = this;
+    if (GameManager* gm = GameManager::Instance(); gm && gm->CurrentLevel == 1) callLater("AcceleratorPointer", 0.1f);
+}
+
+void TutorialManager::AcceleratorPointer() { HandPointer[1]->setActive(true); }
+
+void TutorialManager::ClickedOnAccelerator() { HandPointer[1]->setActive(false); }
+
+void TutorialManager::CameraPointer() {
+    BlackScreen[0]->setActive(true);
+    HandPointer[0]->setActive(true);
+    Disbale[1]->setActive(true);
+    Disbale[0]->setActive(false);
+}
+
+void TutorialManager::ClickedOnCamera() {
+    BlackScreen[0]->setActive(false);
+    HandPointer[0]->setActive(false);
+    Disbale[0]->setActive(true);
+    Disbale[1]->setActive(false);
+    runtime().setTimeScale(1);
+}
 
 VR_OPERATIONS(TutorialManager) {
     ops.add("CameraPointer", &TutorialManager::CameraPointer);

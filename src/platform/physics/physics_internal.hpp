@@ -47,6 +47,7 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
     uint64_t seenStamp = 0;
     uint64_t keyStamp = 0;  // stamp the shape's scale was read at
+    bool needsAttach = false;
     bool zeroReported = false;
     // Whether anything but physics components hears of this collider's
     // touches, and the behaviour counts that answer was worked out for.
@@ -117,7 +118,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     uint32_t nextId = 1;
-    bool structureDirty = true;
+    bool structureDirty = true;  // some colliders must look for their body again
+    bool attachAll = true;       // ... all of them
     uint64_t syncedStamp = ~0ull;
     uint64_t steps = 0;
     float lastDt = 0.02f;
@@ -152,6 +154,7 @@ struct WorldImpl {
 
     void sync(bool full);
     void resolveAttachments();
+    static BodyRecord* findBody(const ColliderRecord& c);
     bool refreshShape(ColliderRecord& c);  // true when the shape values changed
     void buildStandalone(ColliderRecord& c);
     void dropStandalone(ColliderRecord& c);

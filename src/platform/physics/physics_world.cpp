@@ -181,7 +181,7 @@ BodyRecord* WorldImpl::addBody(RigidBody& rb) {
     r->rb = &rb;
     BodyRecord* raw = r.get();
     bodies.push_back(std::move(r));
-    structureDirty = true;
+    structureDirty = attachAll = true;
     return raw;
 }
 
@@ -209,7 +209,7 @@ void WorldImpl::removeBody(BodyRecord* b) {
         }
     b->rb->record_ = nullptr;
     std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
-    structureDirty = true;
+    structureDirty = attachAll = true;
 }
 
 ColliderRecord* WorldImpl::addCollider(Collider& c) {
@@ -218,6 +218,7 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
     r->collider = &c;
     r->id = nextId++;
     ColliderRecord* raw = r.get();
+    raw->needsAttach = true;
     colliders.push_back(std::move(r));
     structureDirty = true;
     return raw;
@@ -225,7 +226,9 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
 
 void WorldImpl::removeCollider(ColliderRecord* c) {
     queueExits(c);
-    if (c->body) {
+    if (c->body && c->isWheel()) {
+        std::erase(c->body->wheels, c);
+    } else if (c->body) {
         unlinkBody(*c->body);  // rebuilt without this collider at the next sync
         c->body->needsRebuild = true;
     }
@@ -515,23 +518,36 @@ void WorldImpl::rebuildBody(BodyRecord& b) {
     debugDirty = true;
 }
 
+BodyRecord* WorldImpl::findBody(const ColliderRecord& c) {
+    for (SceneObject* o = c.collider->object(); o; o = o->parent())
+        for (const auto& b : o->behaviours())
+            if (auto* rb = dynamic_cast<RigidBody*>(b.get()); rb && rb->record_) return rb->record_;
+    return nullptr;
+}
+
 void WorldImpl::resolveAttachments() {
+    bool all = attachAll;
+    attachAll = false;
     for (auto& cp : colliders) {
         ColliderRecord& c = *cp;
-        BodyRecord* found = nullptr;
-        for (SceneObject* o = c.collider->object(); o && !found; o = o->parent())
-            for (RigidBody* rb : o->getAll<RigidBody>())
-                if (rb->record_) {
-                    found = rb->record_;
-                    break;
-                }
-        if (c.collider->kind() == Collider::Kind::Wheel && !found) {
+        if (!all && !c.needsAttach) continue;
+        c.needsAttach = false;
+        BodyRecord* found = findBody(c);
+        bool wheel = c.collider->kind() == Collider::Kind::Wheel;
+        if (wheel && !found) {
             auto& w = static_cast<WheelCollider&>(*c.collider);
             if (!w.noBodyReported_) log::warn(whoIs(w) + ": no rigid body on its object or a parent; the wheel does nothing");
             w.noBodyReported_ = true;
             w.grounded_ = false;
         }
         if (found == c.body) continue;
+        if (wheel) {
+            // Wheels are no shapes: the body only needs to know of them.
+            if (c.body) std::erase(c.body->wheels, &c);
+            if (found && found->body && !found->needsRebuild) found->wheels.push_back(&c);
+            c.body = found;
+            continue;
+        }
         if (c.body) c.body->needsRebuild = true;
         if (found) found->needsRebuild = true;
         dropStandalone(c);
@@ -582,6 +598,7 @@ void WorldImpl::sync(bool full) {
             uint64_t s = co.worldStamp();
             if (s == c.seenStamp) return false;
             c.seenStamp = s;
+            if (findBody(c) != &b) c.needsAttach = structureDirty = true;  // moved to another body
             if (!haveInv) inv = poseOf(bo).inverse(), haveInv = true;
             btTransform local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
             if ((local.getOrigin() - c.local.getOrigin()).length2() < 1e-12f &&
@@ -603,8 +620,12 @@ void WorldImpl::sync(bool full) {
     for (auto& cp : colliders) {
         ColliderRecord& c = *cp;
         if (c.body || c.isWheel() || !c.shape) continue;
-        if (!c.object) buildStandalone(c);
-        else if (c.collider->object()->worldStamp() != c.seenStamp) placeStandalone(c);
+        if (!c.object) {
+            buildStandalone(c);
+        } else if (c.collider->object()->worldStamp() != c.seenStamp) {
+            placeStandalone(c);
+            if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
+        }
     }
     syncedStamp = SceneObject::latestStamp();
     syncing = false;
