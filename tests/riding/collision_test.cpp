@@ -4,21 +4,18 @@
 #include <algorithm>
 
 #include "content/fixtures/riding_level.hpp"
+#include "game/core/keys.hpp"
+#include "game/levels/check_point.hpp"
 #include "game/levels/game_manager.hpp"
+#include "game/offers/reward_offer_manager.hpp"
 #include "game/riding/bike_collision_status.hpp"
 #include "game/riding/collision_manager.hpp"
 #include "game/riding/collision_status.hpp"
 #include "game/riding/fail.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/store/progress_store.hpp"
 #include "platform/visual/renderer.hpp"
 #include "riding_support.hpp"
-
-namespace vr::game {
-struct RidingProbeCollisions {
-    static int currentChance(const BikeCollisionStatus& s) { return s.CurrentChance; }
-    static bool canCollide(const BikeCollisionStatus& s) { return s.CanCollide; }
-};
-}  // namespace vr::game
 
 namespace vr::riding_test {
 namespace {
@@ -26,7 +23,16 @@ namespace {
 class LevelBed {
 public:
     explicit LevelBed(content::RidingLevelOptions options = {}, int sceneIndex = 6) {
+        // Level 2, tutorials seen: the level releases the bicycle at its start.
+        ProgressStore& store = ProgressStore::instance();
+        store.resetForTests();
+        store.setString(keys::Mode, keys::ModeLevels);
+        store.setInt(keys::Levels, 2);
+        store.setInt(keys::Initial1, keys::TutorialShownValue);
         installServices(rt);
+        // The level-start offer only records that it was asked for.
+        game::RewardOfferManager::Instance()->pauseDuringOffer = false;
+        rt.frame(1 / kFps);
         for (int i = 0; i < sceneIndex; ++i) rt.addScene("empty " + std::to_string(i), [](Runtime&) {});
         rt.addScene("riding level", [this, options](Runtime& r) { level = content::buildRidingLevel(r, options); });
         rt.loadScene(sceneIndex);
@@ -142,7 +148,7 @@ TEST(VehicleHits, NoChancesFailsTheLevelASecondAfterTheFirstHit) {
     LevelBed bed({.totalCollisionChances = 0});
     game::BikeCollisionStatus& status = *bed.level.bicycle.collisionStatus;
     bed.touch(status, bed.car());
-    EXPECT_EQ(game::RidingProbeCollisions::currentChance(status), -1);
+    EXPECT_EQ(game::RidingProbe::currentChance(status), -1);
     EXPECT_TRUE(bed.panel(4));
     EXPECT_EQ(bed.rt.timeScale(), 1);
     bed.seconds(1.02);
@@ -157,7 +163,7 @@ TEST(VehicleHits, HitsDuringTheGracePeriodCountOnce) {
     auto text = [&] { return bed.gm().CoillisionText->text; };
     bed.touch(status, bed.car());
     EXPECT_EQ(text(), ":2 / 3");
-    EXPECT_TRUE(game::RidingProbeCollisions::canCollide(status));
+    EXPECT_TRUE(game::RidingProbe::canCollide(status));
     bed.seconds(1);
     bed.gm().CoillisionText->text = "";
     bed.touch(status, bed.car());
@@ -169,7 +175,7 @@ TEST(VehicleHits, HitsDuringTheGracePeriodCountOnce) {
     SceneObject* wall = bed.rt.create("wall");
     bed.seconds(2.1);
     bed.touch(status, *wall);
-    EXPECT_EQ(game::RidingProbeCollisions::currentChance(status), 1);
+    EXPECT_EQ(game::RidingProbe::currentChance(status), 1);
 }
 
 TEST(RampJump, FrontWheelReturnsSoonerInTheSceneOfIndexFour) {
@@ -191,8 +197,9 @@ TEST(RampJump, FrontWheelReturnsSoonerInTheSceneOfIndexFour) {
         EXPECT_TRUE(jumps.isjump);
         EXPECT_FALSE(jumps.isforce);
         EXPECT_TRUE(log::contains("jump force"));
+        bed.frames(1);  // the force acts in the next physics step
         EXPECT_GT(bed.body().velocity().z - vz, 4) << "launched forward";
-        bed.seconds(c.stillOff - 0.02);
+        bed.seconds(c.stillOff - 0.04);
         EXPECT_FALSE(bed.bike().coll_frontWheel->enabled()) << c.sceneIndex;
         bed.seconds(c.backOn - c.stillOff);
         EXPECT_TRUE(bed.bike().coll_frontWheel->enabled()) << c.sceneIndex;
