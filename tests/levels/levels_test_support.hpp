@@ -13,6 +13,7 @@
 #include "game/levels/game_manager.hpp"
 #include "game/levels/timer.hpp"
 #include "game/levels/tutorial_manager.hpp"
+#include "game/offers/reward_offer_manager.hpp"
 #include "game/riding/bicycle_code.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/physics/collider.hpp"
@@ -38,7 +39,14 @@ protected:
         });
         for (const char* name : {"Home", "Scene2", "Scene3", "Scene4", "MainMenu"})
             rt.addScene(name, [](Runtime&) {});
+        // The offer dialog normally stops the game while it is open; here it
+        // only records that it was asked for, so timings stay those of the run.
+        offers = RewardOfferManager::Instance();
+        offers->pauseDuringOffer = false;
+        frame();  // created: it now survives the scene loads
     }
+    bool offerOpen() const { return offers->panelOpen; }
+    void closeOffer() { offers->declineButton->click(); }
 
     ProgressStore& store() { return ProgressStore::instance(); }
 
@@ -89,6 +97,7 @@ protected:
     Runtime rt;
     content::LevelFixtureOptions options;
     content::LevelFixture fx;
+    RewardOfferManager* offers = nullptr;
     std::function<void()> beforeStart;  // runs after the build, before the first frame
 };
 

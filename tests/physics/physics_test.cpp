@@ -523,6 +523,11 @@ TEST_F(WheelTest, AirborneWheelSpinsFromItsMotor) {
     EXPECT_FALSE(t.rear->getGroundHit(hit));
     EXPECT_NEAR(t.rear->rpm(), 39, 3);  // 10 N m on 1.2 kg m^2 for 0.5 s
     EXPECT_NEAR(t.front->rpm(), 0, 1e-3f);
+    t.front->motorTorque = NAN;  // refused once, taken as no torque
+    steps(3);
+    EXPECT_EQ(log::count("coll_front_wheel/WheelCollider: non-finite"), 1u);
+    EXPECT_EQ(t.front->motorTorque, 0);
+    EXPECT_TRUE(t.root->position().finite());
 }
 
 }  // namespace

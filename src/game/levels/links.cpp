@@ -3,9 +3,11 @@
 #include <climits>
 
 #include "game/ads/admob_manager.hpp"
+#include "game/analytics/analytics_tracker.hpp"
 #include "game/core/keys.hpp"
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/ui_manager.hpp"
+#include "game/offers/reward_offer_manager.hpp"
 #include "platform/store/progress_store.hpp"
 
 namespace vr::game::links {
@@ -29,13 +31,25 @@ void loadRewarded() {
     if (AdMobManager* ads = AdMobManager::Instance()) ads->LoadRewarded();
 }
 
-void levelStartOffer() {}
-void levelCompletionOffer() {}
+void levelStartOffer() {
+    if (RewardOfferManager* offers = RewardOfferManager::Instance()) offers->ShowLevelStartOffer();
+}
+void levelCompletionOffer() {
+    if (RewardOfferManager* offers = RewardOfferManager::Instance()) offers->ShowLevelCompletionOffer();
+}
 
-void levelStarted(const std::string&, const std::string&) {}
-void levelCompleted(const std::string&, const std::string&) {}
-void levelFailed(const std::string&, const std::string&) {}
-void rewardedAdShown(const std::string&) {}
+void levelStarted(const std::string& mode, const std::string& level) {
+    if (AnalyticsTracker* t = AnalyticsTracker::instance.get()) t->LevelStarted(mode, level);
+}
+void levelCompleted(const std::string& mode, const std::string& level) {
+    if (AnalyticsTracker* t = AnalyticsTracker::instance.get()) t->LevelCompleted(mode, level);
+}
+void levelFailed(const std::string& mode, const std::string& level) {
+    if (AnalyticsTracker* t = AnalyticsTracker::instance.get()) t->LevelFailed(mode, level);
+}
+void rewardedAdShown(const std::string& location) {
+    if (AnalyticsTracker* t = AnalyticsTracker::instance.get()) t->RewardedAdmobShown(location);
+}
 
 void openMenuOnBikeSelection() { MainMenu::ShowBikeSelection = true; }
 

@@ -3,7 +3,7 @@
 // rigid body (on itself or its nearest parent that has one) is part of that
 // body; without one it is static. A disabled collider, or one on an inactive
 // object, neither touches nor triggers. Shape values are plain fields, read
-// at every physics step (and before a ray cast).
+// at every physics step; transform writes are seen at once, by ray casts too.
 #include <string>
 #include <vector>
 

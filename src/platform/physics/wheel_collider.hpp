@@ -81,6 +81,7 @@ private:
     float sprungMass_ = 0;
     bool grounded_ = false;
     bool noBodyReported_ = false;
+    bool badInputReported_ = false;
     WheelHit hit_;
 };
 

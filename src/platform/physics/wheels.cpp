@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/physics/physics_internal.hpp"
+#include "platform/runtime/log.hpp"
 
 namespace vr::physics::detail {
 
@@ -80,6 +81,14 @@ void WorldImpl::wheels(float dt) {
             auto& wc = static_cast<WheelCollider&>(*cr->collider);
             wc.grounded_ = false;
             if (!wc.isActiveAndEnabled()) continue;
+            if (!std::isfinite(wc.motorTorque) || !std::isfinite(wc.brakeTorque) || !std::isfinite(wc.steerAngle)) {
+                if (!wc.badInputReported_)
+                    log::warn(whoIs(wc) + ": non-finite motor torque, brake torque or steer angle refused (taken as 0)");
+                wc.badInputReported_ = true;
+                if (!std::isfinite(wc.motorTorque)) wc.motorTorque = 0;
+                if (!std::isfinite(wc.brakeTorque)) wc.brakeTorque = 0;
+                if (!std::isfinite(wc.steerAngle)) wc.steerAngle = 0;
+            }
             SceneObject& o = *wc.object();
             Quat rot = o.rotation();
             Vec3 up = rot * Vec3::up();
