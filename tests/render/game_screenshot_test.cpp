@@ -43,3 +43,42 @@ TEST_F(GameShot, MainMenuDrawsEveryButtonWhereTheUiModelPutsIt) {
 
 }  // namespace
 }  // namespace vr::render::testing
+
+#include "game/offers/reward_offer_manager.hpp"
+
+namespace vr::render::testing {
+namespace {
+
+// The reward-offer dialog is built at run time over whatever scene plays;
+// it draws like any UI: the backdrop dims the game, the dialog and its two
+// buttons sit where the model puts them, and the title shows.
+TEST_F(GameShot, RewardOfferDialogDrawsOverTheGame) {
+    ASSERT_TRUE(load("Render Showcase"));
+    Rgb before = shoot().meanFrac(0.02f, 0.3f, 0.12f, 0.4f);
+    game::RewardOfferManager* offers = game::RewardOfferManager::Instance();
+    ASSERT_NE(offers, nullptr);
+    offers->ShowLevelCompletionOffer();
+    rt_->runFrames(2);
+    ASSERT_NE(rt_->find("RewardOfferPanel"), nullptr);
+    Picture p = shoot();
+    p.save("reward_offer");
+    Rgb dimmed = p.meanFrac(0.02f, 0.3f, 0.12f, 0.4f);
+    EXPECT_LT(brightness(dimmed), brightness(before) * 0.75f) << "the backdrop dims the game";
+    Rect dialog = screenRectOf(*rt_, "Dialog");
+    EXPECT_TRUE(rectangleDrawnAt(p, dialog));
+    for (const char* name : {"Watch Video", "No Thanks"}) {
+        Rect b = screenRectOf(*rt_, name);
+        EXPECT_TRUE(rectangleDrawnAt(p, b, 3)) << name;
+        Rgb face = p.mean({b.x + 4, b.y + 3, 10, 4});
+        EXPECT_GT(face.b, face.r + 0.4f) << name << ": the buttons' blue";
+    }
+    // The title's white letters stand out on the dark dialog.
+    Rect title = screenRectOf(*rt_, "Title");
+    int bright = 0;
+    for (int y = static_cast<int>(title.y); y < static_cast<int>(title.yMax()); ++y)
+        for (int x = static_cast<int>(title.x); x < static_cast<int>(title.xMax()); ++x) bright += brightness(p.at(x, y)) > 0.8f;
+    EXPECT_GT(bright, 30);
+}
+
+}  // namespace
+}  // namespace vr::render::testing
