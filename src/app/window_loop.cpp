@@ -17,6 +17,7 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
+#include "render/ad_overlay.hpp"
 #include "render/audio_output.hpp"
 #include "render/renderer.hpp"
 #include "render/sdl_input.hpp"
@@ -107,7 +108,12 @@ void resize(Runtime& rt, render::Renderer& r, render::Window& w) {
     int pw = 0, ph = 0;
     w.drawableSize(pw, ph);
     r.setSize(pw, ph);
-    device::Device::of(rt).setScreenSize(pw, ph);
+    device::Device& d = device::Device::of(rt);
+    d.setScreenSize(pw, ph);
+    // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
+    int ww = 0, wh = 0;
+    w.windowSize(ww, wh);
+    d.setDpi(ww > 0 ? 160.0f * static_cast<float>(pw) / static_cast<float>(ww) : 160.0f);
 }
 
 class OffscreenCapture : public Capture {
@@ -232,6 +238,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     }
     resize(rt, renderer, *window);
     render::SdlInput sdlInput(rt);
+    sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };
     input::Input::of(rt).setMobilePlatform(false);
     device::Device& dev = device::Device::of(rt);
     dev.launchUrls = !shooting;

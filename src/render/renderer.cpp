@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/log.hpp"
+#include "render/ad_overlay.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
@@ -10,6 +11,7 @@
 namespace vr::render {
 
 Renderer::Renderer(Runtime& rt) : rt_(rt), fonts_(std::make_unique<FontAtlas>()), ui_(*fonts_) {
+    installAdOverlay(ui_);
     rt_.addSystem(this);
 }
 

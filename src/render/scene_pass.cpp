@@ -65,7 +65,7 @@ Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 ScenePass::ScenePass() {
-    meshProgram_ = buildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    meshProgram(0);
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
     trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment);
@@ -110,8 +110,67 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {emptyVao_, blobVao_, trailVao_};
     glDeleteVertexArrays(3, vaos);
-    for (GLuint p : {meshProgram_, skyProgram_, blobProgram_, trailProgram_})
+    for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
+    for (GLuint p : {skyProgram_, blobProgram_, trailProgram_})
+        if (p) glDeleteProgram(p);
+}
+
+GLuint ScenePass::meshProgram(int variant) {
+    if (meshPrograms_[variant] || meshProgramFailed_[variant]) return meshPrograms_[variant];
+    std::string header = "#version 300 es\n";
+    if (variant & 1) header += "#define LIGHTMAP\n";
+    if (variant & 2) header += "#define POINT_LIGHTS\n";
+    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
+    meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
+    meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
+    // A variant that does not build falls back to the plain one.
+    return meshPrograms_[variant] ? meshPrograms_[variant] : meshPrograms_[0];
+}
+
+void ScenePass::setMeshUniforms(GLuint p, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
+                                float fogDensity) {
+    glUseProgram(p);
+    glUniform3f(glGetUniformLocation(p, "uViewDir"), viewDir.x, viewDir.y, viewDir.z);
+    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glUniform3f(glGetUniformLocation(p, "uEye"), eye.x, eye.y, eye.z);
+    Vec3 ld = light.direction.normalized();
+    glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
+    glUniform3f(glGetUniformLocation(p, "uLightColor"), light.color.x * 0.75f, light.color.y * 0.75f, light.color.z * 0.75f);
+    glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), 0.5f, 0.55f, 0.62f);
+    glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), 0.3f, 0.28f, 0.25f);
+    glUniform3f(glGetUniformLocation(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
+    glUniform1f(glGetUniformLocation(p, "uFogDensity"), fogDensity);
+    glUniform1i(glGetUniformLocation(p, "uPointCount"), light.points);
+    glUniform4fv(glGetUniformLocation(p, "uPointPos"), 4, light.pointPos);
+    glUniform3fv(glGetUniformLocation(p, "uPointColor"), 4, light.pointColor);
+    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(p, "uLightmap"), 1);
+}
+
+void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
+    if (!skyProgram_) return;
+    // Drawn after the opaque meshes at the far plane, so only the pixels they left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    Mat4 inv = viewProj.inverse();
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
+    glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), kZenith.x, kZenith.y, kZenith.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), kGroundSky.x, kGroundSky.y, kGroundSky.z);
+    Vec3 sun = (-light.direction).normalized();
+    glUniform3f(glGetUniformLocation(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uSunColor"), light.color.x, light.color.y, light.color.z * 0.9f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
 }
 
 const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tube) {
@@ -330,24 +389,6 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         case visual::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case visual::ClearFlags::Nothing: break;
     }
-    if (sky && skyProgram_) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(skyProgram_);
-        Mat4 inv = viewProj.inverse();
-        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
-        glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), kZenith.x, kZenith.y, kZenith.z);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), kGroundSky.x, kGroundSky.y, kGroundSky.z);
-        Vec3 sun = (-light.direction).normalized();
-        glUniform3f(glGetUniformLocation(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uSunColor"), light.color.x, light.color.y, light.color.z * 0.9f);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
-
     // Meshes.
     Frustum fr(viewProj);
     std::vector<const Item*> opaque, transparent;
@@ -358,40 +399,30 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         }
         (it.transparent ? transparent : opaque).push_back(&it);
     }
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
-    glUniform3f(glGetUniformLocation(meshProgram_, "uEye"), eye.x, eye.y, eye.z);
-    Vec3 ld = light.direction.normalized();
-    glUniform3f(glGetUniformLocation(meshProgram_, "uLightDir"), ld.x, ld.y, ld.z);
-    glUniform3f(glGetUniformLocation(meshProgram_, "uLightColor"), light.color.x * 0.75f, light.color.y * 0.75f, light.color.z * 0.75f);
-    glUniform3f(glGetUniformLocation(meshProgram_, "uSkyAmbient"), 0.5f, 0.55f, 0.62f);
-    glUniform3f(glGetUniformLocation(meshProgram_, "uGroundAmbient"), 0.3f, 0.28f, 0.25f);
-    glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
-    glUniform1f(glGetUniformLocation(meshProgram_, "uFogDensity"), fogDensity);
-    glUniform1i(glGetUniformLocation(meshProgram_, "uPointCount"), light.points);
-    glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPos"), 4, light.pointPos);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColor"), 4, light.pointColor);
-    glUniform1i(glGetUniformLocation(meshProgram_, "uTex"), 0);
-    glUniform1i(glGetUniformLocation(meshProgram_, "uLightmap"), 1);
-
+    bool points = light.points > 0;
+    // Build the variants this view needs before their uniforms are set.
+    meshProgram(points ? 2 : 0);
+    if (std::any_of(items_.begin(), items_.end(), [](const Item& it) { return it.lightmapped > 0.5f; })) meshProgram(points ? 3 : 1);
+    for (int v = 0; v < 4; ++v)
+        if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawBatches(opaque, true);
-
+    drawBatches(opaque, true, eye, points);
     drawShadows(viewProj);
+    if (sky) drawSky(viewProj, eye, light);
 
     if (!transparent.empty()) {
-        glUseProgram(meshProgram_);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return (a->centre - eye).sqrMagnitude() > (b->centre - eye).sqrMagnitude();
         });
-        drawBatches(transparent, false);
+        drawBatches(transparent, false, eye, points);
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
@@ -399,15 +430,34 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glDisable(GL_BLEND);
 }
 
-void ScenePass::drawBatches(std::vector<const Item*>& items, bool sortByKey) {
+void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights) {
     if (items.empty()) return;
-    if (sortByKey)
-        std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
+    auto sameBatch = [](const Item* a, const Item* b) {
+        return a->mesh == b->mesh && a->texture == b->texture && a->lightmapTexture == b->lightmapTexture && a->mirrored == b->mirrored;
+    };
+    if (opaque) {
+        // Batches by mesh and texture, nearest batch first and nearest instance first
+        // within it, so the depth test rejects hidden pixels before they are shaded.
+        auto dist = [&](const Item* it) { return std::max(0.0f, (it->centre - eye).magnitude() - it->radius); };
+        std::sort(items.begin(), items.end(), [&](const Item* a, const Item* b) {
             if (a->mesh != b->mesh) return a->mesh < b->mesh;
             if (a->texture != b->texture) return a->texture < b->texture;
             if (a->lightmapTexture != b->lightmapTexture) return a->lightmapTexture < b->lightmapTexture;
-            return a->mirrored < b->mirrored;
+            if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+            return dist(a) < dist(b);
         });
+        groups_.clear();
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i + 1;
+            while (j < items.size() && sameBatch(items[j], items[i])) ++j;
+            groups_.push_back({i, j, dist(items[i])});
+            i = j;
+        }
+        std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+        ordered_.clear();
+        for (const Group& g : groups_) ordered_.insert(ordered_.end(), items.begin() + static_cast<std::ptrdiff_t>(g.begin), items.begin() + static_cast<std::ptrdiff_t>(g.end));
+        items.swap(ordered_);
+    }
     scratch_.resize(items.size() * kInstanceFloats);
     float* out = scratch_.data();
     for (const Item* it : items) {
@@ -437,15 +487,18 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool sortByKey) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
 
-    GLint planarLoc = glGetUniformLocation(meshProgram_, "uPlanar");
     const GLsizei stride = kInstanceFloats * sizeof(float);
+    GLuint current = 0;
     size_t i = 0;
     while (i < items.size()) {
         const Item* a = items[i];
         size_t j = i + 1;
-        while (j < items.size() && items[j]->mesh == a->mesh && items[j]->texture == a->texture &&
-               items[j]->lightmapTexture == a->lightmapTexture && items[j]->mirrored == a->mirrored)
-            ++j;
+        while (j < items.size() && sameBatch(items[j], a)) ++j;
+        GLuint program = meshProgram((a->lightmapped > 0.5f ? 1 : 0) | (pointLights ? 2 : 0));
+        if (program != current) {
+            glUseProgram(program);
+            current = program;
+        }
         glBindVertexArray(a->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         auto off = [&](int floats) { return reinterpret_cast<void*>((i * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float)); };
@@ -454,7 +507,7 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool sortByKey) {
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, off(25));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, off(29));
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, off(33));
-        glUniform1f(planarLoc, a->mesh->planar ? 1.0f : 0.0f);
+        glUniform1f(glGetUniformLocation(program, "uPlanar"), a->mesh->planar ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, a->lightmapTexture);
         glActiveTexture(GL_TEXTURE0);
@@ -488,7 +541,7 @@ void ScenePass::drawShadows(const Mat4& viewProj) {
         }
         if (!std::isfinite(ground)) continue;
         float height = std::max(0.0f, c.lo.y - ground);
-        float alpha = 0.55f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        float alpha = 0.6f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
         if (alpha <= 0.01f) continue;
         if (!started) {
             started = true;
@@ -504,7 +557,7 @@ void ScenePass::drawShadows(const Mat4& viewProj) {
         }
         float spread = 1.0f + height * 0.15f;
         glUniform3f(glGetUniformLocation(blobProgram_, "uCentre"), centre.x, ground + 0.01f, centre.z);
-        glUniform2f(glGetUniformLocation(blobProgram_, "uHalf"), std::max(0.2f, half.x * 1.1f) * spread, std::max(0.3f, half.z * 1.05f) * spread);
+        glUniform2f(glGetUniformLocation(blobProgram_, "uHalf"), std::max(0.35f, half.x * 1.2f) * spread, std::max(0.35f, half.z * 1.1f) * spread);
         glUniform1f(glGetUniformLocation(blobProgram_, "uAlpha"), alpha);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++stats_.drawCalls;

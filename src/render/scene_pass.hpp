@@ -38,7 +38,7 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
-    bool ok() const { return meshProgram_ != 0; }
+    bool ok() const { return meshPrograms_[0] != 0; }
     // Clears and draws every camera's view into the bound framebuffer.
     void draw(Runtime& rt, int width, int height);
     const SceneStats& stats() const { return stats_; }
@@ -98,11 +98,18 @@ private:
     void updateTrails(Runtime& rt);
     Lighting lighting(Runtime& rt) const;
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
-    void drawBatches(std::vector<const Item*>& items, bool sortByKey);
+    // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
+    void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights);
+    GLuint meshProgram(int variant);  // bit 0: light-mapped, bit 1: point lights
+    void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
+                         float fogDensity);
+    void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light);
     void drawShadows(const Mat4& viewProj);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
-    GLuint meshProgram_ = 0, skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
+    GLuint meshPrograms_[4] = {0, 0, 0, 0};
+    bool meshProgramFailed_[4] = {false, false, false, false};
+    GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
     GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -114,6 +121,12 @@ private:
     std::vector<Caster> casters_;
     std::unordered_map<uint64_t, Trail> trails_;
     std::vector<float> scratch_;
+    struct Group {
+        size_t begin, end;
+        float nearest;
+    };
+    std::vector<Group> groups_;
+    std::vector<const Item*> ordered_;
     std::vector<CameraView> views_;
     SceneStats stats_;
     double now_ = 0;

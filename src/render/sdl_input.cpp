@@ -120,6 +120,25 @@ int SdlInput::fingerId(SDL_FingerID f, bool create) {
     return n;
 }
 
+void SdlInput::press(Vec2 p, int id, bool down) {
+    auto taken = std::find(filtered_.begin(), filtered_.end(), id);
+    if (down) {
+        if (pointerFilter && pointerFilter(p, true)) {
+            if (taken == filtered_.end()) filtered_.push_back(id);
+            return;
+        }
+        in_.pointerDown(p, id);
+        return;
+    }
+    // A release goes where its press went, so a control held before the filter took over still lets go.
+    if (taken != filtered_.end()) {
+        filtered_.erase(taken);
+        if (pointerFilter) pointerFilter(p, false);
+        return;
+    }
+    in_.pointerUp(p, id);
+}
+
 void SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int pixelW, int pixelH) {
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -130,10 +149,8 @@ void SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int pixelW, 
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                in_.pointerDown(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), windowW, windowH, pixelW, pixelH), 0);
-            else
-                in_.pointerUp(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), windowW, windowH, pixelW, pixelH), 0);
+            press(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), windowW, windowH, pixelW, pixelH), 0,
+                  e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -147,10 +164,10 @@ void SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int pixelW, 
             if (id < 0) break;
             // Touch coordinates are 0..1 over the window.
             Vec2 p = toPixels(e.tfinger.x * static_cast<float>(windowW), e.tfinger.y * static_cast<float>(windowH), windowW, windowH, pixelW, pixelH);
-            if (e.type == SDL_FINGERDOWN) in_.pointerDown(p, id);
+            if (e.type == SDL_FINGERDOWN) press(p, id, true);
             else if (e.type == SDL_FINGERMOTION) in_.pointerMove(p, id);
             else {
-                in_.pointerUp(p, id);
+                press(p, id, false);
                 std::erase_if(fingers_, [&](const auto& f) { return f.first == e.tfinger.fingerId; });
             }
             break;

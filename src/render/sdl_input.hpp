@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     void releaseAll();
 
     bool hasAccelerometer() const { return sensor_ != nullptr; }
+    // Sees every pointer press and release first (pixels, lower-left origin);
+    // returning true keeps it from the game (a full-screen ad on top).
+    std::function<bool(Vec2 position, bool down)> pointerFilter;
     static std::optional<input::Key> keyFor(SDL_Scancode sc);
     // Keys the controller's buttons stand for.
     static std::optional<input::Key> keyFor(SDL_GameControllerButton b);
@@ -38,6 +42,7 @@ private:
     void hold(input::Key k, Holder who, bool down);
     Vec2 toPixels(float x, float y, int windowW, int windowH, int pixelW, int pixelH) const;
     int fingerId(SDL_FingerID f, bool create);
+    void press(Vec2 p, int id, bool down);
 
     Runtime& rt_;
     input::Input& in_;
@@ -45,6 +50,7 @@ private:
     std::vector<SDL_GameController*> pads_;
     SDL_Sensor* sensor_ = nullptr;
     std::vector<std::pair<SDL_FingerID, int>> fingers_;
+    std::vector<int> filtered_;  // pointers whose press the filter took
     float mouseX_ = -1;  // window points; -1 until the mouse moves
     float roll_ = 0;
     bool padAxes_ = false;

@@ -3,7 +3,12 @@
 namespace vr::render::shaders {
 
 // Lit, coloured, optionally textured and light-mapped meshes, drawn instanced.
-inline constexpr const char* kMeshVertex = R"(#version 300 es
+// Light is worked out per vertex (the meshes are flat-faced or finely
+// curved), fog per pixel from the interpolated view depth; the fragment shader
+// stays small because software GL pays for every pixel.
+// Both stages are compiled with LIGHTMAP and/or POINT_LIGHTS defined for the
+// renderers that need them.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -18,83 +23,89 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iScale;     // xyz: world size of the mesh's axes; w: light-mapped
 layout(location = 12) in vec4 iLightmap;  // scale-offset of the light-map
 uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uViewDir;                    // the camera's forward
 uniform float uPlanar;                    // 1: boxes and planes tile by their faces
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uLightDir;                   // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];                // xyz, w: range
+uniform vec3 uPointColor[4];
 out vec2 vUv;
 out vec2 vLmUv;
 out vec4 vColor;
-out float vLm;
+out vec3 vAmbient;                        // light that the light-map does not shade
+out vec3 vDirect;
+out float vDistance;
 const float kTile = 2.0;                  // metres a texture repeat covers
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 sp = aPos * iScale.xyz;
     vec3 an = abs(aNormal);
     vec2 planar = an.x > an.y && an.x > an.z ? sp.zy : (an.y > an.z ? sp.xz : sp.xy);
     vec2 wrapped = aUv * vec2(max(1.0, floor(3.14159 * iScale.x / kTile + 0.5)), max(1.0, floor(iScale.y / kTile + 0.5)));
     vUv = mix(wrapped, planar / kTile, uPlanar);
     vLmUv = aUv * iLightmap.xy + iLightmap.zw;
-    vLm = iScale.w;
     vColor = iColor;
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
+#ifdef POINT_LIGHTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - world.xyz;
+        float att = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
+        vAmbient += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
+    }
+#endif
+    // Depth along the view, unlike the distance, interpolates exactly across a long face.
+    vDistance = max(dot(world.xyz - uEye, uViewDir), 0.0);
     gl_Position = uViewProj * world;
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 300 es
+inline constexpr const char* kMeshFragment = R"(
 precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUv;
 in vec2 vLmUv;
 in vec4 vColor;
-in float vLm;
+in vec3 vAmbient;
+in vec3 vDirect;
+in highp float vDistance;
 uniform sampler2D uTex;
 uniform sampler2D uLightmap;
-uniform vec3 uEye;
-uniform vec3 uLightDir;     // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];  // xyz, w: range
-uniform vec3 uPointColor[4];
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
     vec4 base = vColor * texture(uTex, vUv);
-    float lm = vLm > 0.5 ? texture(uLightmap, vLmUv).r : 1.0;
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, -uLightDir), 0.0) * lm;
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - vWorld;
-        float att = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
-    }
-    vec3 col = base.rgb * light * mix(0.85, 1.0, lm);
-    float dist = length(vWorld - uEye) * uFogDensity;
-    col = mix(col, uFogColor, 1.0 - exp(-dist * dist));
-    fragColor = vec4(col, base.a);
+#ifdef LIGHTMAP
+    float lm = texture(uLightmap, vLmUv).r;
+    vec3 col = base.rgb * (vAmbient + vDirect * lm) * (0.85 + 0.15 * lm);
+#else
+    vec3 col = base.rgb * (vAmbient + vDirect);
+#endif
+    float f = vDistance * uFogDensity;
+    fragColor = vec4(mix(col, uFogColor, 1.0 - exp(-f * f)), base.a);
 }
 )";
 
 // The sky: a gradient from the horizon to the zenith with the sun, behind everything.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;  // the far plane's point, homogeneous: linear across the screen
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: drawn last, only where nothing else is
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -103,13 +114,13 @@ uniform vec3 uSunDir;   // toward the sun
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
     float up = dir.y;
     vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                          : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, uSunDir), 0.0);
-    col += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.15);
+    float s2 = sun * sun, s4 = s2 * s2, s12 = s4 * s4 * s4;
+    col += uSunColor * (smoothstep(0.9993, 0.9997, sun) * 2.0 + s12 * 0.15);
     fragColor = vec4(col, 1.0);
 }
 )";

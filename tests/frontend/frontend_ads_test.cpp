@@ -1,5 +1,6 @@
-// The front end with an ad manager on the house network: the splash's
-// app-open attempt, the menu's banners and the cash-reward video.
+// The front end with an ad manager on the house network and an analytics
+// tracker: the splash's app-open attempt, the menu's banners, the cash-reward
+// video and what the menu reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include "content/menu_builder.hpp"
 #include "frontend_test_support.hpp"
 #include "game/ads/admob_manager.hpp"
+#include "game/analytics/analytics_tracker.hpp"
+#include "platform/analytics/analytics_sdk.hpp"
 #include "game/core/keys.hpp"
 #include "platform/ads/house_ad_network.hpp"
 #include "platform/settings/settings.hpp"
@@ -27,6 +30,7 @@ protected:
         // The manager survives scene loads; it must exist (one frame) before the first load.
         auto* m = rt.create("AdMobManager")->add<AdMobManager>();
         game::applyAdManagerSettings(*m, Settings::current().adManager);
+        rt.create("AnalyticsTracker")->add<game::AnalyticsTracker>();
         rt.runFrames(5);  // consent and initialisation
         ASSERT_EQ(AdMobManager::Instance(), m);
         manager = m;
@@ -35,6 +39,17 @@ protected:
         const auto& c = net->calls();
         return static_cast<size_t>(
             std::count_if(c.begin(), c.end(), [&](const std::string& s) { return s.starts_with(prefix); }));
+    }
+
+    // Names of the analytics events sent so far, in order.
+    std::vector<std::string> events() {
+        std::vector<std::string> names;
+        for (const auto& e : analytics::AnalyticsSdk::of(rt)->events()) names.push_back(e.name);
+        return names;
+    }
+    size_t sent(const std::string& name) {
+        auto all = events();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), name));
     }
 
     ads::HouseAdNetwork* net = nullptr;
@@ -47,6 +62,7 @@ TEST_F(MenuAdsTest, SplashWithoutAReadyAppOpenAdLoadsOneAndStillOpensTheMenuAtSe
     rt.runSeconds(6.1);
     EXPECT_EQ(calls("app-open.show"), 0u);
     EXPECT_EQ(calls("app-open.load"), 1u);
+    EXPECT_EQ(sent("Admob_OpenApp_Displayed"), 0u);
     rt.runSeconds(0.8);
     EXPECT_EQ(rt.sceneIndex(), 0);
     rt.runSeconds(0.2);
@@ -63,6 +79,7 @@ TEST_F(MenuAdsTest, SplashShowsAReadyAppOpenAdInsteadOfLoading) {
     rt.runSeconds(6.1);
     EXPECT_EQ(calls("app-open.show"), 1u);
     EXPECT_EQ(calls("app-open.load"), 0u);
+    EXPECT_EQ(sent("Admob_OpenApp_Displayed"), 1u);
 }
 
 TEST_F(MenuAdsTest, MenuShowsTheBannerAndHidesTheCustomBanner) {
@@ -92,6 +109,7 @@ TEST_F(MenuAdsTest, CashRewardVideoPaysOnceWhenTheRewardIsEarned) {
     EXPECT_TRUE(active("CashEarned"));
     EXPECT_EQ(obj("CashCoinsText").get<ui::Text>()->text, "140");
     EXPECT_FALSE(active("RewardFailedPanel"));
+    EXPECT_EQ(sent("Reward:Cash Reward At MainMenu"), 1u);
 }
 
 TEST_F(MenuAdsTest, CashRewardVideoThatFailsToShowLoadsAnotherAndOpensTheNotice) {
@@ -107,6 +125,29 @@ TEST_F(MenuAdsTest, CashRewardVideoThatFailsToShowLoadsAnotherAndOpensTheNotice)
     EXPECT_EQ(UI_Manager::reward, 1);
     EXPECT_GE(calls("rewarded.load"), 1u);
     EXPECT_EQ(store().getInt(keys::Score), 0);
+    EXPECT_EQ(sent("Reward:Cash Reward At MainMenu"), 0u);
+}
+
+TEST_F(MenuAdsTest, EveryPlayPressIsReportedAndTheConfirmedChoiceToo) {
+    store().setInt(keys::CurrentSelectedCycle, 3);
+    store().setInt(keys::CurrentSelectedCharacter, 2);
+    openMenu();
+    click("PlayButton");
+    click("SelectionBack");
+    click("PlayButton");
+    EXPECT_EQ(sent("Play_Pressed"), 2u);
+    menu().EnablePanel(content::kModePanel);
+    auto all = events();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
+              (std::vector<std::string>{"Bicycle Selected No = 3", "Character Selected No = 2"}));
+}
+
+TEST_F(MenuAdsTest, RatingIsReported) {
+    openMenu();
+    click("RateButton");
+    click("RateNow");
+    EXPECT_EQ(sent("Rateus_Pressed"), 1u);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ void OffscreenTest::SetUp() {
     installServices(*rt_);
     content::registerScenes(*rt_);
     device::Device::of(*rt_).setScreenSize(kWidth, kHeight);
+    device::Device::of(*rt_).setDpi(160);  // as the desktop window sets it
     renderer_ = std::make_unique<Renderer>(*rt_);
     renderer_->setSize(kWidth, kHeight);
     ASSERT_TRUE(renderer_->ok());

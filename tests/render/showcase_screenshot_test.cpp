@@ -17,6 +17,8 @@ TEST_F(ShowcaseShot, SkyAboveRoadBelowAndTheHudWhereTheUiModelPutsIt) {
     Rgb road = p.meanFrac(0.3f, 0.04f, 0.4f, 0.14f);
     EXPECT_TRUE(isGreyish(road)) << road.r << " " << road.g << " " << road.b;
     EXPECT_LT(brightness(road), 0.6f);
+    Rgb grass = p.meanFrac(0.0f, 0.45f, 0.06f, 0.55f);
+    EXPECT_GT(grass.g, grass.b + 0.15f) << "grass beside the road, not fogged away: " << grass.r << " " << grass.g << " " << grass.b;
 
     Rect panel = screenRectOf(*rt_, "CoinPanel");
     EXPECT_TRUE(rectangleDrawnAt(p, panel));
