@@ -19,7 +19,9 @@ const char* headlessUsage() {
            "  --seed N         seed the random numbers (0 .. 2^64-1)\n"
            "  --verbose        echo the device log to stderr\n"
            "  --script FILE    play a scenario script (needs --headless)\n"
-           "  --frames N       headless: run N frames, then exit (with --screenshot: frames before the picture)\n";
+           "  --frames N       headless: run N frames, then exit (with --screenshot: frames before the picture)\n"
+           "  --profile        print every 5 s where the frame time goes (physics, behaviours, sequences,\n"
+           "                   delayed calls, UI, render), as microseconds per frame\n";
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

@@ -17,6 +17,7 @@ struct Options {
     std::string script;             // empty: no script
     std::optional<int> frames;      // headless: run this many frames, then exit
     bool help = false;
+    bool profile = false;           // print the frame time split every 5 s
     WindowOptions window;           // the window half's options (size, screenshot, scene...)
 };
 

@@ -652,6 +652,7 @@ void Runtime::frame(double realFrameTime) {
     processPendingLoad();
     scaledTime_ += deltaTime_;
     timeSinceLevelLoad_ += deltaTime_;
+    sw.lap(prof.other);
 
     // 2. new objects
     flushLifecycle();
@@ -670,12 +671,14 @@ void Runtime::frame(double realFrameTime) {
         inPhysicsStep_ = true;
         flushStarts();
         forEachLive([](Behaviour* b) { guardedCall(b, "onPhysicsStep", [b] { b->onPhysicsStep(); }); });
+        sw.lap(prof.behaviours);
         for (System* s : systems_) s->physicsWorldStep(kPhysicsStep);
+        sw.lap(prof.physics);
         inPhysicsStep_ = false;
         ++physicsSteps_;
+        ++prof.physicsSteps;
     }
     if (accumulator_ < 0) accumulator_ = 0;
-    sw.lap(prof.physics);
 
     // 5. per frame
     flushStarts();
@@ -701,8 +704,9 @@ void Runtime::frame(double realFrameTime) {
     for (System* s : systems_) s->endFrame();
     sweepSequences();
     compact();
-    sw.lap(prof.behaviours);
+    sw.lap(prof.other);
     profile_ = prof;
+    if (profiling_) frameProfiled.invoke(profile_);
 }
 
 void Runtime::runFrames(int n, double realFrameTime) {

@@ -168,12 +168,19 @@ public:
     size_t delayedCallCount() const { return calls_.size(); }
     void suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds);
 
-    // Work split of the last frame, in seconds (for --profile).
+    // Work split of the last frame, in seconds, while profiling is on (for
+    // --profile). physics: world steps with their contact and trigger calls;
+    // behaviours: lifecycle, physics-step, per-frame and late calls; input:
+    // the input phase (input, UI events, SDK callbacks); other: scene loads,
+    // destroys and the services' end of frame.
     struct Profile {
-        double physics = 0, behaviours = 0, calls = 0, sequences = 0, render = 0, input = 0;
+        double physics = 0, behaviours = 0, calls = 0, sequences = 0, render = 0, input = 0, other = 0;
+        int physicsSteps = 0;
+        double total() const { return physics + behaviours + calls + sequences + render + input + other; }
     };
     const Profile& lastProfile() const { return profile_; }
     void setProfiling(bool on) { profiling_ = on; }
+    Event<const Profile&> frameProfiled;  // at the very end of each frame while profiling
 
 private:
     friend class SceneObject;
