@@ -27,6 +27,7 @@ constexpr float kPickupRadius = 0.6f;
 constexpr float kSpinDegrees = 120.0f;  // pickups turn slowly on the spot
 constexpr float kHurdleHeight = 0.9f, kHurdleDepth = 0.4f;
 constexpr float kZoneRingTube = 0.05f;
+constexpr float kCoinFlightSpeed = 15.0f;  // fast enough to meet a rider riding at them
 
 // One material per kind, shared by every object of it.
 std::shared_ptr<visual::Material> material(const char* name, Color c) { return visual::makeMaterial(name, c); }
@@ -84,7 +85,9 @@ SceneObject* buildCoinPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     SceneObject* coin = placed(rt, parent, "Coin", "coins", at);
     addTrigger(coin, kPickupRadius);
     coin->add<game::CoinsBehaviour>();
-    coin->add<game::coinMoveToward>()->setEnabled(false);
+    auto* flight = coin->add<game::coinMoveToward>();
+    flight->speed = kCoinFlightSpeed;
+    flight->setEnabled(false);
     disc(rt, spinningLook(rt, coin), "Face", 0.7f, 0.08f, gold);
     return coin;
 }

@@ -14,8 +14,9 @@ class CoinsMovement;
 
 namespace vr::content {
 
-// Tag "coins": a trigger with CoinsBehaviour and a coinMoveToward that the
-// attraction zone switches on; its face spins on a child.
+// Tag "coins": a trigger with CoinsBehaviour and a coinMoveToward (15 units a
+// second, disabled until the attraction zone switches it on); its face spins
+// on a child.
 SceneObject* buildCoinPrefab(Runtime& rt, SceneObject* parent, Vec3 at);
 
 struct MagnetZone {

@@ -1,5 +1,7 @@
 #include "game/pickups/clock_behaviour.hpp"
 
+#include <climits>
+
 #include "game/core/keys.hpp"
 #include "game/levels/timer.hpp"
 #include "game/pickups/pickup_rules.hpp"
@@ -17,7 +19,8 @@ void ClockBehaviour::onStart() {
 void ClockBehaviour::onTriggerEnter(Collider& other) {
     if (!other.object()->compareTag("Player") || !isonce) return;
     GameManager& gm = levelController();
-    required<Timer>(*gm.object(), "Timer").x += kBonusSeconds;
+    int& x = required<Timer>(*gm.object(), "Timer").x;
+    x = x > INT_MAX - kBonusSeconds ? INT_MAX : x + kBonusSeconds;  // no wrap on an endless count
     gm.ClockSound();
     if (modeHas(keys::ModeLevels) || modeHas(keys::ModeEndless)) {
         object()->setActive(false);
