@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/log.hpp"
+#include "platform/ui/animator.hpp"
 #include "render/mesh.hpp"
 #include "render/shaders.hpp"
 
@@ -235,47 +236,103 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster) {
     for (const auto& b : obj.behaviours()) {
         auto* mr = dynamic_cast<visual::MeshRenderer*>(b.get());
         if (!mr || !mr->enabled()) continue;
+        // Riders are figures; a rag-doll (by its object's name) lies sprawled.
+        bool skinned = dynamic_cast<visual::SkinnedMeshRenderer*>(mr) != nullptr;
+        if (skinned || obj.name.find("ragdoll") != std::string::npos) {
+            addFigure(*mr, world, !skinned, caster);
+            continue;
+        }
         const std::shared_ptr<visual::Material>& mat = mr->sharedMaterial;
         Color color = mat ? mat->color : Color::white();
-        if (color.a <= 0.001f) continue;
         const GpuMesh& gm = mesh(mr->shape, mr->torusTube);
-        Item it;
-        it.mesh = &gm;
-        it.texture = texture(mat ? mat->mainTexture : std::string());
-        it.model = world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize);
-        it.color = color;
-        it.size = {column(it.model, 0).magnitude(), column(it.model, 1).magnitude(), column(it.model, 2).magnitude()};
-        it.lightmapped = mr->lightmapIndex >= 0 ? 1.0f : 0.0f;
-        it.lightmap = mr->lightmapScaleOffset;
-        it.lightmapTexture = mr->lightmapIndex >= 0 ? lightmap(mr->lightmapIndex) : white_;
-        it.centre = column(it.model, 3);
-        it.radius = gm.radius * std::max({it.size.x, it.size.y, it.size.z});
-        // World-axis half extents of the mesh's box.
-        it.extent = {0, 0, 0};
-        for (int r = 0; r < 3; ++r)
-            for (int col = 0; col < 3; ++col) axis(it.extent, r) += std::fabs(it.model.at(r, col)) * axis(gm.half, col);
-        it.transparent = (mat && mat->transparent) || color.a < 0.999f;
-        it.mirrored = det3(it.model) < 0;
-        items_.push_back(it);
-        if (caster >= 0 && mr->castShadows) {
-            Caster& c = casters_[static_cast<size_t>(caster)];
-            Vec3 lo = it.centre - it.extent, hi = it.centre + it.extent;
-            if (!c.any) {
-                c.lo = lo;
-                c.hi = hi;
-                c.any = true;
-            } else {
-                c.lo = {std::min(c.lo.x, lo.x), std::min(c.lo.y, lo.y), std::min(c.lo.z, lo.z)};
-                c.hi = {std::max(c.hi.x, hi.x), std::max(c.hi.y, hi.y), std::max(c.hi.z, hi.z)};
-            }
-        }
+        addItem(gm, world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize), color,
+                texture(mat ? mat->mainTexture : std::string()), *mr, caster);
     }
     for (SceneObject* child : obj.children()) walk(*child, world, caster);
 }
 
+void ScenePass::addItem(const GpuMesh& gm, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster) {
+    if (color.a <= 0.001f) return;
+    Item it;
+    it.mesh = &gm;
+    it.texture = tex;
+    it.model = model;
+    it.color = color;
+    it.size = {column(model, 0).magnitude(), column(model, 1).magnitude(), column(model, 2).magnitude()};
+    it.lightmapped = mr.lightmapIndex >= 0 ? 1.0f : 0.0f;
+    it.lightmap = mr.lightmapScaleOffset;
+    it.lightmapTexture = mr.lightmapIndex >= 0 ? lightmap(mr.lightmapIndex) : white_;
+    it.centre = column(model, 3);
+    it.radius = gm.radius * std::max({it.size.x, it.size.y, it.size.z});
+    // World-axis half extents of the mesh's box.
+    it.extent = {0, 0, 0};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) axis(it.extent, r) += std::fabs(model.at(r, col)) * axis(gm.half, col);
+    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    it.transparent = (mat && mat->transparent) || color.a < 0.999f;
+    it.mirrored = det3(model) < 0;
+    items_.push_back(it);
+    if (caster >= 0 && mr.castShadows) {
+        Caster& c = casters_[static_cast<size_t>(caster)];
+        Vec3 lo = it.centre - it.extent, hi = it.centre + it.extent;
+        if (!c.any) {
+            c.lo = lo;
+            c.hi = hi;
+            c.any = true;
+        } else {
+            c.lo = {std::min(c.lo.x, lo.x), std::min(c.lo.y, lo.y), std::min(c.lo.z, lo.z)};
+            c.hi = {std::max(c.hi.x, hi.x), std::max(c.hi.y, hi.y), std::max(c.hi.z, hi.z)};
+        }
+    }
+}
+
+RiderPose ScenePass::riderPose(const visual::MeshRenderer& mr) {
+    RiderPose pose;
+    uint64_t key = (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation();
+    RiderState& st = riders_[key];
+    SceneObject& obj = *mr.object();
+    if (!st.searched) {
+        st.searched = true;
+        st.renderer = const_cast<visual::MeshRenderer*>(&mr);
+        st.animator = obj.get<ui::Animator>();
+        st.pedals = obj.root()->findDescendant("bicycle_pedals");
+    }
+    if (SceneObject* p = st.pedals.get()) pose.crank = p->localEulerAngles().x * kDeg2Rad;
+    else pose.crank = static_cast<float>(std::fmod(now_ * 4.0, 2 * kPi));
+    if (ui::Animator* a = st.animator.get()) {
+        pose.lean = std::clamp(a->getFloat("lean"), -1.0f, 1.0f);
+        // The clips start when their trigger is taken, as an animation state machine would.
+        for (std::string_view t : riderTriggers())
+            if (a->consumeTrigger(t)) {
+                st.clip = std::string(t);
+                st.clipStart = now_;
+            }
+        if (!st.clip.empty() && !stuntPose(st.clip, static_cast<float>(now_ - st.clipStart), pose)) st.clip.clear();
+    }
+    return pose;
+}
+
+void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster) {
+    RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
+    pose.sprawl = sprawl;
+    buildFigure(pose, figure_);
+    // Body units: half the capsule's height.
+    float u = mr.localSize.y;
+    Mat4 body = world * Mat4::trs(mr.localCenter, Quat::identity(), {u, u, u});
+    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    for (const FigurePart& part : figure_) {
+        bool shirt = part.paint == BodyPaint::Shirt;
+        Color c = shirt && mat ? mat->color : bodyColor(part.paint);
+        GLuint tex = shirt && mat ? texture(mat->mainTexture) : white_;
+        addItem(mesh(part.shape, 0.15f), body * part.local, c, tex, mr, caster);
+    }
+}
+
 void ScenePass::collect(Runtime& rt) {
+    now_ = rt.time();
     items_.clear();
     casters_.clear();
+    std::erase_if(riders_, [](const auto& kv) { return !kv.second.renderer; });
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1);
 }

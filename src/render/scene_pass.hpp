@@ -13,6 +13,11 @@
 #include "platform/visual/visual.hpp"
 #include "render/gl.hpp"
 #include "render/mat4.hpp"
+#include "render/rider_figure.hpp"
+
+namespace vr::ui {
+class Animator;
+}
 
 namespace vr::render {
 
@@ -90,7 +95,20 @@ private:
         float pointColor[12] = {};
     };
 
+    // What the renderer remembers of a rider between frames.
+    struct RiderState {
+        Ref<visual::MeshRenderer> renderer;
+        Ref<ui::Animator> animator;
+        Ref<SceneObject> pedals;  // the crank the feet follow
+        bool searched = false;
+        std::string clip;         // the stunt clip playing, or empty
+        double clipStart = 0;
+    };
+
     const GpuMesh& mesh(visual::PrimitiveShape shape, float tube);
+    void addItem(const GpuMesh& gm, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
+    void addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster);
+    RiderPose riderPose(const visual::MeshRenderer& mr);
     GLuint texture(const std::string& name);
     GLuint lightmap(int index);
     void collect(Runtime& rt);
@@ -120,6 +138,8 @@ private:
     std::vector<Item> items_;
     std::vector<Caster> casters_;
     std::unordered_map<uint64_t, Trail> trails_;
+    std::unordered_map<uint64_t, RiderState> riders_;
+    std::vector<FigurePart> figure_;
     std::vector<float> scratch_;
     struct Group {
         size_t begin, end;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ads_fixture.hpp"
+#include "game/analytics/remote_ad_switches.hpp"
 
 namespace vr::game {
 namespace {
@@ -179,9 +180,9 @@ class AdMobLifecycleTest : public AdsFixture {};
 TEST_F(AdMobLifecycleTest, ASecondManagerDestroysItselfAndTheFirstStays) {
     AdMobManager* first = readyManager();
     EXPECT_EQ(AdMobManager::Instance(), first);
-    SceneObject* second = makeManager({}, "Ads2")->object();
+    Ref<SceneObject> second = makeManager({}, "Ads2")->object();
     frames(2);
-    EXPECT_TRUE(second->destroyed() || rt.find("Ads2") == nullptr);
+    EXPECT_EQ(second.get(), nullptr);
     EXPECT_EQ(AdMobManager::Instance(), first);
     EXPECT_TRUE(first->object()->keepAcrossLoads());
     EXPECT_EQ(countCalls("consent.update"), 0);
@@ -304,6 +305,89 @@ TEST_F(AdMobBannerTest, ResizingAVisibleCustomBannerRecreatesItInPlace) {
     frames(2);
     ASSERT_EQ(net->banners().size(), 2u);
     EXPECT_TRUE(net->banners()[1].visible);
+}
+
+// ------------------------------------------------------------------ remote switches
+
+class AdMobSwitchTest : public AdsFixture {
+protected:
+    // Switches whose remote values have arrived, all on.
+    RemoteAdSwitches* switches() {
+        auto* r = rt.create("RemoteAdSwitches")->add<RemoteAdSwitches>();
+        frames(1);
+        r->connectionBuild = true;
+        return r;
+    }
+};
+
+TEST_F(AdMobSwitchTest, EitherBannerSwitchKeepsTheStandardBanner) {
+    struct Case {
+        const char *right, *left;
+        bool on;
+    } cases[] = {{"true", "false", true}, {"false", "true", true}, {"false", "false", false}, {"True", "false", false}};
+    AdMobManager* m = readyManager([](AdMobManager& a) { a.autoShowBanner = false; });
+    RemoteAdSwitches* r = switches();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.right) + "/" + c.left);
+        r->BannerHandlerRight = c.right;
+        r->BannerHandlerLeft = c.left;
+        m->DestroyBanner();
+        net->clearCalls();
+        m->ShowBanner();  // none yet: loads only when allowed
+        EXPECT_EQ(called("banner.create ...0001"), c.on);
+        frames(2);
+        m->LoadBanner();
+        frames(2);
+        net->clearCalls();
+        m->ShowBanner();  // an existing one is shown or hidden
+        EXPECT_EQ(called("banner.show ...0001"), c.on);
+        EXPECT_EQ(called("banner.hide ...0001"), !c.on);
+    }
+}
+
+TEST_F(AdMobSwitchTest, ABannerLoadingWithAutoShowIsShownEvenIfTheSwitchesTurnedOff) {
+    AdMobManager* m = readyManager();
+    RemoteAdSwitches* r = switches();
+    m->ShowBanner();
+    r->BannerHandlerRight = r->BannerHandlerLeft = "false";
+    frames(2);
+    ASSERT_EQ(net->banners().size(), 1u);
+    EXPECT_TRUE(net->banners()[0].visible);
+}
+
+TEST_F(AdMobSwitchTest, TheCustomBannerSwitchOffDestroysItAndRequestsNothing) {
+    AdMobManager* m = readyManager();
+    RemoteAdSwitches* r = switches();
+    m->ShowCustomBanner();
+    frames(2);
+    r->CustomBannerHandler = "false";
+    net->clearCalls();
+    m->ShowCustomBanner();
+    EXPECT_TRUE(called("banner.destroy ...0002"));
+    EXPECT_FALSE(called("banner.create"));
+    m->LoadNativeAd(true);
+    EXPECT_FALSE(called("banner.create"));
+}
+
+TEST_F(AdMobSwitchTest, FullScreenSwitchesRefuseSilently) {
+    AdMobManager* m = readyManager();
+    RemoteAdSwitches* r = switches();
+    r->InterstitialHandler = "false";
+    r->OpenAppHandler = "false";
+    log::clear();
+    EXPECT_FALSE(m->TryShowInterstitial());
+    EXPECT_FALSE(called("interstitial.load"));
+    m->LoadInterstitial(true);  // the usual caller loads anyway; it is never shown
+    m->LoadAppOpenAd();
+    frames(2);
+    advanceClock(60);
+    EXPECT_FALSE(m->TryShowInterstitial());
+    EXPECT_FALSE(m->ShowAppOpenAdIfAvailable());
+    EXPECT_FALSE(called("interstitial.show"));
+    EXPECT_FALSE(called("app-open.show"));
+    EXPECT_FALSE(log::contains("AdMobManager:"));
+    r->InterstitialHandler = "true";
+    EXPECT_TRUE(m->TryShowInterstitial());
 }
 
 // ------------------------------------------------------------------ full-screen ads

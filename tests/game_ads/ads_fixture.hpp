@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game/ads/admob_manager.hpp"
+#include "game/analytics/analytics_tracker.hpp"
+#include "platform/analytics/analytics_sdk.hpp"
 #include "platform/ads/house_ad_network.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -59,6 +61,13 @@ protected:
         EXPECT_TRUE(AdMobManagerProbe{*m}.sdkInitialized());
         net->clearCalls();
         return m;
+    }
+
+    // An analytics tracker on an in-memory analytics SDK; what it sent is in events().
+    analytics::AnalyticsSdk& withAnalytics() {
+        auto& sdk = analytics::AnalyticsSdk::install(rt, "");
+        rt.create("AnalyticsTracker")->add<AnalyticsTracker>();
+        return sdk;
     }
 
     void frames(int n) { rt.runFrames(n); }

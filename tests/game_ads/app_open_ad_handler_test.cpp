@@ -35,13 +35,15 @@ protected:
     }
 };
 
-TEST_F(AppOpenAdHandlerTest, AReadyAdIsShownAtOnceOnResume) {
+TEST_F(AppOpenAdHandlerTest, AReadyAdIsShownAtOnceOnResumeAndReported) {
+    auto& analytics = withAnalytics();
     addHandler(true);
     frames(2);
     advanceClock(10);
     net->clearCalls();
     rt.appFocus(true);
     EXPECT_TRUE(called("app-open.show"));
+    EXPECT_TRUE(analytics.sawEvent("Admob_OpenApp_Displayed"));
     EXPECT_FALSE(handler->retrying());
 }
 

@@ -93,7 +93,8 @@ TEST_F(TimeCountTest, NoticeAndRequestTimingWithNoInterstitialReady) {
     EXPECT_EQ(TimeCount::TimerAdNO, 2);  // about 50 s later
 }
 
-TEST_F(TimeCountTest, AShownInterstitialPausesTheListenerUntilItsCloseReleasesIt) {
+TEST_F(TimeCountTest, AShownInterstitialIsReportedAndPausesTheListenerUntilItsCloseReleasesIt) {
+    auto& analytics = withAnalytics();
     timer->releaseAfterInterstitialClose = true;
     ProgressStore::instance().setInt(keys::Audio, 1);
     manager->LoadInterstitial(false);
@@ -101,6 +102,7 @@ TEST_F(TimeCountTest, AShownInterstitialPausesTheListenerUntilItsCloseReleasesIt
     step(static_cast<int>(49.5 / kStep));
     ASSERT_TRUE(timer->isadshowing);
     ASSERT_TRUE(net->fullScreen());
+    EXPECT_TRUE(analytics.sawEvent("Interstitial:Timer Ad In Gameplay no = 1"));
     step(10);
     EXPECT_LE(timer->timeRemaining, 0);
     EXPECT_TRUE(audio::AudioSystem::of(rt).listenerPaused());

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "game/analytics/remote_ad_switches.hpp"
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -278,7 +279,10 @@ void AdMobManager::ResetConsentAndRequest() {
 
 // ---------------------------------------------------------------- standard banner
 
-bool AdMobManager::CanShowBanner() const { return true; }
+bool AdMobManager::CanShowBanner() const {
+    const RemoteAdSwitches* r = RemoteAdSwitches::instance;
+    return !r || r->returnBannerRightState() || r->returnBannerLeftState();
+}
 
 void AdMobManager::dropBannerView(std::shared_ptr<ads::BannerView>& view, BannerSubs& subs) {
     if (!view) return;
@@ -358,7 +362,10 @@ void AdMobManager::RestoreBanner() {
 
 // ---------------------------------------------------------------- custom banner
 
-bool AdMobManager::CanShowNative() const { return true; }
+bool AdMobManager::CanShowNative() const {
+    const RemoteAdSwitches* r = RemoteAdSwitches::instance;
+    return !r || r->returnCustomBannerState();
+}
 
 void AdMobManager::LoadNativeAd(bool autoShowOnLoad) {
     if (autoShowOnLoad) customBannerSuppressed = false;
@@ -494,8 +501,15 @@ int AdMobManager::PxToDp(int px) const {
 
 // ---------------------------------------------------------------- full-screen ads
 
-bool AdMobManager::CanShowInterstitial() const { return true; }
-bool AdMobManager::CanShowAppOpen() const { return true; }
+bool AdMobManager::CanShowInterstitial() const {
+    const RemoteAdSwitches* r = RemoteAdSwitches::instance;
+    return !r || r->returnInterstitial();
+}
+
+bool AdMobManager::CanShowAppOpen() const {
+    const RemoteAdSwitches* r = RemoteAdSwitches::instance;
+    return !r || r->returnOpenApp();
+}
 
 template <class Ad>
 void AdMobManager::dropAd(std::shared_ptr<Ad>& ad, FullScreenSubs& subs) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/ads/admob_manager.hpp"
+#include "game/analytics/analytics_tracker.hpp"
 
 namespace vr::game {
 
@@ -49,6 +50,7 @@ void AppOpenAdHandler::LoadAppOpenIfNeeded() {
 bool AppOpenAdHandler::TryShowAppOpen() {
     AdMobManager* m = AdMobManager::Instance();
     if (!m || !m->ShowAppOpenAdIfAvailable()) return false;
+    if (AnalyticsTracker* t = AnalyticsTracker::instance) t->OpenAppAdmobShown();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/ads/admob_manager.hpp"
+#include "game/analytics/analytics_tracker.hpp"
 #include "game/core/keys.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
@@ -96,7 +97,7 @@ bool TimeCount::ShowInterstitialWithTelemetry(const std::string& location) {
         m->LoadInterstitial(false);
         return false;
     }
-    (void)location;
+    if (AnalyticsTracker* t = AnalyticsTracker::instance) t->IntersititalAdmobShown(location);
     return true;
 }
 

@@ -65,7 +65,13 @@ void RewardOfferManager::EnsureInstance() {
     Runtime* rt = Runtime::currentOrNull();
     if (!rt) return;
     RewardOfferManager* found = rt->findBehaviour<RewardOfferManager>();
-    if (!found) found = rt->create("RewardOfferManager")->add<RewardOfferManager>();
+    if (!found) {
+        SceneObject* obj = rt->create("RewardOfferManager");
+        // Outside a frame its creation step waits for the next one; a scene
+        // load asked for meanwhile must not take it.
+        rt->keepAcrossLoads(obj);
+        found = obj->add<RewardOfferManager>();
+    }
     _instance = found;
 }
 
@@ -163,23 +169,20 @@ ui::Button* RewardOfferManager::CreateButton(const std::string& name, SceneObjec
 // ------------------------------------------------------------------- offers
 
 void RewardOfferManager::ShowLevelStartOffer() {
-    Ref<RewardOfferManager> self(this);
-    ShowOffer(
-        kStartTitle, kStartMessage,
-        [self] {
-            if (RewardOfferManager* m = self.get()) m->ApplyStartReward();
-        },
-        [] {}, kStartLocation, true);
+    ShowOffer(kStartTitle, kStartMessage, whileAlive(&RewardOfferManager::ApplyStartReward), [] {}, kStartLocation,
+              true);
 }
 
 void RewardOfferManager::ShowLevelCompletionOffer() {
-    Ref<RewardOfferManager> self(this);
-    ShowOffer(
-        kCompletionTitle, kCompletionMessage,
-        [self] {
-            if (RewardOfferManager* m = self.get()) m->ApplyCompletionReward();
-        },
-        [] {}, kCompletionLocation, true);
+    ShowOffer(kCompletionTitle, kCompletionMessage, whileAlive(&RewardOfferManager::ApplyCompletionReward), [] {},
+              kCompletionLocation, true);
+}
+
+// The video's callbacks may come after this manager has gone.
+std::function<void()> RewardOfferManager::whileAlive(void (RewardOfferManager::*fn)()) {
+    return [self = Ref<RewardOfferManager>(this), fn] {
+        if (RewardOfferManager* m = self.get()) (m->*fn)();
+    };
 }
 
 void RewardOfferManager::ShowOffer(const std::string& title, const std::string& message,
