@@ -87,11 +87,14 @@ struct Autopilot::State : System {
     float targetX = 0, lastX = 0, lastZ = 0;
     bool havePose = false;
     double rideStartedAt = -1, deadline = 0;
+    // Something solid seen ahead on one ray: its near face and far end (world z),
+    // kept until the rider is past it.
     struct Seen {
         int sample;
-        float z;
+        float zNear, zFar;
     };
-    std::vector<Seen> hazards;  // hazards seen ahead, kept until passed
+    std::vector<Seen> hazards;
+    std::vector<Seen> ramps;  // ramp slabs: ridden straight up, never crossed from the side
 
     State(Runtime& r, AutopilotOptions opts) : rt(r), o(std::move(opts)) {
         if (!o.print) o.print = [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
@@ -174,6 +177,7 @@ struct Autopilot::State : System {
         reviveOn = startOn = finished = fell = accelHeld = havePose = false;
         steerHeld = 0;
         hazards.clear();
+        ramps.clear();
         bombs = collect("bomb");
         pickups = collect("coins");
         for (auto& c : collect("clock")) pickups.push_back(c);
@@ -313,11 +317,15 @@ struct Autopilot::State : System {
 
     // ---- steering
 
-    void remember(int sample, float z) {
-        for (const Seen& s : hazards)
-            if (s.sample == sample && std::fabs(s.z - z) < 0.5f) return;
-        if (hazards.size() < 1024) hazards.push_back({sample, z});
+    static void remember(std::vector<Seen>& list, int sample, float zNear, float zFar) {
+        for (const Seen& s : list)
+            if (s.sample == sample && std::fabs(s.zFar - zFar) < 0.3f) return;
+        if (list.size() < 1024) list.push_back({sample, zNear, zFar});
     }
+
+    // Where the rider is ahead of the slide: a released button lets the slide
+    // die away over about a metre (the lean decays at 1.5 a second).
+    static float stopDistance(float vx) { return vx / 3; }
 
     void drive(game::GameManager&) {
         if (!bike) return;
@@ -326,34 +334,34 @@ struct Autopilot::State : System {
         float vx = havePose ? (p.x - lastX) / dt : 0;
         float vz = havePose ? std::max(0.0f, (p.z - lastZ) / dt) : 0;
         lastX = p.x, lastZ = p.z, havePose = true;
+        const float reach = std::clamp(vz * 2.8f + 14, 24.0f, 60.0f);
 
-        const float reach = std::clamp(vz * 2.6f + 14, 22.0f, 60.0f);
-        std::array<bool, kSamples> blocked{};
+        // What each ray sees: solid things (remembered until passed), ramps, bombs and pickups.
         std::array<bool, kSamples> ramp{};
         std::array<float, kSamples> bonus{};
-        std::erase_if(hazards, [&](const Seen& s) { return s.z < p.z - 2.5f; });
+        std::erase_if(hazards, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
+        std::erase_if(ramps, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
         for (int i = 0; i < kSamples; ++i) {
             RaycastHit hit;
             Vec3 from{sampleX(i), kRayHeight, p.z + 1.4f};
             if (!physics::raycast(from, Vec3::forward(), hit, reach, kDefaultRaycastLayers, QueryTriggers::Ignore))
                 continue;
             if (hit.object && hit.object->compareTag("Player")) continue;
+            float farEnd = hit.collider ? hit.collider->bounds().max().z : hit.point.z + 1;
             if (hit.object && hit.object->compareTag("Ramp")) {
                 ramp[static_cast<size_t>(i)] = true;
+                remember(ramps, i, hit.point.z, farEnd);
                 continue;
             }
-            remember(i, hit.point.z);
+            remember(hazards, i, hit.point.z, farEnd);
         }
-        // A hit blocks its neighbours too: the rays are half a metre apart and may pass an edge.
-        for (const Seen& s : hazards)
-            for (int j = std::max(0, s.sample - 1); j <= std::min(kSamples - 1, s.sample + 1); ++j)
-                blocked[static_cast<size_t>(j)] = true;
+        std::vector<Seen> danger = hazards;
         for (const auto& b : bombs)
             if (isActive(b)) {
                 Vec3 q = b->position();
                 if (q.z > p.z - 1.5f && q.z < p.z + reach)
                     for (int i = 0; i < kSamples; ++i)
-                        if (std::fabs(sampleX(i) - q.x) < 1.2f) blocked[static_cast<size_t>(i)] = true;
+                        if (std::fabs(sampleX(i) - q.x) < 0.8f) danger.push_back({i, q.z - 0.8f, q.z + 0.8f});
             }
         for (const auto& c : pickups)
             if (isActive(c)) {
@@ -362,39 +370,69 @@ struct Autopilot::State : System {
                     for (int i = 0; i < kSamples; ++i)
                         if (std::fabs(sampleX(i) - q.x) < 0.5f) bonus[static_cast<size_t>(i)] += 1;
             }
+        // The nearest danger on a line from here on, or `reach` when it is clear.
+        auto clearFor = [&](float t) {
+            float nearest = reach;
+            // Rays are half a metre apart and may pass an edge: a sighting also covers its neighbours.
+            for (const Seen& d : danger)
+                if (std::fabs(sampleX(d.sample) - t) <= kBodyHalfWidth + kSampleStep + 0.01f && d.zFar + 0.8f > p.z)
+                    nearest = std::min(nearest, std::max(0.0f, d.zNear - p.z));
+            return nearest;
+        };
 
-        // The cheapest line: clear for the rider's width, close to where it is, past coins.
+        // The cheapest line: clear ahead for the rider's width, reachable without
+        // sliding into anything on the way, close to where it is, past coins.
+        const float slide = 3.0f;  // metres a second at full lock
         float best = 1e9f, bestX = targetX;
         for (int i = 0; i < kSamples; ++i) {
             float t = sampleX(i);
             if (std::fabs(t) > kTargetLimit) continue;
-            bool block = false, anyRamp = false, allRamp = true;
-            float gain = 0;
+            float cost = std::fabs(t - p.x);
+            float nearest = clearFor(t);
+            if (nearest < reach) cost += 1000 + (reach - nearest) * 10;
+            // Sliding over there crosses every ray between: nothing may stand on
+            // them before the slide is done (crossing into something is the worst).
+            float done = p.z + vz * (std::fabs(t - p.x) / slide + 0.5f) + 2;
+            float crossing = reach;
+            for (const std::vector<Seen>* list : {&danger, &ramps})
+                for (const Seen& d : *list) {
+                    float xj = sampleX(d.sample);
+                    bool between = (xj - p.x + kSampleStep) * (xj - t - kSampleStep) < 0 ||
+                                   (xj - p.x - kSampleStep) * (xj - t + kSampleStep) < 0;
+                    // A ramp under the rider's whole width is ridden, not crossed.
+                    bool ridden = list == &ramps && std::fabs(xj - t) <= kBodyHalfWidth + 0.01f &&
+                                  std::fabs(xj - p.x) <= kBodyHalfWidth + 0.01f;
+                    if (between && !ridden && d.zFar > p.z - 0.5f && d.zNear < done)
+                        crossing = std::min(crossing, std::max(0.0f, d.zNear - p.z));
+                }
+            if (crossing < reach) cost += 3000 + (reach - crossing) * 10;
+            bool anyRamp = false, allRamp = true;
             for (int j = 0; j < kSamples; ++j) {
-                if (std::fabs(sampleX(j) - t) > kBodyHalfWidth) continue;
-                block = block || blocked[static_cast<size_t>(j)];
+                if (std::fabs(sampleX(j) - t) > kBodyHalfWidth + 0.01f) continue;
                 anyRamp = anyRamp || ramp[static_cast<size_t>(j)];
                 allRamp = allRamp && ramp[static_cast<size_t>(j)];
-                gain += bonus[static_cast<size_t>(j)];
+                cost -= 1.2f * bonus[static_cast<size_t>(j)];
             }
-            float cost = std::fabs(t - p.x) - 1.2f * gain;
-            if (block) cost += 1000;
             if (anyRamp && !allRamp) cost += 40;  // never ride off a ramp's edge
-            if (std::fabs(t - targetX) < 0.01f) cost -= 0.8f;  // keep to a line once chosen
+            if (std::fabs(t - targetX) < 0.01f) cost -= 1.0f;  // keep to a line once chosen
             if (cost < best) best = cost, bestX = t;
         }
         targetX = bestX;
 
-        // A released button lets the slide die away over about a metre (the lean
-        // decays), so aim where the slide will stop; the opposite button snaps
-        // the lean across, so it is kept for a large overshoot.
-        float ahead = targetX - (p.x + vx / 3);
-        int dir = ahead > 0.2f ? 1 : ahead < -0.2f ? -1 : 0;
-        if (dir != 0 && vx * static_cast<float>(dir) < -0.3f && std::fabs(ahead) < 0.7f) dir = 0;
+        // Press toward the line until the slide would stop on it; small errors are
+        // left alone (a press always slides about a metre); the opposite button
+        // snaps the lean across, so it is kept for a large overshoot.
+        float err = targetX - p.x;
+        float overshoot = targetX - (p.x + stopDistance(vx));
+        int dir = steerHeld;
+        if (steerHeld == 0) {
+            if (std::fabs(err) > 0.6f && std::fabs(overshoot) > 0.3f) dir = overshoot > 0 ? 1 : -1;
+        } else if (overshoot * static_cast<float>(steerHeld) < 0.25f) {
+            dir = overshoot * static_cast<float>(steerHeld) < -1.2f ? -steerHeld : 0;
+        }
         if (std::getenv("VR_PILOT_DEBUG"))
-            say("x " + fixed(p.x, 2) + " z " + fixed(p.z, 1) + " vz " + fixed(vz) + " target " + fixed(targetX) +
-                " steer " + std::to_string(steerHeld) + " axis " +
-                fixed(input::Input::of(rt).getAxis("Horizontal"), 2) + " hazards " + std::to_string(hazards.size()));
+            say("x " + fixed(p.x, 2) + " z " + fixed(p.z, 1) + " vx " + fixed(vx) + " target " + fixed(targetX) +
+                " steer " + std::to_string(dir) + " hazards " + std::to_string(hazards.size()));
         steer(dir);
     }
 };
