@@ -151,9 +151,15 @@ struct Autopilot::State : System {
 
     // ---- the frame
 
+    bool rideOnly() const { return o.plan == AutopilotOptions::Plan::Ride; }
+
     void inputPhase() override {
         if (exit >= 0) return;
         if (sceneChanged) enterScene();
+        if (rideOnly()) {
+            if (gm) rideOn(*gm);
+            return;
+        }
         closeAds();
         if (rt.sceneIndex() == kSplashScene) return;
         if (rt.sceneIndex() == kMenuScene) return menu();
@@ -162,10 +168,12 @@ struct Autopilot::State : System {
 
     void enterScene() {
         sceneChanged = false;
+        if (rt.sceneIndex() >= 0) say("scene \"" + rt.sceneName() + "\" loaded");
         gm.reset();
         menuStep = 0;
         stepSince = rt.realtime();
-        if (rt.sceneIndex() == kMenuScene && o.plan != AutopilotOptions::Plan::Demo)
+        if (rt.sceneIndex() == kMenuScene && (o.plan == AutopilotOptions::Plan::Level ||
+                                               o.plan == AutopilotOptions::Plan::Endless))
             return finish(1, "back in the menu: the run ended");
         game::GameManager* m = rt.findBehaviour<game::GameManager>();
         if (!m) return;
@@ -244,6 +252,20 @@ struct Autopilot::State : System {
         if (SceneObject* later = rt.find("RateLaterButton"); later && later->activeInHierarchy() && tap(*later))
             say("rate us: tapped Later");
 
+        rideOn(m);
+        double now = rt.timeSinceLevelLoad();
+        if (o.plan == AutopilotOptions::Plan::Endless && rideStartedAt >= 0 && now - rideStartedAt >= o.endlessSeconds)
+            return finish(0, "endless run lasted " + fixed(o.endlessSeconds, 0) + " s, score " + fixed(m.score, 0));
+        if (o.plan != AutopilotOptions::Plan::Endless && now > deadline)
+            finish(1, "gave up: the level did not end in time");
+    }
+
+    // The hands on the controls: the accelerator held, steering while the ride is on.
+    void rideOn(game::GameManager& m) {
+        if (rideOnly()) {
+            watchEvents(m);
+            watchPanels(m);
+        }
         bool riding = m.HUD && m.HUD->activeInHierarchy() && !finished && rt.timeScale() > 0;
         if (riding && rideStartedAt < 0) rideStartedAt = rt.timeSinceLevelLoad();
         if (riding && !accelHeld) {
@@ -255,12 +277,6 @@ struct Autopilot::State : System {
         }
         if (riding) drive(m);
         else steer(0);
-
-        double now = rt.timeSinceLevelLoad();
-        if (o.plan == AutopilotOptions::Plan::Endless && rideStartedAt >= 0 && now - rideStartedAt >= o.endlessSeconds)
-            return finish(0, "endless run lasted " + fixed(o.endlessSeconds, 0) + " s, score " + fixed(m.score, 0));
-        if (o.plan != AutopilotOptions::Plan::Endless && now > deadline)
-            finish(1, "gave up: the level did not end in time");
     }
 
     void watchPanels(game::GameManager& m) {
@@ -277,6 +293,7 @@ struct Autopilot::State : System {
         if (startNow && !startOn) say("panel shown: start (held start)");
         startOn = startNow;
 
+        if (rideOnly()) return;
         if (panelOn.size() > 2 && panelOn[2])
             return finish(0, "level " + std::to_string(m.CurrentLevel) + " complete, score " + fixed(m.score, 0) +
                                  ", coins " + std::to_string(ProgressStore::instance().getInt(keys::Score)));
@@ -458,8 +475,11 @@ void Autopilot::start() {
             store.setString(keys::Mode, std::string("Endless") + kEndlessNames[static_cast<size_t>(s_->o.endlessMode)]);
             rt.loadScene(kFirstEndlessScene + s_->o.endlessMode);
             break;
+        case AutopilotOptions::Plan::Ride: break;  // rides what is loaded
     }
 }
+
+void Autopilot::letGo() { s_->releaseAll(); }
 
 bool Autopilot::done() const { return s_->exit >= 0; }
 int Autopilot::status() const { return s_->exit < 0 ? 1 : s_->exit; }
@@ -473,6 +493,27 @@ int Autopilot::run() {
     }
     if (!done()) s_->finish(1, "gave up after an hour of game time");
     return status();
+}
+
+namespace {
+
+// Owned by the runtime as a service, so it goes with the runtime.
+struct RidingPilot {
+    std::unique_ptr<Autopilot> pilot;
+};
+
+}  // namespace
+
+void setAutopilotRiding(Runtime& rt, bool on, std::function<void(const std::string&)> print) {
+    RidingPilot* holder = rt.service<RidingPilot>();
+    if (!holder) holder = &rt.setService(std::make_shared<RidingPilot>());
+    if (holder->pilot) holder->pilot->letGo();
+    holder->pilot.reset();
+    if (!on) return;
+    AutopilotOptions o;
+    o.plan = AutopilotOptions::Plan::Ride;
+    o.print = std::move(print);
+    holder->pilot = std::make_unique<Autopilot>(rt, o);
 }
 
 }  // namespace vr::content

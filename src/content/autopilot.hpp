@@ -18,7 +18,9 @@
 namespace vr::content {
 
 struct AutopilotOptions {
-    enum class Plan { Demo, Level, Endless };
+    // Ride: only rides whatever gameplay scene is loaded (accelerator and
+    // steering, event lines); it taps nothing and never ends by itself.
+    enum class Plan { Demo, Level, Endless, Ride };
     Plan plan = Plan::Demo;
     int level = 1;             // Plan::Level
     int endlessMode = 0;       // Plan::Endless: 0 OneWay .. 3 Bomb
@@ -43,6 +45,9 @@ public:
     // ran out of time or got stuck.
     int status() const;
 
+    // Lets go of the accelerator and the steering buttons.
+    void letGo();
+
     // Runs frames of 1/50 s until done; the exit status.
     int run();
 
@@ -50,5 +55,9 @@ private:
     struct State;
     std::unique_ptr<State> s_;
 };
+
+// Riding by the autopilot in the running game, switched on or off (the
+// scenario runner's "autopilot on|off"); the runtime keeps it while on.
+void setAutopilotRiding(Runtime& rt, bool on, std::function<void(const std::string&)> print = {});
 
 }  // namespace vr::content

@@ -111,11 +111,19 @@ struct Where {
 };
 
 json parseJson(std::string_view text, const Where& at) {
+    // The parser's messages start with "[json.exception.<id>] ".
+    auto said = [](const json::exception& e) {
+        std::string w = e.what();
+        size_t end = w.find("] ");
+        return w.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? w.substr(end + 2) : w;
+    };
     json j;
     try {
         j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        at.fail(std::string("not valid JSON: ") + e.what());
+    } catch (const json::out_of_range& e) {
+        at.fail("not a finite number: " + said(e));  // a number too large for a double
+    } catch (const json::exception& e) {
+        at.fail("not valid JSON: " + said(e));
     }
     if (!j.is_object()) at.fail("expected an object at the top, got " + typeName(j));
     return j;
@@ -279,9 +287,24 @@ Course parse(std::string_view text, std::string_view file, int expectedLevel) {
         Where(file, checkpointAt, "checkpoint").fieldFail(
             "z", numberText(c.objects[static_cast<size_t>(checkpointAt)].z) + " is not before the finish at " +
                      numberText(c.finish().z));
+    // The checkpoint leaps 100 ahead at every pass; a clearing zone where it
+    // lands would switch it off for the rest of the run.
+    if (const CourseObject* cp = c.checkpoint())
+        for (size_t i = 0; i < c.objects.size(); ++i) {
+            const CourseObject& zone = c.objects[i];
+            if (zone.kind != CourseKind::ClearingZone) continue;
+            for (int k = 0; cp->z + 100.0f * static_cast<float>(k) <= c.length + 100; ++k) {
+                float at = cp->z + 100.0f * static_cast<float>(k);
+                if (std::fabs(zone.z - at) >= zone.depth / 2 + 1) continue;
+                std::string when =
+                    k == 0 ? "from the start" : "after " + std::to_string(k) + (k == 1 ? " pass" : " passes");
+                Where(file, static_cast<int>(i), "clearing zone")
+                    .fieldFail("z", numberText(zone.z) + " would switch off the checkpoint, which stands at " +
+                                        numberText(at) + " " + when);
+            }
+        }
     return c;
 }
-
 
 constexpr std::array<std::string_view, 5> kSceneryNames = {"none", "trees", "buildings", "cacti", "lamps"};
 

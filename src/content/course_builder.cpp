@@ -121,11 +121,12 @@ SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o, 
     ramp->add<BoxCollider>()->size = size;
     paint(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1});
 
-    // The launch trigger over the last metre of the slope.
-    SceneObject* lip = rt.create("RampPower", parent);
+    // The launch trigger over the last metre of the slope, level with the road;
+    // it goes where the ramp goes (a clearing zone takes both).
+    SceneObject* lip = rt.create("RampPower", ramp);
     lip->tag = "power";
     Vec3 lipTop{o.x, std::sin(a) * (o.depth - 0.5f), o.z + std::cos(a) * (o.depth - 0.5f)};
-    lip->setPosition(lipTop + Vec3{0, 1, 0});
+    lip->setPositionAndRotation(lipTop + Vec3{0, 1, 0}, Quat::identity());
     auto* trigger = lip->add<BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {o.width, 2, 1};
