@@ -17,7 +17,6 @@ void installServices(Runtime& rt, const std::string& dataDir) {
     physics::install(rt);
     ui::UiSystem::of(rt);
     audio::AudioSystem::of(rt);
-    physics::install(rt);
     analytics::AnalyticsSdk::install(rt, dataDir);
     ads::HouseAdNetwork::install(rt, Settings::current());
 }

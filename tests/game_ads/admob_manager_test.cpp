@@ -180,9 +180,9 @@ class AdMobLifecycleTest : public AdsFixture {};
 TEST_F(AdMobLifecycleTest, ASecondManagerDestroysItselfAndTheFirstStays) {
     AdMobManager* first = readyManager();
     EXPECT_EQ(AdMobManager::Instance(), first);
-    SceneObject* second = makeManager({}, "Ads2")->object();
+    Ref<SceneObject> second = makeManager({}, "Ads2")->object();
     frames(2);
-    EXPECT_TRUE(second->destroyed() || rt.find("Ads2") == nullptr);
+    EXPECT_EQ(second.get(), nullptr);
     EXPECT_EQ(AdMobManager::Instance(), first);
     EXPECT_TRUE(first->object()->keepAcrossLoads());
     EXPECT_EQ(countCalls("consent.update"), 0);

@@ -137,6 +137,15 @@ TEST_F(RewardOfferTest, BuildsItsDialogOnASurvivingCanvas) {
     EXPECT_EQ(rt.findIncludingInactive("Stray"), nullptr);
 }
 
+TEST_F(RewardOfferTest, MadeBetweenFramesItSurvivesALoadAskedForAtOnce) {
+    rt.addScene("Next", [](Runtime&) {});
+    RewardOfferManager* m = RewardOfferManager::Instance();
+    rt.loadScene(0);
+    frames(2);
+    EXPECT_EQ(RewardOfferManager::Instance(), m);
+    EXPECT_TRUE(m->created());
+}
+
 TEST_F(RewardOfferTest, ReferenceResolutionIsAtLeast720By1280) {
     struct Case {
         int w, h;

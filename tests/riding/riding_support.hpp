@@ -10,6 +10,7 @@
 #include "content/prefabs/bicycle_prefab.hpp"
 #include "content/prefabs/bicycle_tuning.hpp"
 #include "game/riding/bicycle_code.hpp"
+#include "game/riding/bike_collision_status.hpp"
 #include "game/riding/control_hub.hpp"
 #include "game/riding/pedal_controls.hpp"
 #include "platform/input/input.hpp"
@@ -26,6 +27,8 @@ struct RidingProbe {
     static int normalRearSpring(const bicycle_code& b) { return b.normalRearSuspSpring; }
     static bool inStunt(const pedalControls& p) { return p.inStunt; }
     static float energy(const pedalControls& p) { return p.energy; }
+    static int currentChance(const BikeCollisionStatus& s) { return s.CurrentChance; }
+    static bool canCollide(const BikeCollisionStatus& s) { return s.CanCollide; }
 };
 
 }  // namespace vr::game

@@ -33,6 +33,7 @@ struct Bicycle {
     SceneObject* scenario = nullptr;  // "gameScenario"
     SceneObject* pedals = nullptr;    // "bicycle_pedals"
     SceneObject* cyclist = nullptr;   // "cyclist"
+    SceneObject* trail = nullptr;     // carries the trail renderer (for GameManager.trail), not emitting
     game::bicycle_code* code = nullptr;
     game::controlHub* hub = nullptr;
     game::keyboardControls* keyboard = nullptr;  // null unless options.keyboard

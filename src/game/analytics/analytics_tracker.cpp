@@ -67,10 +67,9 @@ void AnalyticsTracker::ExtraCustomEvent(const std::string& name) {
 
 namespace {
 
-// The progression event (unless restarted) and then the level custom event,
-// with its parameters in the order the analytics service expects.
-// No status: a restart, which is no progression step. modeName null: the
-// one-argument forms.
+// The progression event, then the level custom event with its parameters in
+// the order the analytics service expects. No status: a restart, which is no
+// progression step. No modeName: the one-argument forms.
 void reportLevel(const AnalyticsTracker& t, std::optional<ProgressionStatus> status, std::string_view statusText,
                  const std::string* modeName, const std::string& levelNumber, bool characterKey) {
     const std::string stage = modeName ? *modeName + "_" + levelNumber : levelNumber;

@@ -327,20 +327,14 @@ void GameManager::Active_Trail() { setTrailEmitting(true); }
 
 void GameManager::closeRemoveads() { releasePlayer(); }
 
-void GameManager::Removeads_panal() {
-    const std::string mode = storedMode();
-    if (contains(mode, keys::ModeLevels)) {
-        if (checkInapp == 0) checkInapp = 1;
-        else closeRemoveads();
-    } else if (contains(mode, keys::ModeEndless)) {
-        closeRemoveads();
-    }
-}
+void GameManager::Removeads_panal() { releaseFromStartPanel(checkInapp); }
+void GameManager::Removeads_panal1() { releaseFromStartPanel(checkInapp1); }
 
-void GameManager::Removeads_panal1() {
+// In Levels mode the panel's first use since the app started only marks it.
+void GameManager::releaseFromStartPanel(int& firstCallSeen) {
     const std::string mode = storedMode();
     if (contains(mode, keys::ModeLevels)) {
-        if (checkInapp1 == 0) checkInapp1 = 1;
+        if (firstCallSeen == 0) firstCallSeen = 1;
         else closeRemoveads();
     } else if (contains(mode, keys::ModeEndless)) {
         closeRemoveads();
@@ -418,26 +412,18 @@ void GameManager::ShowButton() {
 }
 
 // The rate-us stars light one by one, go dark together and start again.
-void GameManager::One() {
-    show(stars[0], true);
-    callLater("Two", 0.5f);
-}
-void GameManager::Two() {
-    show(stars[1], true);
-    callLater("Three", 0.5f);
-}
-void GameManager::Three() {
-    show(stars[2], true);
-    callLater("four", 0.5f);
-}
-void GameManager::four() {
-    show(stars[3], true);
-    callLater("five", 0.5f);
-}
+void GameManager::One() { lightStar(0, "Two"); }
+void GameManager::Two() { lightStar(1, "Three"); }
+void GameManager::Three() { lightStar(2, "four"); }
+void GameManager::four() { lightStar(3, "five"); }
 void GameManager::five() {
     show(stars[4], true);
     callLater("clear", 0.4f);
     callLater("One", 0.6f);
+}
+void GameManager::lightStar(int index, const char* next) {
+    show(stars[index], true);
+    callLater(next, 0.5f);
 }
 void GameManager::clear() {
     for (int i = 0; i < 5; ++i) show(stars[i], false);

@@ -186,6 +186,8 @@ private:
     void releasePlayer();  // time scale 1, no constraints on `player`
     input::TiltRig& tiltRig() const;  // the rig on MainMeunu
     void loadNextForCurrentLevel();
+    void releaseFromStartPanel(int& firstCallSeen);
+    void lightStar(int index, const char* next);
     // Shows 1, 2, ... count in `shownIn`, then schedules `then` after `delay`.
     Sequence countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay);
 };

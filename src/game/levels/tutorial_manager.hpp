@@ -1,6 +1,8 @@
 #pragma once
 // Hand pointers of the first level: the accelerator hint shown at start and
-// the camera-button hint the scene shows and clears.
+// the camera-button hint the scene shows and clears. It reads the level
+// controller's CurrentLevel before its first frame, so a scene creates it
+// after the GameManager.
 #include "platform/runtime/object.hpp"
 
 namespace vr::game {

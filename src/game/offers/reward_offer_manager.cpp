@@ -1,5 +1,7 @@
 #include "game/offers/reward_offer_manager.hpp"
 
+#include "game/core/coins.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -43,13 +45,6 @@ constexpr const char* kDeclinedSuffix = " Declined";
 
 AnalyticsTracker* tracker() { return AnalyticsTracker::instance; }
 
-// A balance near the integer limit (a damaged store) saturates instead of wrapping.
-void addToBalance(int coins) {
-    ProgressStore& store = ProgressStore::instance();
-    const int64_t sum = int64_t{store.getInt(keys::Score, 0)} + coins;
-    store.setInt(keys::Score, static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
-                                                                     std::numeric_limits<int>::max())));
-}
 
 }  // namespace
 
@@ -65,7 +60,13 @@ void RewardOfferManager::EnsureInstance() {
     Runtime* rt = Runtime::currentOrNull();
     if (!rt) return;
     RewardOfferManager* found = rt->findBehaviour<RewardOfferManager>();
-    if (!found) found = rt->create("RewardOfferManager")->add<RewardOfferManager>();
+    if (!found) {
+        SceneObject* obj = rt->create("RewardOfferManager");
+        // Outside a frame its creation step waits for the next one; a scene
+        // load asked for meanwhile must not take it.
+        rt->keepAcrossLoads(obj);
+        found = obj->add<RewardOfferManager>();
+    }
     _instance = found;
 }
 
@@ -163,23 +164,20 @@ ui::Button* RewardOfferManager::CreateButton(const std::string& name, SceneObjec
 // ------------------------------------------------------------------- offers
 
 void RewardOfferManager::ShowLevelStartOffer() {
-    Ref<RewardOfferManager> self(this);
-    ShowOffer(
-        kStartTitle, kStartMessage,
-        [self] {
-            if (RewardOfferManager* m = self.get()) m->ApplyStartReward();
-        },
-        [] {}, kStartLocation, true);
+    ShowOffer(kStartTitle, kStartMessage, whileAlive(&RewardOfferManager::ApplyStartReward), [] {}, kStartLocation,
+              true);
 }
 
 void RewardOfferManager::ShowLevelCompletionOffer() {
-    Ref<RewardOfferManager> self(this);
-    ShowOffer(
-        kCompletionTitle, kCompletionMessage,
-        [self] {
-            if (RewardOfferManager* m = self.get()) m->ApplyCompletionReward();
-        },
-        [] {}, kCompletionLocation, true);
+    ShowOffer(kCompletionTitle, kCompletionMessage, whileAlive(&RewardOfferManager::ApplyCompletionReward), [] {},
+              kCompletionLocation, true);
+}
+
+// The video's callbacks may come after this manager has gone.
+std::function<void()> RewardOfferManager::whileAlive(void (RewardOfferManager::*fn)()) {
+    return [self = Ref<RewardOfferManager>(this), fn] {
+        if (RewardOfferManager* m = self.get()) (m->*fn)();
+    };
 }
 
 void RewardOfferManager::ShowOffer(const std::string& title, const std::string& message,

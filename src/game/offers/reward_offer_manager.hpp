@@ -79,6 +79,7 @@ private:
     void ShowInterstitial(const std::string& location);
     void ApplyStartReward();
     void ApplyCompletionReward();
+    std::function<void()> whileAlive(void (RewardOfferManager::*fn)());
 
     static Ref<RewardOfferManager> _instance;
 };
