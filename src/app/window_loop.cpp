@@ -339,7 +339,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         }
         window->swap();
         if (rt.quitRequested()) break;
-        if (!window->vsync() && !shooting) std::this_thread::sleep_until(frameStart + frameBudget);
+        // At most 60 a second: with vsync the swap has waited already; some
+        // drivers (the offscreen one) accept vsync and never wait.
+        if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
     sound.setBackend(nullptr);
     return status;

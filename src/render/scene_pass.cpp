@@ -117,11 +117,16 @@ ScenePass::~ScenePass() {
         if (p) glDeleteProgram(p);
 }
 
+int ScenePass::variantOf(const Item& it, bool pointLights) const {
+    return (it.lightmapped > 0.5f ? 1 : 0) | (pointLights ? 2 : 0) | (it.texture != white_ ? 4 : 0);
+}
+
 GLuint ScenePass::meshProgram(int variant) {
     if (meshPrograms_[variant] || meshProgramFailed_[variant]) return meshPrograms_[variant];
     std::string header = "#version 300 es\n";
     if (variant & 1) header += "#define LIGHTMAP\n";
     if (variant & 2) header += "#define POINT_LIGHTS\n";
+    if (variant & 4) header += "#define TEXTURED\n";
     std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
     meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
     meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
@@ -458,9 +463,9 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
-    meshProgram(points ? 2 : 0);
-    if (std::any_of(items_.begin(), items_.end(), [](const Item& it) { return it.lightmapped > 0.5f; })) meshProgram(points ? 3 : 1);
-    for (int v = 0; v < 4; ++v)
+    for (const Item* it : opaque) meshProgram(variantOf(*it, points));
+    for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -551,7 +556,7 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         const Item* a = items[i];
         size_t j = i + 1;
         while (j < items.size() && sameBatch(items[j], a)) ++j;
-        GLuint program = meshProgram((a->lightmapped > 0.5f ? 1 : 0) | (pointLights ? 2 : 0));
+        GLuint program = meshProgram(variantOf(*a, pointLights));
         if (program != current) {
             glUseProgram(program);
             current = program;

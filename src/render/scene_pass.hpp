@@ -118,15 +118,17 @@ private:
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
     // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
     void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights);
-    GLuint meshProgram(int variant);  // bit 0: light-mapped, bit 1: point lights
+    GLuint meshProgram(int variant);
+    int variantOf(const Item& it, bool pointLights) const;  // bit 0: light-mapped, bit 1: point lights, bit 2: textured
     void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
                          float fogDensity);
     void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light);
     void drawShadows(const Mat4& viewProj);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
-    GLuint meshPrograms_[4] = {0, 0, 0, 0};
-    bool meshProgramFailed_[4] = {false, false, false, false};
+    static constexpr int kVariants = 8;
+    GLuint meshPrograms_[kVariants] = {};
+    bool meshProgramFailed_[kVariants] = {};
     GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
     GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0;
     GLuint instanceVbo_ = 0;

@@ -6,7 +6,7 @@
 
 namespace vr::render::testing {
 
-std::unique_ptr<Window> OffscreenTest::window_;
+Window* OffscreenTest::window_ = nullptr;
 std::string OffscreenTest::skipReason_;
 
 Rgb Picture::at(int x, int y) const {
@@ -59,6 +59,7 @@ bool isGreyish(Rgb c, float tol) {
 float brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
 void OffscreenTest::SetUpTestSuite() {
+    if (window_ || !skipReason_.empty()) return;
     WindowConfig cfg;
     cfg.width = kWidth;
     cfg.height = kHeight;
@@ -66,11 +67,9 @@ void OffscreenTest::SetUpTestSuite() {
     cfg.vsync = false;
     cfg.resizable = false;
     std::string error;
-    window_ = Window::open(cfg, error);
+    window_ = Window::open(cfg, error).release();
     if (!window_) skipReason_ = "no offscreen GL ES 3 context here: " + error;
 }
-
-void OffscreenTest::TearDownTestSuite() { window_.reset(); }
 
 void OffscreenTest::SetUp() {
     if (!window_) GTEST_SKIP() << skipReason_;
