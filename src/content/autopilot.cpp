@@ -73,6 +73,10 @@ struct Autopilot::State : System {
 
     // ride
     Ref<game::GameManager> gm;
+    // The reward-offer manager, once seen; while there is none, looked for a
+    // few times a second rather than by a scan of the scene every frame.
+    Ref<game::RewardOfferManager> offers;
+    double offersSoughtAt = -1;  // realtime of the last search; -1: search now
     Ref<game::Timer> timer;
     Ref<SceneObject> bike;
     Ref<game::bicycle_code> code;
@@ -170,6 +174,7 @@ struct Autopilot::State : System {
         sceneChanged = false;
         if (rt.sceneIndex() >= 0) say("scene \"" + rt.sceneName() + "\" loaded");
         gm.reset();
+        offersSoughtAt = -1;
         menuStep = 0;
         stepSince = rt.realtime();
         if (rt.sceneIndex() == kMenuScene && (o.plan == AutopilotOptions::Plan::Level ||
@@ -218,7 +223,10 @@ struct Autopilot::State : System {
             net->closeFullScreen();
             say("closed a full-screen ad");
         }
-        auto* offers = rt.findBehaviour<game::RewardOfferManager>();
+        if (!offers && rt.realtime() - offersSoughtAt >= 0.25) {
+            offers = rt.findBehaviour<game::RewardOfferManager>();
+            offersSoughtAt = rt.realtime();
+        }
         if (offers && offers->panelOpen && offers->declineButton && tap(*offers->declineButton->object()))
             say("declined the reward offer \"" + (offers->titleText ? offers->titleText->text : "") + "\"");
     }

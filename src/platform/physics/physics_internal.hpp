@@ -169,6 +169,9 @@ struct WorldImpl {
     void dispatch();
     void queueExits(ColliderRecord* c);
     void step(float dt);
+    // Rebuilds a broadphase tree that has degenerated (see the definition).
+    void keepBroadphaseBalanced();
+    int balancedLeaves[2] = {-1, -1};  // leaf count of each broadphase set when last checked
     static RigidBody* bodyOf(Collider* c);
     static bool listens(ColliderRecord& c);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

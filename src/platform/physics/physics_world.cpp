@@ -926,6 +926,7 @@ void WorldImpl::step(float dt) {
     lastDt = dt;
     wheels(dt);
     world.stepSimulation(dt, 0, dt);
+    keepBroadphaseBalanced();
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.dynamic() || !b.body->isActive()) continue;
@@ -951,6 +952,23 @@ void WorldImpl::step(float dt) {
     gatherPairs();
     dispatch();
     ++steps;
+}
+
+// Bullet grows its broadphase trees one insertion at a time and only
+// re-inserts a leaf or two a step. A course is built along the road, so its
+// colliders arrive in road order and the tree becomes a list hundreds deep,
+// which every ray cast walks. Whenever a set's size has changed, a set far
+// deeper than a balanced tree is rebuilt top-down (its leaves, and so every
+// proxy, stay as they are).
+void WorldImpl::keepBroadphaseBalanced() {
+    for (int i = 0; i < 2; ++i) {
+        btDbvt& set = broadphase.m_sets[i];
+        if (set.m_leaves == balancedLeaves[i]) continue;
+        balancedLeaves[i] = set.m_leaves;
+        int balanced = 1;
+        while ((1 << balanced) < set.m_leaves) ++balanced;
+        if (set.m_root && btDbvt::maxdepth(set.m_root) > 2 * balanced + 4) set.optimizeTopDown();
+    }
 }
 
 }  // namespace physics::detail

@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <unordered_set>
 
@@ -45,6 +46,11 @@ Runtime::~Runtime() {
     for (SceneObject* r : roots) destroyNow(r);
     objects_.clear();
     if (g_current == this) g_current = nullptr;
+}
+
+size_t Runtime::newServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Runtime& Runtime::current() {
@@ -630,11 +636,13 @@ void Runtime::setTimeScale(float s) {
 }
 
 template <class F>
-void Runtime::forEachLive(F&& f) {
+void Runtime::forEachLive(unsigned char hook, F&& f) {
     size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next frame
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);
+        if (b && !(b->unusedHooks_ & hook) && b->started_ && b->enabled_ && !b->destroying_ &&
+            b->object_->activeInHierarchy_)
+            f(b);
     }
 }
 
@@ -670,7 +678,8 @@ void Runtime::frame(double realFrameTime) {
         accumulator_ -= kPhysicsStep;
         inPhysicsStep_ = true;
         flushStarts();
-        forEachLive([](Behaviour* b) { guardedCall(b, "onPhysicsStep", [b] { b->onPhysicsStep(); }); });
+        forEachLive(Behaviour::kPhysicsStepHook,
+                    [](Behaviour* b) { guardedCall(b, "onPhysicsStep", [b] { b->onPhysicsStep(); }); });
         sw.lap(prof.behaviours);
         for (System* s : systems_) s->physicsWorldStep(kPhysicsStep);
         sw.lap(prof.physics);
@@ -682,7 +691,7 @@ void Runtime::frame(double realFrameTime) {
 
     // 5. per frame
     flushStarts();
-    forEachLive([](Behaviour* b) { guardedCall(b, "onFrame", [b] { b->onFrame(); }); });
+    forEachLive(Behaviour::kFrameHook, [](Behaviour* b) { guardedCall(b, "onFrame", [b] { b->onFrame(); }); });
     sw.lap(prof.behaviours);
 
     // 6. delayed calls, then sequences
@@ -692,7 +701,8 @@ void Runtime::frame(double realFrameTime) {
     sw.lap(prof.sequences);
 
     // 7. after all frame updates
-    forEachLive([](Behaviour* b) { guardedCall(b, "onLateFrame", [b] { b->onLateFrame(); }); });
+    forEachLive(Behaviour::kLateFrameHook,
+                [](Behaviour* b) { guardedCall(b, "onLateFrame", [b] { b->onLateFrame(); }); });
     sw.lap(prof.behaviours);
 
     // 8. render, then destroys; an immediate load asked for this frame happens now

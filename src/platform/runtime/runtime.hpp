@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/behaviour.hpp"
@@ -145,15 +143,19 @@ public:
     // ---- services
     void addSystem(System* s);  // not owned
     void removeSystem(System* s);
+    // Services are found on every ray cast and input query: by a slot
+    // number each service type draws once, not by a hashed type name.
     template <class T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        size_t slot = serviceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
     template <class T>
     T& setService(std::shared_ptr<T> s) {
         T& ref = *s;
-        services_[std::type_index(typeid(T))] = std::move(s);
+        size_t slot = serviceSlot<T>();
+        if (services_.size() <= slot) services_.resize(slot + 1);
+        services_[slot] = std::move(s);
         return ref;
     }
 
@@ -220,7 +222,7 @@ private:
     void processPendingLoad();
     void compact();
     template <class F>
-    void forEachLive(F&& f);
+    void forEachLive(unsigned char hook, F&& f);
     bool immediateLifecycle() const { return inFrame_ && !building_; }
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -245,7 +247,13 @@ private:
     int sceneIndex_ = -1;
     std::string sceneName_;
     std::vector<System*> systems_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    static size_t newServiceSlot();
+    template <class T>
+    static size_t serviceSlot() {
+        static const size_t slot = newServiceSlot();
+        return slot;
+    }
+    std::vector<std::shared_ptr<void>> services_;  // by service slot
 
     float timeScale_ = 1.0f;
     float deltaTime_ = 0.0f;
