@@ -146,14 +146,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width, int height) {
-    render::WindowConfig cfg;
-    cfg.width = width;
-    cfg.height = height;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
     std::string error;
-    auto w = render::Window::open(cfg, error);
+    auto w = render::Window::open(render::WindowConfig::offscreenOf(width, height), error);
     if (!w) {
         log::warn("capture: no offscreen GL context (" + error + "); no screenshots");
         return nullptr;

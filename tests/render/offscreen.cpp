@@ -60,14 +60,8 @@ float brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
 void OffscreenTest::SetUpTestSuite() {
     if (window_ || !skipReason_.empty()) return;
-    WindowConfig cfg;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
     std::string error;
-    window_ = Window::open(cfg, error).release();
+    window_ = Window::open(WindowConfig::offscreenOf(kWidth, kHeight), error).release();
     if (!window_) skipReason_ = "no offscreen GL ES 3 context here: " + error;
 }
 
