@@ -73,7 +73,7 @@ void Screen::hud(SceneObject& canvas) {
     gm.gameplay = &gameplay;
     gm.HUD = &hud;
 
-    gm.levelno = &uib::label(hud, "LevelNo", "LEVEL: ", kTop, {400, 70}, {0, -190}, 44);
+    gm.levelno = &uib::label(hud, "LevelNo", "LEVEL: ", kTop, {400, 70}, {0, -255}, 44);
     SceneObject& hideText = uib::group(hud, "HideText", kTopLeft, {300, 60}, {170, -140});
     uib::label(hideText, "Label", "Progress", kCenter, {300, 60}, {}, 30);
     gm.hideText = &hideText;
@@ -83,12 +83,12 @@ void Screen::hud(SceneObject& canvas) {
     gm.CoillisionText = &uib::label(hud, "CollisionText", "", kTopRight, {260, 60}, {-170, -140}, 36);
     gm.Texts.push_back(&uib::label(hud, "CoinsText", ":0", kTopRight, {260, 70}, {-170, -60}, 44));
 
-    ui::Image& health = uib::image(hud, "HealthBar", kTop, {400, 24}, {0, -240}, kGood);
+    ui::Image& health = uib::image(hud, "HealthBar", kTop, {400, 24}, {0, -305}, kGood);
     health.type = ui::ImageType::Filled;
     health.setFillAmount(1);
     gm.playerHealth = &health;
 
-    ui::Image& track = uib::image(hud, "ProgressBar", kTop, {700, 18}, {0, -280}, {1, 1, 1, 0.3f});
+    ui::Image& track = uib::image(hud, "ProgressBar", kTop, {700, 18}, {0, -340}, {1, 1, 1, 0.3f});
     SceneObject& fill = obj(uib::image(*track.object(), "Fill", {0, 0.5f}, {700, 18}, {}, {0.95f, 0.75f, 0.2f, 1})
                             );
     ui::rectOf(fill).stretch();
