@@ -192,7 +192,7 @@ SceneObject& Screen::rewardPanel(SceneObject& canvas) {
 }
 
 SceneObject& Screen::rateUsPanel(SceneObject& canvas) {
-    SceneObject& p = uib::panel(canvas, "RateUsPanel", kPanel, false);
+    SceneObject& p = uib::panel(canvas, "RateUsHandler", kPanel, false);
     auto* rate = p.add<game::RateUsHandler>();
     uib::label(p, "Title", "ENJOYING THE RIDE?", kTop, {1200, 120}, {0, -160}, 64);
     SceneObject& pack = uib::group(p, "StarsPack", kCenter, {1100, 160}, {0, 80});

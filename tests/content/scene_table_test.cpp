@@ -84,6 +84,17 @@ TEST_F(GameScenesTest, SplashCreatesTheLaunchManagersOnce) {
     EXPECT_EQ(rt.findBehaviours<game::RewardOfferManager>().size(), 1u);
 }
 
+TEST_F(GameScenesTest, ControllersSitOnObjectsNamedAfterTheirClass) {
+    rt.loadScene(kMenuScene);
+    frame();
+    for (const char* name : {"MainMenu", "UI_Manager", "StoreHandler", "Sound", "PrivacyPolicy", "ShareGameLink"})
+        EXPECT_NE(rt.findIncludingInactive(name), nullptr) << name;
+    openLevel(8);
+    for (const char* name : {"GameManager", "FinishPoint", "CheckPoint", "TutorialManager", "TimeCount",
+                             "RateUsHandler", "RewardOfferManager"})
+        EXPECT_NE(rt.findIncludingInactive(name), nullptr) << name;
+}
+
 TEST_F(GameScenesTest, LevelSceneHoldsItsCourseAndLeadsToTheNextLevel) {
     std::string error;
     auto course = loadCourse(7, error);
