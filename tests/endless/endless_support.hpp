@@ -13,6 +13,7 @@
 #include "game/endless/game_play_handler.hpp"
 #include "game/endless/player_handler.hpp"
 #include "game/levels/game_manager.hpp"
+#include "game/levels/finish_point.hpp"
 #include "game/offers/reward_offer_manager.hpp"
 #include "game/riding/bicycle_code.hpp"
 #include "platform/physics/physics.hpp"
@@ -84,6 +85,7 @@ private:
     void build(Runtime& r) {
         fx = content::buildLevelFixture(r);
         fx.manager->trafficCarsLayer = kTrafficMask;
+        fx.finish->object()->setActive(false);  // endless: no finish line
         com = r.create("CoM", fx.rider);
         com->setLocalPosition({0, 0, 0});
         fx.bicycle->CoM = com;
