@@ -10,7 +10,11 @@ namespace vr::content {
 namespace {
 
 constexpr float kRoadThickness = 0.2f;
-constexpr float kBodyClearance = 0.3f;  // the body box floats above the road: no road contact to solve
+// The body box reaches just into the road: the rider's near-miss rays run at
+// road level. Its height is held, so the overlap never pushes it up.
+// The body box floats just above the road: a box reaching into the road
+// would catch on the front face of every next segment.
+constexpr float kBodyClearance = 0.05f;
 
 SceneObject* part(Runtime& rt, const char* name, SceneObject* parent, Vec3 localPosition) {
     SceneObject* o = rt.create(name, parent);
@@ -137,14 +141,19 @@ SceneObject* buildRoadPiece(Runtime& rt, const RoadPieceOptions& options) {
     return piece;
 }
 
-std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, int count, float width) {
+std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, const std::vector<float>& xs) {
     std::vector<SceneObject*> out;
     SceneObject* parent = rt.create("Lines");
-    for (int i = 0; i < count; ++i) {
-        const float x = -width / 2 + width * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-        out.push_back(part(rt, ("Line" + std::to_string(i)).c_str(), parent, {x, 0, 0}));
-    }
+    for (size_t i = 0; i < xs.size(); ++i)
+        out.push_back(part(rt, ("Line" + std::to_string(i)).c_str(), parent, {xs[i], 0, 0}));
     return out;
+}
+
+std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, int count, float width) {
+    std::vector<float> xs;
+    for (int i = 0; i < count; ++i)
+        xs.push_back(-width / 2 + width * (static_cast<float>(i) + 0.5f) / static_cast<float>(count));
+    return buildLaneMarkers(rt, xs);
 }
 
 }  // namespace vr::content
