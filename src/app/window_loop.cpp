@@ -146,14 +146,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width, int height) {
-    render::WindowConfig cfg;
-    cfg.width = width;
-    cfg.height = height;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
     std::string error;
-    auto w = render::Window::open(cfg, error);
+    auto w = render::Window::open(render::WindowConfig::offscreenOf(width, height), error);
     if (!w) {
         log::warn("capture: no offscreen GL context (" + error + "); no screenshots");
         return nullptr;
@@ -339,7 +333,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         }
         window->swap();
         if (rt.quitRequested()) break;
-        if (!window->vsync() && !shooting) std::this_thread::sleep_until(frameStart + frameBudget);
+        // At most 60 a second: with vsync the swap has waited already; some
+        // drivers (the offscreen one) accept vsync and never wait.
+        if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
     sound.setBackend(nullptr);
     return status;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/animator.hpp"
 #include "render/mat4.hpp"
 #include "render/shaders.hpp"
 
@@ -203,6 +204,49 @@ Rect UiPass::sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect
     return {r.x, area.y + area.height * f - r.height / 2, r.width, r.height};
 }
 
+void UiPass::animate(Runtime& rt) {
+    animated_.clear();
+    double now = rt.realtime();
+    for (ui::Animator* a : rt.findBehaviours<ui::Animator>()) {
+        ui::RectTransform* r = a->object()->get<ui::RectTransform>();
+        if (!r) continue;  // scene animators (the rider) belong to the scene pass
+        uint64_t key = (static_cast<uint64_t>(a->slot()) << 32) | a->generation();
+        AnimState& st = anims_[key];
+        if (!st.animator) {
+            st.animator = a;
+            st.seen = a->fired().size();
+        }
+        if (a->fired().size() < st.seen) st.seen = 0;  // the record was cleared
+        if (a->fired().size() > st.seen) {
+            // Any trigger pops the element: a quick swell and settle.
+            if (a->fired().back().enabled) st.popStart = now;
+            st.seen = a->fired().size();
+        }
+        float scale = 1;
+        double since = now - st.popStart;
+        constexpr double kPop = 0.35;
+        if (since >= 0 && since < kPop) scale *= 1 + 0.25f * std::sin(static_cast<float>(since / kPop) * kPi);
+        // An animated button is a hint: it breathes while its Animator runs.
+        if (a->isActiveAndEnabled() && a->object()->get<ui::Selectable>())
+            scale *= 1 + 0.05f * std::sin(static_cast<float>(now) * 2 * kPi * 1.2f);
+        if (scale != 1) animated_[a->object()] = {scale, r->screenRect().center()};
+    }
+    std::erase_if(anims_, [](const auto& kv) { return !kv.second.animator; });
+}
+
+Rect UiPass::animated(const SceneObject& obj, Rect r, float& scale) const {
+    if (animated_.empty()) return r;
+    for (const SceneObject* o = &obj; o; o = o->parent()) {
+        auto it = animated_.find(o);
+        if (it == animated_.end()) continue;
+        float s = it->second.scale;
+        Vec2 c = it->second.centre;
+        r = {c.x + (r.x - c.x) * s, c.y + (r.y - c.y) * s, r.width * s, r.height * s};
+        scale *= s;
+    }
+    return r;
+}
+
 void UiPass::drawImage(const ui::Image& img, Rect r, Color c, float scale) {
     bool hasSprite = !img.sprite.empty();
     GLuint tex = hasSprite ? spriteTexture(img.sprite) : white_;
@@ -293,6 +337,7 @@ void UiPass::draw(Runtime& rt, int width, int height) {
             if (SceneObject* f = s->fillRect.get()) sliderParts_[f] = {s, false};
             if (SceneObject* h = s->handleRect.get()) sliderParts_[h] = {s, true};
         }
+        animate(rt);
         for (ui::Graphic* g : uis->graphicsInOrder()) {
             ui::RectTransform* rtf = g->rectTransform();
             if (!rtf) continue;
@@ -302,6 +347,7 @@ void UiPass::draw(Runtime& rt, int width, int height) {
             if (auto it = sliderParts_.find(g->object()); it != sliderParts_.end()) r = sliderAdjusted(it->second, *g->object(), r);
             ui::Canvas* canvas = rtf->canvas();
             float scale = canvas ? canvas->scaleFactor() : 1.0f;
+            r = animated(*g->object(), r, scale);
             ++stats_.graphics;
             if (auto* img = dynamic_cast<ui::Image*>(g)) drawImage(*img, r, c, scale);
             else if (auto* txt = dynamic_cast<ui::Text*>(g)) drawText(*txt, r, c, scale);

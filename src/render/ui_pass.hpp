@@ -58,6 +58,10 @@ private:
     GLuint spriteTexture(const std::string& name);
     GLuint atlasTexture();
     Rect sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect r) const;
+    // Scales of the UI elements whose Animator plays now, and the product of
+    // those above a graphic applied to its rectangle.
+    void animate(Runtime& rt);
+    Rect animated(const SceneObject& obj, Rect r, float& scale) const;
 
     FontAtlas& fonts_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, atlas_ = 0;
@@ -66,6 +70,17 @@ private:
     std::vector<V> verts_;
     std::unordered_map<std::string, GLuint> sprites_;
     std::unordered_map<const SceneObject*, SliderPart> sliderParts_;
+    struct AnimState {
+        Ref<ui::Animator> animator;
+        size_t seen = 0;          // fired triggers already answered
+        double popStart = -1e9;   // real time of the last trigger
+    };
+    std::unordered_map<uint64_t, AnimState> anims_;
+    struct Animated {
+        float scale;
+        Vec2 centre;  // pixels
+    };
+    std::unordered_map<const SceneObject*, Animated> animated_;
     std::vector<std::function<void(UiPass&, Runtime&, int, int)>> overlays_;
     UiStats stats_;
 };

@@ -6,7 +6,7 @@
 
 namespace vr::render::testing {
 
-std::unique_ptr<Window> OffscreenTest::window_;
+Window* OffscreenTest::window_ = nullptr;
 std::string OffscreenTest::skipReason_;
 
 Rgb Picture::at(int x, int y) const {
@@ -59,18 +59,11 @@ bool isGreyish(Rgb c, float tol) {
 float brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
 void OffscreenTest::SetUpTestSuite() {
-    WindowConfig cfg;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
+    if (window_ || !skipReason_.empty()) return;
     std::string error;
-    window_ = Window::open(cfg, error);
+    window_ = Window::open(WindowConfig::offscreenOf(kWidth, kHeight), error).release();
     if (!window_) skipReason_ = "no offscreen GL ES 3 context here: " + error;
 }
-
-void OffscreenTest::TearDownTestSuite() { window_.reset(); }
 
 void OffscreenTest::SetUp() {
     if (!window_) GTEST_SKIP() << skipReason_;

@@ -39,7 +39,6 @@ class OffscreenTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 360;
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -47,7 +46,9 @@ protected:
     bool load(const std::string& scene, int frames = 2);
     Picture shoot();
 
-    static std::unique_ptr<Window> window_;
+    // One GL context for the whole test program, never torn down: closing
+    // the last offscreen window makes Mesa leak on its way out.
+    static Window* window_;
     static std::string skipReason_;
     std::unique_ptr<Runtime> rt_;
     std::unique_ptr<Renderer> renderer_;

@@ -221,6 +221,81 @@ TEST(BicycleModel, FullRestartPutsTheBicycleAtTheCourseOrigin) {
     EXPECT_NEAR(bed.body().centerOfMass().y, b.normalCoM, 1e-6f);
 }
 
+TEST(BicycleModel, SliderSetsTheSensitivityByItsBand) {
+    RideBed bed(noKeyboard());
+    game::bicycle_code& b = bed.bike();
+    SceneObject* sliderObj = bed.rt.create("sensitivity");
+    auto* slider = sliderObj->add<ui::Slider>();
+    slider->minValue = -1;
+    slider->maxValue = 2;
+    b.sliderValue = slider;
+    struct Case {
+        float value, sensitivity;  // -1: unchanged
+    };
+    for (Case c : {Case{0, 3.4f}, Case{0.1f, 3.4f}, Case{0.2f, 3.6f}, Case{0.3f, 3.6f}, Case{0.6f, 4.0f},
+                   Case{0.8f, 4.2f}, Case{1, 4.4f}, Case{-0.5f, -1}, Case{1.5f, -1}}) {
+        b.sensitivity = 9;
+        slider->setValue(c.value);
+        b.slidee();
+        EXPECT_FLOAT_EQ(b.sensitivity, c.sensitivity < 0 ? 9 : c.sensitivity) << c.value;
+    }
+}
+
+TEST(BicycleModel, ResetCyclePositionHoldsTheBodyHalfASecond) {
+    RideBed bed(noKeyboard());
+    bed.bike().speed = 5;
+    bed.bike().resetCyclePosition();
+    EXPECT_EQ(bed.bike().speed, 0);
+    EXPECT_TRUE(bed.body().isKinematic());
+    bed.seconds(0.46);
+    EXPECT_TRUE(bed.body().isKinematic());
+    bed.seconds(0.06);
+    EXPECT_FALSE(bed.body().isKinematic());
+}
+
+TEST(ControlHub, KeyboardControlsFillTheHubFromAxesAndKeys) {
+    RideBed bed;
+    game::controlHub& hub = bed.hub();
+    input::Input& in = bed.input();
+    auto hold = [&](input::Key k, bool down) {
+        down ? in.keyDown(k, input::KeySource::Script) : in.keyUp(k, input::KeySource::Script);
+    };
+
+    in.setAxis("Vertical", 1);
+    in.setAxis("Horizontal", -0.6f);
+    bed.rt.frame(1 / kFps);  // per-frame fill comes after the physics step's forced throttle
+    EXPECT_NEAR(hub.Vertical, 1 / 1.112f, 1e-6f);
+    EXPECT_FLOAT_EQ(hub.Horizontal, -0.6f);
+    in.setAxis("Vertical", -0.5f);
+    bed.frames(1);
+    EXPECT_NEAR(hub.Vertical, -0.5f, 1e-6f);  // braking is not scaled
+
+    hold(input::Key::Alpha2, true);
+    bed.frames(1);
+    EXPECT_EQ(hub.Vertical, 1);
+    EXPECT_TRUE(log::contains("whelee"));
+    hold(input::Key::Alpha2, false);
+
+    hold(input::Key::F, true);
+    hold(input::Key::Q, true);
+    bed.frames(12);
+    EXPECT_FLOAT_EQ(hub.VerticalMassShift, 1);  // capped
+    hold(input::Key::F, false);
+    hold(input::Key::Q, false);
+    bed.frames(1);
+    EXPECT_EQ(hub.VerticalMassShift, 0);
+
+    for (input::Key k : {input::Key::X, input::Key::R, input::Key::RightShift, input::Key::C}) hold(k, true);
+    bed.frames(1);
+    EXPECT_TRUE(hub.rearBrakeOn);
+    EXPECT_TRUE(hub.restartBike);
+    EXPECT_TRUE(hub.fullRestartBike);
+    EXPECT_TRUE(hub.reverse);
+    bed.frames(1);
+    EXPECT_FALSE(hub.reverse);  // pressed this frame only
+    EXPECT_TRUE(hub.rearBrakeOn);
+}
+
 TEST(PedalControls, CrankTurnsWithTheSpeedReadOutAndSwaysTheMarker) {
     RideBed bed(noKeyboard());
     game::pedalControls& p = bed.pedals();

@@ -151,10 +151,15 @@ TEST(VehicleHits, NoChancesFailsTheLevelASecondAfterTheFirstHit) {
     EXPECT_EQ(game::RidingProbe::currentChance(status), -1);
     EXPECT_TRUE(bed.panel(4));
     EXPECT_EQ(bed.rt.timeScale(), 1);
-    bed.seconds(1.02);
+    bed.seconds(0.5);
+    bed.touch(status, bed.car());  // within the grace period: no second failure
+    bed.seconds(0.52);
     EXPECT_TRUE(bed.panel(1));
     EXPECT_EQ(bed.rt.timeScale(), 0);
-    EXPECT_TRUE(log::contains("LevelFailed"));
+    EXPECT_EQ(log::count("LevelFailed"), 1u);
+    bed.gm().Buttons("Resume");
+    bed.seconds(1.5);
+    EXPECT_EQ(log::count("LevelFailed"), 1u);
 }
 
 TEST(VehicleHits, HitsDuringTheGracePeriodCountOnce) {

@@ -74,17 +74,19 @@ TEST(Ride, PowerRampLaunchesTheBicycleAndItLandsUpright) {
     RideBed bed({}, [](Runtime& rt) { content::riding_fixture::buildRamp(rt); });
     game::CollisionManager& jumps = *bed.bicycle.collisionManager;
     bed.bike().is_speed = true;
-    bool jumped = false, wheelOff = false;
+    bool jumped = false, wheelOff = false, frontInAir = false;
     float peak = 0;
     for (int i = 0; i < 14 * 50 && bed.root().position().z < content::riding_fixture::kRampZ + 60; ++i) {
         bed.frames(1);
         ASSERT_FALSE(bed.bike().crashed) << "frame " << i << " z " << bed.root().position().z;
         jumped = jumped || jumps.isjump;
         wheelOff = wheelOff || !bed.bike().coll_frontWheel->enabled();
+        frontInAir = frontInAir || game::RidingProbe::frontWheelInAir(bed.bike());
         if (bed.root().position().z > content::riding_fixture::kRampZ + 6) peak = std::max(peak, bed.root().position().y);
     }
     EXPECT_TRUE(jumped);
     EXPECT_TRUE(wheelOff);
+    EXPECT_TRUE(frontInAir);
     EXPECT_GT(peak, 2.0f);  // airborne beyond the lip (riding height is about 1)
     EXPECT_GT(bed.root().position().z, content::riding_fixture::kRampZ + 60);
     bed.seconds(3);
@@ -93,6 +95,7 @@ TEST(Ride, PowerRampLaunchesTheBicycleAndItLandsUpright) {
     EXPECT_FALSE(jumps.isjump);
     EXPECT_LT(bed.root().position().y, 1.2f);
     EXPECT_GT(bed.kmh(), 25);
+    EXPECT_FALSE(game::RidingProbe::frontWheelInAir(bed.bike()));
 }
 
 // Frames (at 50 a second) during which the stunt flag stays raised after fn.

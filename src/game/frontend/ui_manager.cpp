@@ -1,5 +1,7 @@
 #include "game/frontend/ui_manager.hpp"
 
+#include "game/core/coins.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -32,11 +34,6 @@ void setAnimatorEnabled(const Ref<SceneObject>& obj, bool on) {
     a->setEnabled(on);
 }
 
-// A balance near the integer limit (a damaged store) saturates instead of wrapping.
-int addCoins(int balance, int amount) {
-    int64_t sum = int64_t{balance} + amount;
-    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 
@@ -150,7 +147,7 @@ void UI_Manager::Reward() {
 void UI_Manager::GiveReward() {
     if (reward == 1) {
         cashEarned->setActive(true);
-        store().setInt(keys::Score, addCoins(store().getInt(keys::Score), kCashReward));
+        addToBalance(kCashReward);
         RewardCashShow();
         reward = 0;
     }

@@ -1,5 +1,7 @@
 #include "game/levels/links.hpp"
 
+#include "game/core/coins.hpp"
+
 #include <climits>
 
 #include "game/ads/admob_manager.hpp"
@@ -58,10 +60,7 @@ void payPendingMenuCashReward() {
     UI_Manager* menu = UI_Manager::instance();
     if (!menu) return;  // the reward stays pending
     menu->cashEarned->setActive(true);
-    ProgressStore& store = ProgressStore::instance();
-    // Saturate: a balance near the top must not wrap round to a debt.
-    const long long balance = static_cast<long long>(store.getInt(keys::Score)) + UI_Manager::kCashReward;
-    store.setInt(keys::Score, balance > INT_MAX ? INT_MAX : static_cast<int>(balance));
+    addToBalance(UI_Manager::kCashReward);
     menu->RewardCashShow();
     UI_Manager::reward = 0;
 }

@@ -1,5 +1,7 @@
 #include "game/offers/reward_offer_manager.hpp"
 
+#include "game/core/coins.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -43,13 +45,6 @@ constexpr const char* kDeclinedSuffix = " Declined";
 
 AnalyticsTracker* tracker() { return AnalyticsTracker::instance; }
 
-// A balance near the integer limit (a damaged store) saturates instead of wrapping.
-void addToBalance(int coins) {
-    ProgressStore& store = ProgressStore::instance();
-    const int64_t sum = int64_t{store.getInt(keys::Score, 0)} + coins;
-    store.setInt(keys::Score, static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
-                                                                     std::numeric_limits<int>::max())));
-}
 
 }  // namespace
 

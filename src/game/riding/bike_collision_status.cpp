@@ -20,11 +20,14 @@ void BikeCollisionStatus::onStart() {
 
 void BikeCollisionStatus::onContactEnter(const Contact& c) {
     if (c.tag() != "UseableCars") return;
-    if (!CanCollide) {
+    const bool counted = !CanCollide;
+    if (counted) {
         CurrentChance -= 1;
         startSequence(CollisionFalse(), "CollisionFalse");
     }
-    if (CurrentChance == -1) {
+    // Only the hit that used up the last chance fails the level: a touch in
+    // its grace period must not run the failure (and report it) again.
+    if (CurrentChance == -1 && counted) {
         startSequence(UpdateStatus(), "UpdateStatus");
         return;
     }

@@ -31,7 +31,7 @@ void CollisionManager::onTriggerExit(Collider& other) {
 // the front wheel's return and the end of the jump; the first end wins.
 void CollisionManager::onFrame() {
     if (!isjump) return;
-    log::info("jumpTrue");
+    log::info("jump" + toString(OpArg{isjump}));
     callLater("checkRoatation", 1);
     if (isforce) {
         log::info("jump force");

@@ -624,6 +624,8 @@ void WorldImpl::sync(bool full) {
             buildStandalone(c);
         } else if (c.collider->object()->worldStamp() != c.seenStamp) {
             placeStandalone(c);
+            // A static shape moved onto a resting body must still meet it.
+            c.object->activate(true);
             if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
         }
     }

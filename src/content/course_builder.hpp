@@ -1,0 +1,44 @@
+#pragma once
+// Scene objects of a course, one function per kind: the level scenes lay a
+// course file's objects with them, the road segments their pickups. Also
+// the road, the scenery and the light of an environment.
+//
+// Kinds whose behaviours are still to be placed stand in as plain tagged
+// triggers or colliders of the right size, so the course reads the same to
+// the rider, the clearing zones and the autopilot.
+#include "content/course.hpp"
+#include "platform/runtime/runtime.hpp"
+
+namespace vr::content {
+
+struct EnvironmentLook {
+    Color sky, ground, road, line, scenery, light;
+    float lightIntensity;
+};
+const EnvironmentLook& lookOf(Environment e);
+
+// One course object under `parent` (at its world position); null for the
+// checkpoint and the finish, which the level scene places itself.
+SceneObject* buildCourseObject(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env);
+
+SceneObject* buildObstacle(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env);
+SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env);
+SceneObject* buildCoin(Runtime& rt, SceneObject* parent, Vec3 at);
+SceneObject* buildMagnet(Runtime& rt, SceneObject* parent, Vec3 at);
+SceneObject* buildClock(Runtime& rt, SceneObject* parent, Vec3 at);
+SceneObject* buildBomb(Runtime& rt, SceneObject* parent, Vec3 at);
+SceneObject* buildHurdle(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env);
+SceneObject* buildClearingZone(Runtime& rt, SceneObject* parent, const CourseObject& o);
+SceneObject* buildSpinner(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env);
+SceneObject* buildClosePassPost(Runtime& rt, SceneObject* parent, const CourseObject& o);
+SceneObject* buildVehicle(Runtime& rt, SceneObject* parent, const CourseObject& o);
+
+// A static road with its top at y = 0 from z0 to z1 (12 wide, the bicycle
+// keeps to the middle 8.8), painted for the environment, with scenery
+// either side every `sceneryStep` metres (0: none). Returns the road object.
+SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name, float z0, float z1, Environment env,
+                              Color surface, float sceneryStep);
+// The sun and the sky colour for the environment.
+void buildLight(Runtime& rt, Environment env);
+
+}  // namespace vr::content
