@@ -51,7 +51,7 @@ void buildEndlessScene(Runtime& rt, int modeIndex) {
     RoadPoolOptions pool;
     pool.lengthNeeded = kRunLength;
     pool.extraBombs = mode.extraBombs;
-    buildRoadPool(rt, *roads, bike, rigOptions.environment, pool);
+    buildRoadPool(rt, *roads, bike, CourseContext{rigOptions.environment, &rig.magnets}, pool);
 
     SceneObject* traffic = rt.create("TrafficPooling");
     for (size_t i = 0; i < kLaneX.size(); ++i) {

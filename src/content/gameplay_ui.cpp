@@ -74,7 +74,7 @@ void Screen::hud(SceneObject& canvas) {
     gm.gameplay = &gameplay;
     gm.HUD = &hud;
 
-    gm.levelno = &uib::label(hud, "LevelNo", "LEVEL: ", kTop, {400, 70}, {0, -60}, 44);
+    gm.levelno = &uib::label(hud, "LevelNo", "LEVEL: ", kTop, {400, 70}, {0, -190}, 44);
     SceneObject& hideText = uib::group(hud, "HideText", kTopLeft, {300, 60}, {170, -140});
     uib::label(hideText, "Label", "Progress", kCenter, {300, 60}, {}, 30);
     gm.hideText = &hideText;
@@ -84,12 +84,12 @@ void Screen::hud(SceneObject& canvas) {
     gm.CoillisionText = &uib::label(hud, "CollisionText", "", kTopRight, {260, 60}, {-170, -140}, 36);
     gm.Texts.push_back(&uib::label(hud, "CoinsText", ":0", kTopRight, {260, 70}, {-170, -60}, 44));
 
-    ui::Image& health = uib::image(hud, "HealthBar", kTop, {400, 24}, {0, -110}, kGood);
+    ui::Image& health = uib::image(hud, "HealthBar", kTop, {400, 24}, {0, -240}, kGood);
     health.type = ui::ImageType::Filled;
     health.setFillAmount(1);
     gm.playerHealth = &health;
 
-    ui::Image& track = uib::image(hud, "ProgressBar", kTop, {700, 18}, {0, -150}, {1, 1, 1, 0.3f});
+    ui::Image& track = uib::image(hud, "ProgressBar", kTop, {700, 18}, {0, -280}, {1, 1, 1, 0.3f});
     SceneObject& fill = obj(uib::image(*track.object(), "Fill", {0, 0.5f}, {700, 18}, {}, {0.95f, 0.75f, 0.2f, 1})
                             );
     ui::rectOf(fill).stretch();
@@ -126,14 +126,16 @@ void Screen::controls(SceneObject& canvas) {
     pedal->pointerDown.addOperation(out.rider, "OnPress");
     pedal->pointerUp.addOperation(out.rider, "OnRelease");
     accel.object()->add<input::DesktopKeys>()->keys = {input::Key::UpArrow, input::Key::W};
+    uib::label(*accel.object(), "Label", "GO", kCenter, {220, 260}, {}, 72);
 
     struct Steer {
         const char* name;
-        const char* sprite;
+        const char* arrow;
         float axis, x;
     };
-    for (Steer s : {Steer{"LeftButton", "arrow_left", -1, 130}, Steer{"RightButton", "arrow_right", 1, 360}}) {
-        ui::Image& img = uib::image(vpd, s.name, kBottomLeft, {200, 200}, {s.x, 150}, kControl, s.sprite);
+    for (Steer s : {Steer{"LeftButton", "<", -1, 130}, Steer{"RightButton", ">", 1, 360}}) {
+        ui::Image& img = uib::image(vpd, s.name, kBottomLeft, {200, 200}, {s.x, 150}, kControl, "round");
+        uib::label(*img.object(), "Arrow", s.arrow, kCenter, {200, 200}, {}, 110);
         auto* emu = img.object()->add<input::ButtonEmulator>();
         emu->axis = "Horizontal";
         emu->axisValue = s.axis;

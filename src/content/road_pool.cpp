@@ -30,34 +30,26 @@ Environment sceneryLook(Scenery s, Environment fallback) {
 }
 
 // One segment of a road kind starting at z0, with the kind's pickups on it.
-SceneObject* segment(Runtime& rt, SceneObject* parent, const RoadKindData& kind, float z0, Environment env,
+SceneObject* segment(Runtime& rt, SceneObject* parent, const RoadKindData& kind, float z0, const CourseContext& ctx,
                      int extraBombs) {
+    const Environment env = ctx.environment;
     float step = kind.scenery == Scenery::None ? 0 : 20;
     SceneObject* road = buildRoadStretch(rt, parent, "RoadSegment", z0, z0 + kind.length,
                                          sceneryLook(kind.scenery, env), kind.surface, step);
     road->name = "Road " + kind.name;
-    for (const RoadPickup& p : kind.pickups) {
-        Vec3 at{p.x, 1, z0 + p.z};
-        switch (p.kind) {
-            case CourseKind::Coin: buildCoin(rt, road, at); break;
-            case CourseKind::Magnet: buildMagnet(rt, road, at); break;
-            case CourseKind::Clock: buildClock(rt, road, at); break;
-            case CourseKind::Bomb: buildBomb(rt, road, at); break;
-            default: break;
-        }
-    }
+    for (const RoadPickup& p : kind.pickups) buildPickup(rt, road, p.kind, {p.x, 1, z0 + p.z}, ctx);
     for (int i = 0; i < extraBombs; ++i) {
         // Spread across the lanes and along the segment, clear of its start.
         float x = -3.0f + static_cast<float>((i * 3) % 4) * 2.0f;
         float z = kind.length * (0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(extraBombs + 1));
-        buildBomb(rt, road, {x, 0.6f, z0 + z});
+        buildPickup(rt, road, CourseKind::Bomb, {x, 0, z0 + z}, ctx);
     }
     return road;
 }
 
 }  // namespace
 
-SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference, Environment env,
+SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference, const CourseContext& ctx,
                            const RoadPoolOptions& options) {
     std::vector<RoadKindData> laid = kinds.roadKinds;
     if (bonusLevel()) std::copy_n(kinds.bonusRoadKinds.begin(), kBonusKinds, laid.begin());
@@ -68,7 +60,7 @@ SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* ref
     float z = kFirstSegmentZ;
     for (size_t i = 0; z < options.lengthNeeded; ++i) {
         const RoadKindData& kind = laid[i % laid.size()];
-        segment(rt, all, kind, z, env, options.extraBombs);
+        segment(rt, all, kind, z, ctx, options.extraBombs);
         z += kind.length;
     }
     return pool;

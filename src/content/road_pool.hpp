@@ -7,6 +7,7 @@
 // Until the road pool's own behaviour is placed, the chain is laid once and
 // long enough for `lengthNeeded` metres.
 #include "content/course.hpp"
+#include "content/course_builder.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::content {
@@ -16,7 +17,7 @@ struct RoadPoolOptions {
     int extraBombs = 0;         // more bombs on every segment (the Bomb mode)
 };
 
-SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference, Environment env,
+SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference, const CourseContext& ctx,
                            const RoadPoolOptions& options);
 
 }  // namespace vr::content
