@@ -33,23 +33,25 @@ struct ModeContent {
 constexpr std::array<ModeContent, kEndlessModeCount> kModes = {
     {{10, 7, 0, false}, {12, 8, 0, false}, {8, 7, 0, true}, {6, 6, 2, false}}};
 const std::vector<float> kLaneX = {-3.3f, -1.1f, 1.1f, 3.3f};
-constexpr float kTemplateZ = -200;  // far behind: every clone is sent ahead on the first frame
+constexpr float kFirstVehicleZ = 60;
+constexpr float kVehicleGap = 30;
 
+// One template per vehicle, spread over the lanes ahead of the start, so the
+// run opens in traffic; the pool sends each one ahead again once passed.
 void buildTraffic(Runtime& rt, SceneObject* bike, const ModeContent& mode) {
     auto* pool = rt.create("TrafficPooling")->add<game::TrafficPooling>();
     pool->reference = bike;
     for (SceneObject* lane : buildLaneMarkers(rt, kLaneX)) pool->lines.push_back(lane);
     const std::array<Color, 2> colours = {Color{0.2f, 0.35f, 0.8f}, Color{0.8f, 0.25f, 0.2f}};
-    const int first = (mode.vehicles + 1) / 2;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < mode.vehicles; ++i) {
         TrafficCarOptions car;
-        car.name = i == 0 ? "Sedan" : "Van";
-        car.position = {0, 0, kTemplateZ};
+        bool van = i % 2 == 1;
+        car.name = van ? "Van" : "Sedan";
+        car.position = {kLaneX[static_cast<size_t>((i * 3) % 4)], 0, kFirstVehicleZ + static_cast<float>(i) * kVehicleGap};
         car.maximumSpeed = mode.trafficSpeed;
-        car.color = colours[static_cast<size_t>(i)];
-        if (i == 1) car.bodySize = {2.0f, 2.0f, 5};
-        int count = i == 0 ? first : mode.vehicles - first;
-        if (count > 0) pool->trafficCars.push_back({buildTrafficCar(rt, car), count});
+        car.color = colours[van ? 1 : 0];
+        if (van) car.bodySize = {2.0f, 2.0f, 5};
+        pool->trafficCars.push_back({buildTrafficCar(rt, car), 1});
     }
 }
 
