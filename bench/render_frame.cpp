@@ -25,14 +25,12 @@ using namespace vr;
 using Clock = std::chrono::steady_clock;
 constexpr int kW = 1280, kH = 720;
 
-std::unique_ptr<render::Window> openWindow(std::string& error) {
-    render::WindowConfig cfg;
-    cfg.width = kW;
-    cfg.height = kH;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
-    return render::Window::open(cfg, error);
+// The offscreen window, or none with the benchmark skipped.
+std::unique_ptr<render::Window> openWindow(benchmark::State& state) {
+    std::string error;
+    auto w = render::Window::open(render::WindowConfig::offscreenOf(kW, kH), error);
+    if (!w) state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return w;
 }
 
 struct Game {
@@ -51,12 +49,8 @@ struct Game {
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void frames(benchmark::State& state, const char* scene, int index) {
-    std::string error;
-    auto window = openWindow(error);
-    if (!window) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+    auto window = openWindow(state);
+    if (!window) return;
     Game g;
     bool ok = scene ? g.rt.sceneIndexOf(scene) >= 0 && g.rt.loadScene(scene) : index < g.rt.sceneCount() && g.rt.loadScene(index);
     g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
@@ -91,12 +85,8 @@ void BM_FirstFrame(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        std::string error;
-        auto window = openWindow(error);
-        if (!window) {
-            state.SkipWithError(("no offscreen GL context: " + error).c_str());
-            return;
-        }
+        auto window = openWindow(state);
+        if (!window) return;
         {
             Game g;
             g.rt.loadScene(0);

@@ -1,42 +1,66 @@
-// Scene loads, headless: unloading the scene in place, building the next,
-// and the frame that carries the load out (creation and first-frame calls)
-// for every game scene. first_ms is the process's first load of the scene
-// (cold caches, course data read for the first time).
-#include <chrono>
+// Scene loads of the game (target: 20 ms): a long level with its course
+// file read and checked, a bonus level on the road pool, an endless scene;
+// and one frame of a level in play with the autopilot's rays.
+#include <benchmark/benchmark.h>
 
-#include "bench_game.hpp"
+#include "content/autopilot.hpp"
+#include "content/game_scenes.hpp"
+#include "content/scene_table.hpp"
+#include "game/core/keys.hpp"
+#include "platform/services.hpp"
+#include "platform/store/progress_store.hpp"
 
 namespace {
 
 using namespace vr;
-using Clock = std::chrono::steady_clock;
 
-void sceneLoad(benchmark::State& state, int index) {
-    bench::Game game;
-    Runtime& rt = game.rt();
-    auto t0 = Clock::now();
-    rt.loadScene(index);
-    rt.frame(1.0 / 60);
-    state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    for (auto _ : state) {
-        rt.loadScene(index);
-        rt.frame(1.0 / 60);
+struct Game {
+    Game() {
+        ProgressStore::instance().resetForTests();
+        ProgressStore::instance().setInt(keys::Initial1, 1);
+        installServices(rt);
+        content::registerScenes(rt);
     }
-    state.counters["objects"] = static_cast<double>(rt.objects().size());
-    state.counters["behaviours"] = static_cast<double>(rt.behaviourCount());
+    void level(int n) {
+        ProgressStore::instance().setString(keys::Mode, "LevelsButton");
+        ProgressStore::instance().setInt(keys::Levels, n);
+        rt.loadScene(content::levelSceneIndex(n));
+    }
+    Runtime rt;
+};
+
+void BM_LoadLevelScene(benchmark::State& state) {
+    Game g;
+    for (auto _ : state) {
+        g.level(static_cast<int>(state.range(0)));
+        g.rt.frame(1.0 / 50);  // the load, creation and first frame
+    }
+    state.counters["objects"] = static_cast<double>(g.rt.objects().size());
 }
+BENCHMARK(BM_LoadLevelScene)->Arg(1)->Arg(13)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_LoadEndlessScene(benchmark::State& state) {
+    Game g;
+    ProgressStore::instance().setString(keys::Mode, "EndlessBomb");
+    for (auto _ : state) {
+        g.rt.loadScene(content::kFirstEndlessScene + 3);
+        g.rt.frame(1.0 / 50);
+    }
+    state.counters["objects"] = static_cast<double>(g.rt.objects().size());
+}
+BENCHMARK(BM_LoadEndlessScene)->Unit(benchmark::kMillisecond);
+
+void BM_RidingFrameWithAutopilot(benchmark::State& state) {
+    Game g;
+    g.level(20);
+    g.rt.frame(1.0 / 50);
+    content::setAutopilotRiding(g.rt, true, [](const std::string&) {});
+    g.rt.setTimeScale(1);
+    g.rt.runSeconds(10, 50);  // past the start, riding
+    for (auto _ : state) g.rt.frame(1.0 / 50);
+}
+BENCHMARK(BM_RidingFrameWithAutopilot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    auto scenes = content::GameScenes::items();
-    std::sort(scenes.begin(), scenes.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
-    for (const content::GameScene& s : scenes)
-        benchmark::RegisterBenchmark(("BM_SceneLoad/" + std::to_string(s.index) + " " + s.name).c_str(),
-                                     [i = s.index](benchmark::State& st) { sceneLoad(st, i); })
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+BENCHMARK_MAIN();

@@ -179,12 +179,13 @@ void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
     ++stats_.drawCalls;
 }
 
-const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tube) {
-    // Tori share a mesh per hundredth of tube thickness.
+const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tube, int lod) {
+    // Tori share a mesh per hundredth of tube thickness; boxes and planes have one level.
     int tubeKey = shape == visual::PrimitiveShape::Torus ? static_cast<int>(std::lround(std::clamp(tube, 0.005f, 2.0f) * 100)) : 0;
-    auto key = std::make_pair(static_cast<int>(shape), tubeKey);
+    if (shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane) lod = 0;
+    auto key = std::make_tuple(static_cast<int>(shape), tubeKey, lod);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    MeshData data = makeShape(shape, static_cast<float>(tubeKey) / 100.0f);
+    MeshData data = makeShape(shape, static_cast<float>(tubeKey) / 100.0f, lod);
     GpuMesh g;
     g.count = static_cast<GLsizei>(data.indices.size());
     g.planar = shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane;
@@ -249,16 +250,18 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster) {
         }
         const std::shared_ptr<visual::Material>& mat = mr->sharedMaterial;
         Color color = mat ? mat->color : Color::white();
-        const GpuMesh& gm = mesh(mr->shape, mr->torusTube);
-        addItem(gm, world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize), color,
+        addItem(mr->shape, mr->torusTube, world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize), color,
                 texture(mat ? mat->mainTexture : std::string()), *mr, caster);
     }
     for (SceneObject* child : obj.children()) walk(*child, world, caster);
 }
 
-void ScenePass::addItem(const GpuMesh& gm, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster) {
+void ScenePass::addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex,
+                        const visual::MeshRenderer& mr, int caster) {
     if (color.a <= 0.001f) return;
     Item it;
+    const GpuMesh& gm = mesh(shape, tube, 0);
+    for (int l = 0; l < kLodLevels; ++l) it.lods[l] = &mesh(shape, tube, l);
     it.mesh = &gm;
     it.texture = tex;
     it.model = model;
@@ -329,7 +332,7 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
         bool shirt = part.paint == BodyPaint::Shirt;
         Color c = shirt && mat ? mat->color : bodyColor(part.paint);
         GLuint tex = shirt && mat ? texture(mat->mainTexture) : white_;
-        addItem(mesh(part.shape, 0.15f), body * part.local, c, tex, mr, caster);
+        addItem(part.shape, 0.15f, body * part.local, c, tex, mr, caster);
     }
 }
 
@@ -451,14 +454,19 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         case visual::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case visual::ClearFlags::Nothing: break;
     }
-    // Meshes.
+    // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
     std::vector<const Item*> opaque, transparent;
-    for (const Item& it : items_) {
+    float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
+                                           : static_cast<float>(vh) / (2 * std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * kDeg2Rad / 2));
+    for (Item& it : items_) {
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
         }
+        float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
+        float px = it.radius / dist * pixelsPerUnit;  // radius on screen
+        it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
         (it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;

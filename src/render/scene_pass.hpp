@@ -4,6 +4,7 @@
 // player's bicycle and the vehicles, trails, and fog toward the horizon.
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "platform/visual/visual.hpp"
 #include "render/gl.hpp"
 #include "render/mat4.hpp"
+#include "render/mesh.hpp"
 #include "render/rider_figure.hpp"
 
 namespace vr::ui {
@@ -59,7 +61,8 @@ private:
         Vec3 half{0.5f, 0.5f, 0.5f};  // half extents of the unscaled mesh
     };
     struct Item {
-        const GpuMesh* mesh;
+        const GpuMesh* mesh;  // what this camera draws: one of lods
+        const GpuMesh* lods[kLodLevels];
         GLuint texture;
         Mat4 model;
         Color color;
@@ -105,8 +108,8 @@ private:
         double clipStart = 0;
     };
 
-    const GpuMesh& mesh(visual::PrimitiveShape shape, float tube);
-    void addItem(const GpuMesh& gm, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
+    const GpuMesh& mesh(visual::PrimitiveShape shape, float tube, int lod = 0);
+    void addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
     void addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster);
     RiderPose riderPose(const visual::MeshRenderer& mr);
     GLuint texture(const std::string& name);
@@ -134,7 +137,7 @@ private:
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint white_ = 0;
-    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // shape, tube, level of detail
     std::unordered_map<std::string, GLuint> textures_;
     std::map<int, GLuint> lightmaps_;
     std::vector<Item> items_;

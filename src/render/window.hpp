@@ -14,6 +14,18 @@ struct WindowConfig {
     bool offscreen = false;  // SDL's offscreen driver: EGL pbuffers, no display needed
     bool resizable = true;
     std::string title = "Veloroad";
+
+    // A fixed-size window on SDL's offscreen driver that never waits for vsync:
+    // for screenshots, tests and benchmarks.
+    static WindowConfig offscreenOf(int width, int height) {
+        WindowConfig c;
+        c.width = width;
+        c.height = height;
+        c.offscreen = true;
+        c.vsync = false;
+        c.resizable = false;
+        return c;
+    }
 };
 
 class Window {

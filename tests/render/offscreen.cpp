@@ -60,14 +60,8 @@ float brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
 void OffscreenTest::SetUpTestSuite() {
     if (window_ || !skipReason_.empty()) return;
-    WindowConfig cfg;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
     std::string error;
-    window_ = Window::open(cfg, error).release();
+    window_ = Window::open(WindowConfig::offscreenOf(kWidth, kHeight), error).release();
     if (!window_) skipReason_ = "no offscreen GL ES 3 context here: " + error;
 }
 
@@ -93,6 +87,17 @@ bool OffscreenTest::load(const std::string& scene, int frames) {
     rt_->loadScene(scene);
     rt_->runFrames(frames);
     return true;
+}
+
+bool OffscreenTest::fastForward(double seconds, const std::function<bool()>& until, double fps) {
+    rt_->removeSystem(renderer_.get());
+    bool held = false;
+    for (int i = 0; i < static_cast<int>(seconds * fps) && !held; ++i) {
+        rt_->frame(1.0 / fps);
+        held = until && until();
+    }
+    rt_->addSystem(renderer_.get());
+    return held;
 }
 
 Picture OffscreenTest::shoot() {

@@ -64,5 +64,7 @@ SceneObject* buildRoadPiece(Runtime& rt, const RoadPieceOptions& options = {});
 // Lane marker transforms for TrafficPooling.lines: `count` markers spread
 // evenly across `width`, by increasing x, under one parent "Lines".
 std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, int count = 4, float width = 13.5f);
+// The same at the given x positions (in increasing order).
+std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, const std::vector<float>& xs);
 
 }  // namespace vr::content
