@@ -182,6 +182,7 @@ BodyRecord* WorldImpl::addBody(RigidBody& rb) {
     BodyRecord* raw = r.get();
     bodies.push_back(std::move(r));
     structureDirty = attachAll = true;
+    if (SceneObject* o = rb.object()) o->watchTransform();
     return raw;
 }
 
@@ -221,6 +222,7 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
     raw->needsAttach = true;
     colliders.push_back(std::move(r));
     structureDirty = true;
+    if (SceneObject* o = c.object()) o->watchTransform();
     return raw;
 }
 
@@ -559,7 +561,7 @@ void WorldImpl::resolveAttachments() {
 void WorldImpl::sync(bool full) {
     static thread_local bool syncing = false;
     if (syncing) return;
-    if (!full && !structureDirty && SceneObject::latestStamp() == syncedStamp) return;
+    if (!full && !structureDirty && SceneObject::latestWatchedStamp() == syncedStamp) return;
     syncing = true;
     bool dirty = structureDirty;
     if (dirty) {
@@ -629,7 +631,7 @@ void WorldImpl::sync(bool full) {
             if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
         }
     }
-    syncedStamp = SceneObject::latestStamp();
+    syncedStamp = SceneObject::latestWatchedStamp();
     syncing = false;
 }
 
@@ -651,7 +653,7 @@ void WorldImpl::writeBack() {
             c->keyStamp = c->seenStamp;
         }
     }
-    syncedStamp = SceneObject::latestStamp();
+    syncedStamp = SceneObject::latestWatchedStamp();
 }
 
 // ---------------------------------------------------------------- contacts

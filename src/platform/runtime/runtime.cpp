@@ -192,6 +192,7 @@ size_t Runtime::behaviourCount() const {
 
 void Runtime::behaviourAttached(Behaviour* b) {
     behaviours_.push_back(b);
+    skipHooks_.push_back(0);
     if (!b->object_->activeInHierarchy_) return;  // created when first activated
     pendingCreate_.push_back(b);
     if (immediateLifecycle()) flushLifecycle();
@@ -359,7 +360,15 @@ void Runtime::destroyNow(SceneObject* obj) {
 
 void Runtime::compact() {
     if (!behavioursDirty_ || inFrame_) return;
-    std::erase(behaviours_, nullptr);
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (behaviours_[i]) {
+            behaviours_[kept] = behaviours_[i];
+            skipHooks_[kept] = skipHooks_[i];
+            ++kept;
+        }
+    behaviours_.resize(kept);
+    skipHooks_.resize(kept);
     behavioursDirty_ = false;
 }
 
@@ -639,10 +648,16 @@ template <class F>
 void Runtime::forEachLive(unsigned char hook, F&& f) {
     size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next frame
     for (size_t i = 0; i < n; ++i) {
+        // Most behaviours have no frame hooks: the side table skips them
+        // without a visit to each one.
+        if (skipHooks_[i] & hook) continue;
         Behaviour* b = behaviours_[i];
-        if (b && !(b->unusedHooks_ & hook) && b->started_ && b->enabled_ && !b->destroying_ &&
-            b->object_->activeInHierarchy_)
-            f(b);
+        if (!b) continue;
+        if (b->unusedHooks_ & hook) {
+            skipHooks_[i] |= hook;
+            continue;
+        }
+        if (b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);
     }
 }
 

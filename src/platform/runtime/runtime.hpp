@@ -227,6 +227,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null after destruction until compacted
+    std::vector<unsigned char> skipHooks_;  // by index in behaviours_: frame hooks known not overridden
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<SceneObject*> destroyQueue_;
