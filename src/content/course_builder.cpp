@@ -188,19 +188,22 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
     SceneObject* road = place(rt, parent, name, {0, -0.5f, (z0 + z1) / 2});
     road->add<BoxCollider>()->size = {kRoadWidth, 1, len};
     paint(road, PrimitiveShape::Box, {kPaintedWidth, 1, len}, surface);
-    SceneObject* ground = rt.create("Ground", road);
-    ground->setLocalPosition({0, -0.02f, 0});
-    paint(ground, PrimitiveShape::Box, {60, 1, len}, look.ground);
     for (float x : {-kRoadHalfWidth, kRoadHalfWidth}) {
         SceneObject* line = rt.create("EdgeLine", road);
         line->setLocalPosition({x, 0.51f, 0});
         paint(line, PrimitiveShape::Box, {0.15f, 0.01f, len}, look.line);
     }
-    if (sceneryStep > 0) {
-        int i = 0;
-        for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, road, env, z, i++);
-    }
+    buildVerges(rt, road, z0, z1, env, sceneryStep);
     return road;
+}
+
+void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep) {
+    float len = z1 - z0;
+    SceneObject* ground = place(rt, parent, "Ground", {0, -0.52f, (z0 + z1) / 2});
+    paint(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(env).ground);
+    if (sceneryStep <= 0) return;
+    int i = 0;
+    for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);
 }
 
 void buildLight(Runtime& rt, Environment env) {

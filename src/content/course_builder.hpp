@@ -36,7 +36,10 @@ SceneObject* buildVehicle(Runtime& rt, SceneObject* parent, const CourseObject& 
 // either side every `sceneryStep` metres (0: none). Returns the road object.
 SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name, float z0, float z1, Environment env,
                               Color surface, float sceneryStep);
-// The sun and the sky colour for the environment.
+// The ground either side of a road from z0 to z1 and its scenery every
+// `sceneryStep` metres (0: none), under `parent`.
+void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep);
+// The sun for the environment.
 void buildLight(Runtime& rt, Environment env);
 
 }  // namespace vr::content

@@ -72,9 +72,7 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
 
     // The road: one stretch, or the recycled pool (the bonus levels swap in their road kinds).
     if (roadKinds) {
-        RoadPoolOptions pool;
-        pool.lengthNeeded = course.length + kRoadAhead;
-        buildRoadPool(rt, *roadKinds, bike, ctx, pool);
+        buildRoadPool(rt, *roadKinds, bike, ctx, {});
     } else {
         buildRoadStretch(rt, nullptr, "Road", -kRoadBehind, course.length + kRoadAhead, course.environment, surface,
                          kSceneryStep);
