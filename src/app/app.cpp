@@ -80,6 +80,8 @@ int run(int argc, char** argv) {
     if (window && WindowLoops::items().empty())
         return commandLineError("this build has no window; run with --headless");
 
+    if (!opt.dataRoot.empty() && !std::filesystem::is_directory(std::filesystem::path(opt.dataRoot) / "levels"))
+        return commandLineError("--data-root " + opt.dataRoot + " holds no levels/ folder");
     std::string dataDir = resolveDataDir(opt, error);
     if (dataDir.empty()) return commandLineError(error);
     std::error_code ec;

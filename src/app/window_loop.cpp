@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "content/autopilot.hpp"
 
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -104,16 +105,18 @@ bool startScene(Runtime& rt, const std::string& scene) {
     return rt.loadScene(scene);
 }
 
+// Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
+constexpr float kDesktopDpi = 160;
+
 void resize(Runtime& rt, render::Renderer& r, render::Window& w) {
     int pw = 0, ph = 0;
     w.drawableSize(pw, ph);
     r.setSize(pw, ph);
     device::Device& d = device::Device::of(rt);
     d.setScreenSize(pw, ph);
-    // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
     int ww = 0, wh = 0;
     w.windowSize(ww, wh);
-    d.setDpi(ww > 0 ? 160.0f * static_cast<float>(pw) / static_cast<float>(ww) : 160.0f);
+    d.setDpi(ww > 0 ? kDesktopDpi * static_cast<float>(pw) / static_cast<float>(ww) : kDesktopDpi);
 }
 
 class OffscreenCapture : public Capture {
@@ -126,12 +129,16 @@ public:
         rt_ = &rt;
     }
     bool save(const std::string& path) override {
+        // Drawn as the desktop window would show it: its size, 160 dots per inch.
         device::Device& d = device::Device::of(*rt_);
         int sw = d.screenWidth(), sh = d.screenHeight();
+        float dpi = d.dpi();
         d.setScreenSize(renderer_.width(), renderer_.height());
+        d.setDpi(kDesktopDpi);
         renderer_.render();
         bool ok = render::writePng(renderer_.readPixels(), path);
         d.setScreenSize(sw, sh);
+        d.setDpi(dpi);
         if (ok) log::info("capture: wrote " + path);
         else log::warn("capture: cannot write " + path);
         return ok;
@@ -350,9 +357,8 @@ VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
         return 1;
     }
     log::info("veloroad: no window here; playing the headless demo");
-    if (!boot(ctx.runtime)) return 1;
     auto shots = demoScreenshots(ctx.runtime, (std::filesystem::path(ctx.dataDir) / "screenshots").string());
-    return runHeadless(ctx, ctx.options.frames);
+    return content::Autopilot(ctx.runtime, {}).run();
 }});
 
 #else

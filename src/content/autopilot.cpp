@@ -92,6 +92,8 @@ struct Autopilot::State : System {
     struct Seen {
         int sample;
         float zNear, zFar;
+        float vz = 0;        // moving traffic is followed between sightings
+        uint64_t what = 0;   // the object seen (its slot and generation)
     };
     std::vector<Seen> hazards;
     std::vector<Seen> ramps;  // ramp slabs: ridden straight up, never crossed from the side
@@ -334,10 +336,13 @@ struct Autopilot::State : System {
 
     // ---- steering
 
-    static void remember(std::vector<Seen>& list, int sample, float zNear, float zFar) {
-        for (const Seen& s : list)
-            if (s.sample == sample && std::fabs(s.zFar - zFar) < 0.3f) return;
-        if (list.size() < 1024) list.push_back({sample, zNear, zFar});
+    static void remember(std::vector<Seen>& list, const Seen& seen) {
+        for (Seen& s : list)
+            if (s.sample == seen.sample && s.what == seen.what) {
+                s = seen;
+                return;
+            }
+        if (list.size() < 1024) list.push_back(seen);
     }
 
     // Where the rider is ahead of the slide: a released button lets the slide
@@ -356,6 +361,7 @@ struct Autopilot::State : System {
         // What each ray sees: solid things (remembered until passed), ramps, bombs and pickups.
         std::array<bool, kSamples> ramp{};
         std::array<float, kSamples> bonus{};
+        for (Seen& s : hazards) s.zNear += s.vz * dt, s.zFar += s.vz * dt;
         std::erase_if(hazards, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
         std::erase_if(ramps, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
         for (int i = 0; i < kSamples; ++i) {
@@ -364,13 +370,16 @@ struct Autopilot::State : System {
             if (!physics::raycast(from, Vec3::forward(), hit, reach, kDefaultRaycastLayers, QueryTriggers::Ignore))
                 continue;
             if (hit.object && hit.object->compareTag("Player")) continue;
-            float farEnd = hit.collider ? hit.collider->bounds().max().z : hit.point.z + 1;
+            Seen seen{i, hit.point.z, hit.collider ? hit.collider->bounds().max().z : hit.point.z + 1};
+            SceneObject* what = hit.rigidbodyObject ? hit.rigidbodyObject : hit.object;
+            if (what) seen.what = (uint64_t{what->slot()} << 32) | what->generation();
+            if (hit.rigidbody && !hit.rigidbody->isKinematic()) seen.vz = hit.rigidbody->velocity().z;
             if (hit.object && hit.object->compareTag("Ramp")) {
                 ramp[static_cast<size_t>(i)] = true;
-                remember(ramps, i, hit.point.z, farEnd);
+                remember(ramps, seen);
                 continue;
             }
-            remember(hazards, i, hit.point.z, farEnd);
+            remember(hazards, seen);
         }
         std::vector<Seen> danger = hazards;
         for (const auto& b : bombs)

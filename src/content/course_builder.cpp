@@ -18,7 +18,7 @@ using visual::PrimitiveShape;
 
 constexpr float kRoadWidth = 12;     // the collider; the slide keeps the bicycle to +-4.4
 constexpr float kPaintedWidth = 9.6f;
-constexpr float kPickupRadius = 0.6f;
+constexpr float kBombHeight = 0.6f;  // a bomb sits on the road
 
 const std::array<EnvironmentLook, 4> kLooks = {{
     // sky, ground, road, line, scenery, light colour, intensity
@@ -45,17 +45,6 @@ visual::MeshRenderer* paint(SceneObject* o, PrimitiveShape shape, Vec3 size, Col
     r->localCenter = center;
     r->sharedMaterial = visual::makeMaterial(o->name, c);
     return r;
-}
-
-// A pickup or hazard the rider passes through: a tagged trigger ball.
-SceneObject* triggerBall(Runtime& rt, SceneObject* parent, const char* name, const char* tag, Vec3 at, Color c) {
-    SceneObject* o = place(rt, parent, name, at);
-    o->tag = tag;
-    auto* ball = o->add<SphereCollider>();
-    ball->isTrigger = true;
-    ball->radius = kPickupRadius;
-    paint(o, PrimitiveShape::Sphere, {0.7f, 0.7f, 0.7f}, c);
-    return o;
 }
 
 // A solid block standing on the road whose touch counts against the rider.
@@ -104,11 +93,11 @@ void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) 
 
 const EnvironmentLook& lookOf(Environment e) { return kLooks[static_cast<size_t>(e)]; }
 
-SceneObject* buildObstacle(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment) {
+SceneObject* buildObstacle(Runtime& rt, SceneObject* parent, const CourseObject& o) {
     return block(rt, parent, "Obstacle", {o.x, 0, o.z}, {o.width, o.height, o.depth}, {0.8f, 0.35f, 0.1f, 1});
 }
 
-SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment) {
+SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o) {
     // A slab tilted up toward +z whose top face starts at the road at o.z.
     const float a = o.angle * kDeg2Rad;
     const float thickness = 0.4f;
@@ -133,47 +122,16 @@ SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o, 
     return ramp;
 }
 
-SceneObject* buildCoin(Runtime& rt, SceneObject* parent, Vec3 at) {
-    return triggerBall(rt, parent, "Coin", "coins", at, {1, 0.8f, 0.1f, 1});
-}
-
-SceneObject* buildMagnet(Runtime& rt, SceneObject* parent, Vec3 at) {
-    return triggerBall(rt, parent, "Magnet", "magnet", at, {0.85f, 0.1f, 0.15f, 1});
-}
-
-SceneObject* buildClock(Runtime& rt, SceneObject* parent, Vec3 at) {
-    return triggerBall(rt, parent, "Clock", "clock", at, {0.3f, 0.7f, 1, 1});
-}
-
-SceneObject* buildBomb(Runtime& rt, SceneObject* parent, Vec3 at) {
-    SceneObject* bomb = triggerBall(rt, parent, "Bomb", "bomb", {at.x, 0.6f, at.z}, {0.1f, 0.1f, 0.1f, 1});
-    // Child 0 is the armed bomb, child 1 the blast shown after a touch.
-    paint(rt.create("BombBody", bomb), PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f, 1});
-    SceneObject* blast = rt.create("BombBlast", bomb);
-    paint(blast, PrimitiveShape::Sphere, {2, 2, 2}, {1, 0.5f, 0.1f, 1});
-    blast->setActive(false);
-    return bomb;
-}
-
-SceneObject* buildHurdle(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment) {
-    SceneObject* h = block(rt, parent, "Hurdle", {o.x, 0, o.z}, {o.width, 0.9f, 0.4f}, {0.95f, 0.95f, 0.95f, 1});
-    h->tag = o.keep ? "CoinShow" : "hurdle";
-    return h;
-}
-
-SceneObject* buildClearingZone(Runtime& rt, SceneObject* parent, const CourseObject& o) {
-    SceneObject* zone = place(rt, parent, "ClearingZone", {o.x, 1, o.z});
-    auto* box = zone->add<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {o.width, 3, o.depth};
-    return zone;
-}
-
-SceneObject* buildSpinner(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env) {
-    SceneObject* s = place(rt, parent, "Spinner", {o.x, o.y, o.z});
-    paint(s, PrimitiveShape::Box, {o.width, 0.2f, 0.2f}, lookOf(env).line);
-    paint(rt.create("Blade", s), PrimitiveShape::Box, {0.2f, o.width, 0.2f}, lookOf(env).line);
-    return s;
+SceneObject* buildPickup(Runtime& rt, SceneObject* parent, CourseKind kind, Vec3 at, const CourseContext& ctx) {
+    switch (kind) {
+        case CourseKind::Coin: return buildCoinPrefab(rt, parent, at);
+        case CourseKind::Magnet:
+            // A magnet without the scene's zone would switch nothing on: left out.
+            return ctx.magnets ? buildMagnetPrefab(rt, parent, at, *ctx.magnets) : nullptr;
+        case CourseKind::Clock: return buildClockPrefab(rt, parent, at);
+        case CourseKind::Bomb: return buildBombPrefab(rt, parent, {at.x, kBombHeight, at.z});
+        default: return nullptr;
+    }
 }
 
 SceneObject* buildClosePassPost(Runtime& rt, SceneObject* parent, const CourseObject& o) {
@@ -198,18 +156,23 @@ SceneObject* buildVehicle(Runtime& rt, SceneObject* parent, const CourseObject& 
     return car;
 }
 
-SceneObject* buildCourseObject(Runtime& rt, SceneObject* parent, const CourseObject& o, Environment env) {
-    Vec3 at{o.x, o.y, o.z};
+SceneObject* buildCourseObject(Runtime& rt, SceneObject* parent, const CourseObject& o, const CourseContext& ctx) {
     switch (o.kind) {
-        case CourseKind::Obstacle: return buildObstacle(rt, parent, o, env);
-        case CourseKind::Ramp: return buildRamp(rt, parent, o, env);
-        case CourseKind::Coin: return buildCoin(rt, parent, at);
-        case CourseKind::Magnet: return buildMagnet(rt, parent, at);
-        case CourseKind::Clock: return buildClock(rt, parent, at);
-        case CourseKind::Bomb: return buildBomb(rt, parent, at);
-        case CourseKind::Hurdle: return buildHurdle(rt, parent, o, env);
-        case CourseKind::ClearingZone: return buildClearingZone(rt, parent, o);
-        case CourseKind::Spinner: return buildSpinner(rt, parent, o, env);
+        case CourseKind::Obstacle: return buildObstacle(rt, parent, o);
+        case CourseKind::Ramp: return buildRamp(rt, parent, o);
+        case CourseKind::Coin:
+        case CourseKind::Magnet:
+        case CourseKind::Clock:
+        case CourseKind::Bomb: return buildPickup(rt, parent, o.kind, {o.x, o.y, o.z}, ctx);
+        case CourseKind::Hurdle: {
+            HurdleOptions h;
+            h.width = o.width;
+            h.keep = o.keep;
+            return buildHurdlePrefab(rt, parent, {o.x, 0, o.z}, h);
+        }
+        case CourseKind::ClearingZone: return buildClearingZonePrefab(rt, parent, {o.x, 1, o.z}, {o.width, 3, o.depth});
+        case CourseKind::Spinner:
+            return buildSpinnerPrefab(rt, parent, {o.x, o.y, o.z}, o.spin, o.width, lookOf(ctx.environment).line);
         case CourseKind::ClosePassPost: return buildClosePassPost(rt, parent, o);
         case CourseKind::Vehicle: return buildVehicle(rt, parent, o);
         case CourseKind::Checkpoint:
@@ -225,19 +188,22 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
     SceneObject* road = place(rt, parent, name, {0, -0.5f, (z0 + z1) / 2});
     road->add<BoxCollider>()->size = {kRoadWidth, 1, len};
     paint(road, PrimitiveShape::Box, {kPaintedWidth, 1, len}, surface);
-    SceneObject* ground = rt.create("Ground", road);
-    ground->setLocalPosition({0, -0.02f, 0});
-    paint(ground, PrimitiveShape::Box, {60, 1, len}, look.ground);
     for (float x : {-kRoadHalfWidth, kRoadHalfWidth}) {
         SceneObject* line = rt.create("EdgeLine", road);
         line->setLocalPosition({x, 0.51f, 0});
         paint(line, PrimitiveShape::Box, {0.15f, 0.01f, len}, look.line);
     }
-    if (sceneryStep > 0) {
-        int i = 0;
-        for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, road, env, z, i++);
-    }
+    buildVerges(rt, road, z0, z1, env, sceneryStep);
     return road;
+}
+
+void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep) {
+    float len = z1 - z0;
+    SceneObject* ground = place(rt, parent, "Ground", {0, -0.52f, (z0 + z1) / 2});
+    paint(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(env).ground);
+    if (sceneryStep <= 0) return;
+    int i = 0;
+    for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);
 }
 
 void buildLight(Runtime& rt, Environment env) {

@@ -21,16 +21,15 @@ using game::GameManager;
 constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.88f};
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kGood{0.2f, 0.65f, 0.3f, 1};
-constexpr Color kBad{0.75f, 0.25f, 0.2f, 1};
 constexpr Color kControl{1, 1, 1, 0.35f};
 constexpr Color kGold{1.0f, 0.8f, 0.15f, 1};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTopLeft{0, 1};
-constexpr Vec2 kTopRight{1, 1};
-constexpr Vec2 kBottomLeft{0, 0};
-constexpr Vec2 kBottomRight{1, 0};
+using uib::kBottom;
+using uib::kBottomLeft;
+using uib::kBottomRight;
+using uib::kCenter;
+using uib::kTop;
+using uib::kTopLeft;
+using uib::kTopRight;
 constexpr Vec2 kBig{420, 110};
 constexpr Vec2 kIcon{120, 120};
 
@@ -74,7 +73,7 @@ void Screen::hud(SceneObject& canvas) {
     gm.gameplay = &gameplay;
     gm.HUD = &hud;
 
-    gm.levelno = &uib::label(hud, "LevelNo", "LEVEL: ", kTop, {400, 70}, {0, -60}, 44);
+    gm.levelno = &uib::label(hud, "LevelNo", "LEVEL: ", kTop, {400, 70}, {0, -255}, 44);
     SceneObject& hideText = uib::group(hud, "HideText", kTopLeft, {300, 60}, {170, -140});
     uib::label(hideText, "Label", "Progress", kCenter, {300, 60}, {}, 30);
     gm.hideText = &hideText;
@@ -84,12 +83,12 @@ void Screen::hud(SceneObject& canvas) {
     gm.CoillisionText = &uib::label(hud, "CollisionText", "", kTopRight, {260, 60}, {-170, -140}, 36);
     gm.Texts.push_back(&uib::label(hud, "CoinsText", ":0", kTopRight, {260, 70}, {-170, -60}, 44));
 
-    ui::Image& health = uib::image(hud, "HealthBar", kTop, {400, 24}, {0, -110}, kGood);
+    ui::Image& health = uib::image(hud, "HealthBar", kTop, {400, 24}, {0, -305}, kGood);
     health.type = ui::ImageType::Filled;
     health.setFillAmount(1);
     gm.playerHealth = &health;
 
-    ui::Image& track = uib::image(hud, "ProgressBar", kTop, {700, 18}, {0, -150}, {1, 1, 1, 0.3f});
+    ui::Image& track = uib::image(hud, "ProgressBar", kTop, {700, 18}, {0, -340}, {1, 1, 1, 0.3f});
     SceneObject& fill = obj(uib::image(*track.object(), "Fill", {0, 0.5f}, {700, 18}, {}, {0.95f, 0.75f, 0.2f, 1})
                             );
     ui::rectOf(fill).stretch();
@@ -126,14 +125,16 @@ void Screen::controls(SceneObject& canvas) {
     pedal->pointerDown.addOperation(out.rider, "OnPress");
     pedal->pointerUp.addOperation(out.rider, "OnRelease");
     accel.object()->add<input::DesktopKeys>()->keys = {input::Key::UpArrow, input::Key::W};
+    uib::label(*accel.object(), "Label", "GO", kCenter, {220, 260}, {}, 72);
 
     struct Steer {
         const char* name;
-        const char* sprite;
+        const char* arrow;
         float axis, x;
     };
-    for (Steer s : {Steer{"LeftButton", "arrow_left", -1, 130}, Steer{"RightButton", "arrow_right", 1, 360}}) {
-        ui::Image& img = uib::image(vpd, s.name, kBottomLeft, {200, 200}, {s.x, 150}, kControl, s.sprite);
+    for (Steer s : {Steer{"LeftButton", "<", -1, 130}, Steer{"RightButton", ">", 1, 360}}) {
+        ui::Image& img = uib::image(vpd, s.name, kBottomLeft, {200, 200}, {s.x, 150}, kControl, "round");
+        uib::label(*img.object(), "Arrow", s.arrow, kCenter, {200, 200}, {}, 110);
         auto* emu = img.object()->add<input::ButtonEmulator>();
         emu->axis = "Horizontal";
         emu->axisValue = s.axis;
@@ -191,7 +192,7 @@ SceneObject& Screen::rewardPanel(SceneObject& canvas) {
 }
 
 SceneObject& Screen::rateUsPanel(SceneObject& canvas) {
-    SceneObject& p = uib::panel(canvas, "RateUsPanel", kPanel, false);
+    SceneObject& p = uib::panel(canvas, "RateUsHandler", kPanel, false);
     auto* rate = p.add<game::RateUsHandler>();
     uib::label(p, "Title", "ENJOYING THE RIDE?", kTop, {1200, 120}, {0, -160}, 64);
     SceneObject& pack = uib::group(p, "StarsPack", kCenter, {1100, 160}, {0, 80});

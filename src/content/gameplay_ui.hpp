@@ -12,7 +12,7 @@
 //              "ProgressBar" "TimerBtn" "TimerText" "PauseButton" "BellButton"
 //              "InnerViewButton" "OuterViewButton"
 //   controls   "VPD-Panel" "Accelerator" "LeftButton" "RightButton" "HandleBtn" "TiltBtn"
-//   panels     "PausePanel" "FailPanel" "LevelCompletePanel" "CrashPanel" "RateUsPanel"
+//   panels     "PausePanel" "FailPanel" "LevelCompletePanel" "CrashPanel" "RateUsHandler"
 //              "RewardPanel" "RevivePanel" "ControllerPanel" "Fade" "TutorialPanel"
 //   buttons    "ResumeButton" "PauseRestartButton" "PauseMenuButton" "PauseBikeButton"
 //              "FailRestartButton" "FailMenuButton" "FailSkipButton"

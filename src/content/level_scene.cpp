@@ -68,12 +68,11 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     SceneObject* bike = rig.bicycle.root;
     const float finishZ = course.finish().z;
     const Color surface = lookOf(course.environment).road;
+    const CourseContext ctx{course.environment, &rig.magnets};
 
     // The road: one stretch, or the recycled pool (the bonus levels swap in their road kinds).
     if (roadKinds) {
-        RoadPoolOptions pool;
-        pool.lengthNeeded = course.length + kRoadAhead;
-        buildRoadPool(rt, *roadKinds, bike, course.environment, pool);
+        buildRoadPool(rt, *roadKinds, bike, ctx, {});
     } else {
         buildRoadStretch(rt, nullptr, "Road", -kRoadBehind, course.length + kRoadAhead, course.environment, surface,
                          kSceneryStep);
@@ -87,7 +86,7 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     root->setActive(false);
     gm.Levels.assign(kLevelCount + 1, Ref<SceneObject>(unbuilt));
     gm.Levels[course.level] = root;
-    for (const CourseObject& o : course.objects) buildCourseObject(rt, root, o, course.environment);
+    for (const CourseObject& o : course.objects) buildCourseObject(rt, root, o, ctx);
 
     // Where each level leads: the next level's scene; the last one back to the menu.
     gm.NextToLoad.assign(kLevelCount + 1, kMenuScene);
@@ -98,10 +97,6 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     // Finish line and checkpoint.
     SceneObject* finish = gate(rt, "FinishPoint", finishZ, {0.95f, 0.95f, 0.95f, 1});
     finish->add<FinishPoint>();
-    gm.cams[0]->setPosition({8, 3, finishZ - 12});
-    gm.cams[0]->lookAt(Vec3{0, 1, finishZ});
-    gm.cams[2]->setPosition({-6, 2.5f, finishZ + 14});
-    gm.cams[2]->lookAt(Vec3{0, 1, finishZ + 4});
 
     const float checkZ = course.checkpoint() ? course.checkpoint()->z : finishZ / 2;
     SceneObject* cpObj = gate(rt, "CheckPoint", checkZ, {0.2f, 0.7f, 1, 1});

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/course_builder.hpp"
-#include "content/scene_glue.hpp"
 #include "game/ads/time_count.hpp"
 #include "game/levels/game_manager.hpp"
 #include "game/levels/timer.hpp"
@@ -15,26 +14,11 @@
 #include "platform/visual/renderer.hpp"
 
 namespace vr::content {
-namespace {
-
-visual::Camera* camera(Runtime& rt, const char* name, SceneObject* parent, Vec3 local, Vec3 euler, Color sky) {
-    SceneObject* o = rt.create(name, parent);
-    o->setLocalPosition(local);
-    o->setLocalEulerAngles(euler);
-    auto* cam = o->add<visual::Camera>();
-    cam->clearFlags = visual::ClearFlags::SolidColor;
-    cam->backgroundColor = sky;
-    return cam;
-}
-
-}  // namespace
-
 RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     using namespace game;
     RideRig rig;
     physics::install(rt);
     buildLight(rt, options.environment);
-    const Color sky = lookOf(options.environment).sky;
 
     rig.bicycle = buildBicycle(rt);
     SceneObject* bike = rig.bicycle.root;
@@ -44,20 +28,16 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     trail->startColor = {1, 1, 1, 0.6f};
     if (options.heldByConstraints) bike->get<RigidBody>()->setConstraints(RigidbodyConstraints::FreezeAll);
 
-    // Cameras: the rig chases the rider; the outer view "Camera" (which an
-    // obstacle hit drifts forward) carries finish rig 1.
-    SceneObject* cameraRig = rig.cameraRig = rt.create("CameraRig");
-    auto* chase = cameraRig->add<ChaseMount>();
-    chase->target = bike;
-    chase->offset = {0, 3.2f, -7.5f};
-    visual::Camera* outer = camera(rt, "Camera", cameraRig, {}, {}, sky);
-    outer->object()->tag = "MainCamera";
-    visual::Camera* inner = camera(rt, "InnerCamera", cameraRig, {0, -1.2f, 5.5f}, {}, sky);
-    inner->object()->setActive(false);
-    SceneObject* finish0 = camera(rt, "FinishCam0", nullptr, {}, {}, sky)->object();
-    SceneObject* finish1 = camera(rt, "FinishCam1", outer->object(), {4, -1, 6}, {10, -30, 0}, sky)->object();
-    SceneObject* finish2 = camera(rt, "FinishCam2", nullptr, {}, {}, sky)->object();
-    for (SceneObject* c : {finish0, finish1, finish2}) c->setActive(false);
+    rig.magnets = buildMagnetZonePrefab(rt, bike);
+    rig.cameras = buildCameraRigs(rt, *bike);
+    if (options.environment == Environment::Night)
+        for (visual::Camera* cam : {rig.cameras.outerCamera, rig.cameras.innerCamera,
+                                    rig.cameras.finish[0]->get<visual::Camera>(),
+                                    rig.cameras.finish[1]->get<visual::Camera>(),
+                                    rig.cameras.finish[2]->get<visual::Camera>()}) {
+            cam->clearFlags = visual::ClearFlags::SolidColor;
+            cam->backgroundColor = lookOf(options.environment).sky;
+        }
 
     // The level controller and its timer (GameManager first: the timer reads its level).
     SceneObject* gmObj = rt.create("GameManager");
@@ -66,8 +46,7 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     auto* timer = gmObj->add<Timer>();
     for (const char* c : {"bell", "camera", "click", "crash", "clock"}) gm->audioClip.push_back(audio::clip(c));
     gm->JumpSounds.push_back(audio::clip("ramp"));
-    gm->CameraView = {inner, outer};
-    gm->cams = {finish0, finish1, finish2};
+    assignCameraRigs(*gm, rig.cameras);
     for (int i = 0; i < 2; ++i) {
         SceneObject* fx = rt.create("CameraEffect" + std::to_string(i));
         fx->setActive(false);

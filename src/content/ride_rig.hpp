@@ -1,19 +1,22 @@
 #pragma once
 // What every gameplay scene (level or endless) holds around the course: the
-// physics world, the light, the bicycle prefab with its trail, the camera rig
-// (inner and outer views and the finish-line rigs), "GameManager" with the
-// level Timer and its sounds and effects, the screen, "TutorialManager" and
-// "TimeCount".
+// physics world, the light, the bicycle prefab with its trail and the coin
+// magnet's zone, the camera rigs (inner and outer views and the finish-line
+// cameras), "GameManager" with the level Timer and its sounds and effects,
+// the screen, "TutorialManager" and "TimeCount".
 #include "content/course.hpp"
 #include "content/gameplay_ui.hpp"
 #include "content/prefabs/bicycle_prefab.hpp"
+#include "content/prefabs/camera_rigs.hpp"
+#include "content/prefabs/pickups_prefabs.hpp"
 
 namespace vr::content {
 
 struct RideRig {
     Bicycle bicycle;
     GameplayScreen screen;
-    SceneObject* cameraRig = nullptr;  // follows the rider
+    CameraRigs cameras;
+    MagnetZone magnets;  // what every magnet of the scene switches on
 };
 
 struct RideRigOptions {

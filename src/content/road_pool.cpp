@@ -1,22 +1,16 @@
 #include "content/road_pool.hpp"
 
-#include <algorithm>
+#include <optional>
 
-#include "content/course_builder.hpp"
-#include "game/core/keys.hpp"
-#include "platform/store/progress_store.hpp"
+#include "content/prefabs/endless_prefabs.hpp"
+#include "game/endless/road_pooling.hpp"
+#include "platform/physics/layers.hpp"
 
 namespace vr::content {
 namespace {
 
 constexpr float kFirstSegmentZ = -30;  // the chain starts behind the start line
-constexpr int kBonusKinds = 4;
-
-bool bonusLevel() {
-    const ProgressStore& store = ProgressStore::instance();
-    int level = store.getInt(keys::Levels, 1);
-    return store.getString(keys::Mode).find(keys::ModeLevels) != std::string::npos && (level == 5 || level == 13);
-}
+constexpr float kSceneryStep = 20;
 
 Environment sceneryLook(Scenery s, Environment fallback) {
     switch (s) {
@@ -29,48 +23,64 @@ Environment sceneryLook(Scenery s, Environment fallback) {
     return fallback;
 }
 
-// One segment of a road kind starting at z0, with the kind's pickups on it.
-SceneObject* segment(Runtime& rt, SceneObject* parent, const RoadKindData& kind, float z0, Environment env,
-                     int extraBombs) {
-    float step = kind.scenery == Scenery::None ? 0 : 20;
-    SceneObject* road = buildRoadStretch(rt, parent, "RoadSegment", z0, z0 + kind.length,
-                                         sceneryLook(kind.scenery, env), kind.surface, step);
-    road->name = "Road " + kind.name;
-    for (const RoadPickup& p : kind.pickups) {
-        Vec3 at{p.x, 1, z0 + p.z};
-        switch (p.kind) {
-            case CourseKind::Coin: buildCoin(rt, road, at); break;
-            case CourseKind::Magnet: buildMagnet(rt, road, at); break;
-            case CourseKind::Clock: buildClock(rt, road, at); break;
-            case CourseKind::Bomb: buildBomb(rt, road, at); break;
-            default: break;
-        }
-    }
-    for (int i = 0; i < extraBombs; ++i) {
+// What a segment template is built from; its clones are built again from it.
+struct SegmentRecipe {
+    RoadKindData kind;
+    Environment environment;
+    std::optional<MagnetZone> magnets;
+    int extraBombs;
+};
+
+// The pool's segment of one kind (near end at z = kFirstSegmentZ): the road
+// prefab's measured asphalt, with the kind's verges, scenery and pickups on it.
+SceneObject* buildSegment(Runtime& rt, const SegmentRecipe& r) {
+    RoadSegmentOptions seg;
+    seg.name = "Road " + r.kind.name;
+    seg.position = {0, 0, kFirstSegmentZ};
+    seg.length = r.kind.length;
+    seg.color = r.kind.surface;
+    SceneObject* road = buildRoadSegment(rt, seg);
+    const Environment look = sceneryLook(r.kind.scenery, r.environment);
+    float step = r.kind.scenery == Scenery::None ? 0 : kSceneryStep;
+    buildVerges(rt, road, kFirstSegmentZ, kFirstSegmentZ + r.kind.length, look, step);
+
+    CourseContext ctx{r.environment, r.magnets ? &*r.magnets : nullptr};
+    for (const RoadPickup& p : r.kind.pickups)
+        buildPickup(rt, road, p.kind, {p.x, 1, kFirstSegmentZ + p.z}, ctx);
+    for (int i = 0; i < r.extraBombs; ++i) {
         // Spread across the lanes and along the segment, clear of its start.
         float x = -3.0f + static_cast<float>((i * 3) % 4) * 2.0f;
-        float z = kind.length * (0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(extraBombs + 1));
-        buildBomb(rt, road, {x, 0.6f, z0 + z});
+        float z = r.kind.length * (0.3f + 0.5f * static_cast<float>(i + 1) / static_cast<float>(r.extraBombs + 1));
+        buildPickup(rt, road, CourseKind::Bomb, {x, 0, kFirstSegmentZ + z}, ctx);
     }
+    road->prefab = [r](Runtime& r2, SceneObject* parent) {
+        SceneObject* copy = buildSegment(r2, r);
+        if (parent) copy->setParent(parent, false);
+        return copy;
+    };
     return road;
 }
 
 }  // namespace
 
-SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference, Environment env,
-                           const RoadPoolOptions& options) {
-    std::vector<RoadKindData> laid = kinds.roadKinds;
-    if (bonusLevel()) std::copy_n(kinds.bonusRoadKinds.begin(), kBonusKinds, laid.begin());
-
-    SceneObject* pool = rt.create("RoadPooling");
-    (void)reference;  // the pool measures against the rider once its behaviour is placed
-    SceneObject* all = rt.create("All Roads", pool);
-    float z = kFirstSegmentZ;
-    for (size_t i = 0; z < options.lengthNeeded; ++i) {
-        const RoadKindData& kind = laid[i % laid.size()];
-        segment(rt, all, kind, z, env, options.extraBombs);
-        z += kind.length;
-    }
+game::RoadPooling* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference,
+                                 const CourseContext& ctx, const RoadPoolOptions& options) {
+    auto* pool = rt.create("RoadPooling")->add<game::RoadPooling>();
+    pool->reference = reference;
+    pool->roadAmountInPool = options.copies;
+    pool->asphaltLayer = layers::bit(kAsphaltLayer);
+    std::optional<MagnetZone> magnets;
+    if (ctx.magnets) magnets = *ctx.magnets;
+    auto templates = [&](const std::vector<RoadKindData>& list, List<game::RoadPooling::RoadObjects>& into) {
+        for (const RoadKindData& kind : list) {
+            // Templates wait out of sight; the pool's clones are the road.
+            SceneObject* t = buildSegment(rt, {kind, ctx.environment, magnets, options.extraBombs});
+            t->setActive(false);
+            into.push_back({t});
+        }
+    };
+    templates(kinds.roadKinds, pool->roadObjects);
+    templates(kinds.bonusRoadKinds, pool->BonusRoadobjects);
     return pool;
 }
 

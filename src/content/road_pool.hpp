@@ -1,22 +1,26 @@
 #pragma once
 // The recycled road of the endless scenes and of the bonus levels: the
-// "RoadPooling" object with the road kinds of data/roads.json as segment
-// templates; on levels 5 and 13 the first four kinds are the bonus kinds.
-// Each segment carries its kind's pickups, so they come round again with it.
-//
-// Until the road pool's own behaviour is placed, the chain is laid once and
-// long enough for `lengthNeeded` metres.
+// "RoadPooling" object with one segment template per road kind of
+// data/roads.json, and the four bonus kinds that replace the first four on
+// levels 5 and 13 (the pool swaps them itself). Each template carries its
+// kind's pickups and scenery, so every clone does and they come round again
+// with it.
 #include "content/course.hpp"
+#include "content/course_builder.hpp"
 #include "platform/runtime/runtime.hpp"
+
+namespace vr::game {
+class RoadPooling;
+}
 
 namespace vr::content {
 
 struct RoadPoolOptions {
-    float lengthNeeded = 3000;  // metres of road ahead of the start
-    int extraBombs = 0;         // more bombs on every segment (the Bomb mode)
+    int copies = 3;      // copies of the whole set of kinds in the chain
+    int extraBombs = 0;  // more bombs on every segment (the Bomb mode)
 };
 
-SceneObject* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference, Environment env,
-                           const RoadPoolOptions& options);
+game::RoadPooling* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObject* reference,
+                                 const CourseContext& ctx, const RoadPoolOptions& options);
 
 }  // namespace vr::content

@@ -14,6 +14,7 @@
 #include "game/ads/admob_manager.hpp"
 #include "game/analytics/analytics_tracker.hpp"
 #include "game/core/keys.hpp"
+#include "game/endless/game_play_handler.hpp"
 #include "game/levels/game_manager.hpp"
 #include "game/levels/timer.hpp"
 #include "game/offers/reward_offer_manager.hpp"
@@ -84,6 +85,17 @@ TEST_F(GameScenesTest, SplashCreatesTheLaunchManagersOnce) {
     EXPECT_EQ(rt.findBehaviours<game::RewardOfferManager>().size(), 1u);
 }
 
+TEST_F(GameScenesTest, ControllersSitOnObjectsNamedAfterTheirClass) {
+    rt.loadScene(kMenuScene);
+    frame();
+    for (const char* name : {"MainMenu", "UI_Manager", "StoreHandler", "Sound", "PrivacyPolicy", "ShareGameLink"})
+        EXPECT_NE(rt.findIncludingInactive(name), nullptr) << name;
+    openLevel(8);
+    for (const char* name : {"GameManager", "FinishPoint", "CheckPoint", "TutorialManager", "TimeCount",
+                             "RateUsHandler", "RewardOfferManager"})
+        EXPECT_NE(rt.findIncludingInactive(name), nullptr) << name;
+}
+
 TEST_F(GameScenesTest, LevelSceneHoldsItsCourseAndLeadsToTheNextLevel) {
     std::string error;
     auto course = loadCourse(7, error);
@@ -135,8 +147,9 @@ TEST_F(GameScenesTest, BonusLevelsRideTheRoadPoolWithTheBonusKinds) {
         bool bonus = n != 6;
         EXPECT_EQ(rt.find("RoadPooling") != nullptr, bonus) << n;
         if (!bonus) continue;
-        EXPECT_NE(rt.find(("Road " + roads->bonusRoadKinds[0].name).c_str()), nullptr) << n;
-        EXPECT_EQ(rt.find(("Road " + roads->roadKinds[0].name).c_str()), nullptr) << n;
+        // The pool's clones are the road; the templates wait out of sight.
+        EXPECT_NE(rt.find("Road " + roads->bonusRoadKinds[0].name + "(Clone)"), nullptr) << n;
+        EXPECT_EQ(rt.find("Road " + roads->roadKinds[0].name + "(Clone)"), nullptr) << n;
     }
 }
 
@@ -147,6 +160,9 @@ TEST_F(GameScenesTest, LastLevelHasNoNext) {
 }
 
 TEST_F(GameScenesTest, EndlessScenesRunTheLevelControllerWithATimerCountingUp) {
+    std::string error;
+    auto roads = loadRoadKinds(error);
+    ASSERT_TRUE(roads) << error;
     for (int mode = 0; mode < kEndlessModeCount; ++mode) {
         store().setString(keys::Mode, "EndlessBomb");
         store().setInt(keys::Levels, 1);
@@ -155,6 +171,9 @@ TEST_F(GameScenesTest, EndlessScenesRunTheLevelControllerWithATimerCountingUp) {
         EXPECT_EQ(rt.sceneName(), kEndlessSceneNames[static_cast<size_t>(mode)]);
         for (const char* name : {"GameManager", "GamePlayHandler", "TrafficPooling", "RoadPooling", "rigid_bike"})
             EXPECT_NE(rt.find(name), nullptr) << name;
+        EXPECT_EQ(game::GamePlayHandler::Instance()->mode, static_cast<game::GamePlayHandler::Mode>(mode));
+        EXPECT_NE(rt.find("Road " + roads->roadKinds[0].name + "(Clone)"), nullptr);
+        EXPECT_EQ(rt.find("Opponent") != nullptr, mode == 2) << "the time attack has an opponent";
         EXPECT_FALSE(active("ProgressBar")) << "the progress bar is hidden in endless runs";
     }
     // The Bomb mode carries more bombs than the others.

@@ -89,6 +89,17 @@ bool OffscreenTest::load(const std::string& scene, int frames) {
     return true;
 }
 
+bool OffscreenTest::fastForward(double seconds, const std::function<bool()>& until, double fps) {
+    rt_->removeSystem(renderer_.get());
+    bool held = false;
+    for (int i = 0; i < static_cast<int>(seconds * fps) && !held; ++i) {
+        rt_->frame(1.0 / fps);
+        held = until && until();
+    }
+    rt_->addSystem(renderer_.get());
+    return held;
+}
+
 Picture OffscreenTest::shoot() {
     rt_->frame(1.0 / 60.0);  // draws through the renderer at frame step 8
     return {renderer_->readPixels()};

@@ -4,6 +4,7 @@
 // helpers that read colours out of the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,8 @@ protected:
     // Loads a scene by name (false when it does not exist) and runs frames.
     bool load(const std::string& scene, int frames = 2);
     Picture shoot();
+    // Runs frames without drawing them (fast), until `until` holds or the time is up; whether it held.
+    bool fastForward(double seconds, const std::function<bool()>& until = {}, double fps = 50);
 
     // One GL context for the whole test program, never torn down: closing
     // the last offscreen window makes Mesa leak on its way out.
