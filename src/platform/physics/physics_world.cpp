@@ -684,10 +684,29 @@ void WorldImpl::queueExits(ColliderRecord* c) {
         e.b = it->rb->collider;
         e.trigger = it->trigger;
         e.phase = 2;
-        pendingExits.push_back(std::move(e));
+        // The body is still inside through another of its colliders: no exit yet.
+        bool stillInside = it->trigger && inGroup(pairs, triggerGroup(it->ra, it->rb), &*it);
+        if (!stillInside) pendingExits.push_back(std::move(e));
         it = pairs.erase(it);
         debugDirty = true;
     }
+}
+
+WorldImpl::TriggerGroup WorldImpl::triggerGroup(const ColliderRecord* a, const ColliderRecord* b) {
+    // A trigger volume stands for itself; a solid collider for its body.
+    auto side = [](const ColliderRecord* c) -> uint64_t {
+        if (c->key.trigger || !c->body) return c->id;
+        const RigidBody* rb = c->body->rb;
+        return (uint64_t{1} << 63) | (uint64_t{rb->slot()} << 32) | rb->generation();
+    };
+    uint64_t x = side(a), y = side(b);
+    return x < y ? TriggerGroup{x, y} : TriggerGroup{y, x};
+}
+
+bool WorldImpl::inGroup(const std::vector<Pair>& list, const TriggerGroup& g, const Pair* except) {
+    for (const Pair& p : list)
+        if (&p != except && p.trigger && triggerGroup(p.ra, p.rb) == g) return true;
+    return false;
 }
 
 namespace {
@@ -813,10 +832,20 @@ void WorldImpl::dispatch() {
     std::vector<PendingEvent>& events = scratchEvents;
     events.clear();
     auto key = [](const Pair& p) { return (static_cast<uint64_t>(p.a) << 32) | p.b; };
+    emittedGroups.clear();
     auto event = [&](const Pair& p, int phase) {
         ColliderRecord* a = p.ra;
         ColliderRecord* b = p.rb;
         if (!listens(*a) && !listens(*b)) return;
+        if (p.trigger) {
+            // One call per group: enter when the group was not inside before,
+            // exit when none of it is inside now, one stay a step.
+            TriggerGroup g = triggerGroup(a, b);
+            if (std::find(emittedGroups.begin(), emittedGroups.end(), g) != emittedGroups.end()) return;
+            if (phase == 0 && inGroup(pairs, g)) return;
+            if (phase == 2 && inGroup(nextPairs, g)) return;
+            emittedGroups.push_back(g);
+        }
         PendingEvent e;
         e.a = a->collider;
         e.b = b->collider;
