@@ -45,16 +45,8 @@ const char* windowUsage() {
            "  --scene NAME      start in this scene (name or index) instead of the splash\n";
 }
 
-int parseWindowOption(const std::vector<std::string>& args, size_t& i, WindowOptions& o, std::string& error) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return false;
-        }
-        v = args[++i];
-        return true;
-    };
+int parseWindowOption(const std::string& a, const std::function<bool(std::string&)>& value, WindowOptions& o,
+                      std::string& error) {
     std::string v;
     if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--no-vsync") o.vsync = false;
