@@ -120,6 +120,8 @@ public:
         rt.removeSystem(&renderer_);
         rt_ = &rt;
     }
+    // The renderer lets go of its GL objects with the context still there.
+    ~OffscreenCapture() override { render::keepUntilExit(std::move(window_)); }
     bool save(const std::string& path) override {
         // Drawn as the desktop window would show it: its size, 160 dots per inch.
         device::Device& d = device::Device::of(*rt_);
@@ -337,6 +339,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
     sound.setBackend(nullptr);
+    render::keepUntilExit(std::move(window));
     return status;
 }
 
