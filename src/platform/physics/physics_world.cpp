@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <typeinfo>
@@ -86,6 +87,22 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     bool t0 = false, t1 = false;
     if (!side(p0, b0, t0) || !side(p1, b1, t1)) return false;
     if (b0 == b1) return false;  // the same body, or both static
+    // The layer matrix: a body stands for the layers of all its solids.
+    auto layersOf = [](btBroadphaseProxy* p) {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        int mask = 0;
+        if (BodyRecord* b = asBody(o)) {
+            for (const ColliderRecord* c : b->solids) mask |= layers::bit(c->collider->object()->layer);
+        } else if (ColliderRecord* c = asCollider(o)) {
+            mask = layers::bit(c->collider->object()->layer);
+        }
+        return mask;
+    };
+    const unsigned l1 = static_cast<unsigned>(layersOf(p1));
+    bool touch = false;
+    for (unsigned l0 = static_cast<unsigned>(layersOf(p0)); l0 && !touch; l0 &= l0 - 1)
+        touch = (static_cast<unsigned>(layers::collisionMask(std::countr_zero(l0))) & l1) != 0;
+    if (!touch) return false;
     if (t0 || t1) return true;
     return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
 }
