@@ -92,10 +92,7 @@ ScenePass::ScenePass() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
-    Image w;
-    w.width = w.height = 1;
-    w.rgba = {255, 255, 255, 255};
-    white_ = uploadTexture(w, true, false);
+    white_ = whiteTexture();
 }
 
 ScenePass::~ScenePass() {

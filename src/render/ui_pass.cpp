@@ -30,10 +30,7 @@ UiPass::UiPass(FontAtlas& fonts) : fonts_(fonts) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, kind)));
     glBindVertexArray(0);
-    Image w;
-    w.width = w.height = 1;
-    w.rgba = {255, 255, 255, 255};
-    white_ = uploadTexture(w, false, false);
+    white_ = whiteTexture();
 }
 
 UiPass::~UiPass() {
