@@ -112,7 +112,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.dataRoot = v;
-        } else if (int taken = parseWindowOption(args, i, o.window, error)) {
+        } else if (int taken = parseWindowOption(a, value, o.window, error)) {
             if (taken < 0) return false;
         } else {
             error = "unknown argument \"" + a + "\"";

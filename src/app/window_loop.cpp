@@ -45,16 +45,8 @@ const char* windowUsage() {
            "  --scene NAME      start in this scene (name or index) instead of the splash\n";
 }
 
-int parseWindowOption(const std::vector<std::string>& args, size_t& i, WindowOptions& o, std::string& error) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return false;
-        }
-        v = args[++i];
-        return true;
-    };
+int parseWindowOption(const std::string& a, const std::function<bool(std::string&)>& value, WindowOptions& o,
+                      std::string& error) {
     std::string v;
     if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--no-vsync") o.vsync = false;
@@ -128,6 +120,8 @@ public:
         rt.removeSystem(&renderer_);
         rt_ = &rt;
     }
+    // The renderer lets go of its GL objects with the context still there.
+    ~OffscreenCapture() override { render::keepUntilExit(std::move(window_)); }
     bool save(const std::string& path) override {
         // Drawn as the desktop window would show it: its size, 160 dots per inch.
         device::Device& d = device::Device::of(*rt_);
@@ -345,6 +339,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
     sound.setBackend(nullptr);
+    render::keepUntilExit(std::move(window));
     return status;
 }
 

@@ -70,6 +70,13 @@ GLuint uploadTexture(const Image& img, bool repeat, bool mipmaps) {
     return t;
 }
 
+GLuint whiteTexture() {
+    Image w;
+    w.width = w.height = 1;
+    w.rgba = {255, 255, 255, 255};
+    return uploadTexture(w, true, false);
+}
+
 void drainGlErrors(const char* where) {
     GLenum e = glGetError();
     if (e == GL_NO_ERROR) return;

@@ -92,10 +92,7 @@ ScenePass::ScenePass() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
-    Image w;
-    w.width = w.height = 1;
-    w.rgba = {255, 255, 255, 255};
-    white_ = uploadTexture(w, true, false);
+    white_ = whiteTexture();
 }
 
 ScenePass::~ScenePass() {
@@ -400,6 +397,13 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     if (!ok() || width <= 0 || height <= 0) return;
     collect(rt);
     updateTrails(rt);
+    // Fresh storage for this frame's instances; rewriting what queued draws
+    // still read would make the driver finish them first.
+    size_t need = items_.size() * kInstanceFloats * sizeof(float) * 2 + 4096;
+    instanceCapacity_ = std::max(need, instanceCapacity_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    instanceUsed_ = 0;
     Lighting light = lighting(rt);
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
     glDisable(GL_SCISSOR_TEST);
@@ -551,11 +555,15 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = scratch_.size() * sizeof(float);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    if (instanceUsed_ + bytes > instanceCapacity_) {
+        // More cameras than the frame's storage was sized for: new storage (queued draws keep the old).
+        instanceCapacity_ = std::max(bytes * 2, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        instanceUsed_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
+    const size_t base = instanceUsed_;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(base), static_cast<GLsizeiptr>(bytes), scratch_.data());
+    instanceUsed_ += bytes;
 
     const GLsizei stride = kInstanceFloats * sizeof(float);
     GLuint current = 0;
@@ -571,7 +579,9 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         }
         glBindVertexArray(a->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        auto off = [&](int floats) { return reinterpret_cast<void*>((i * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float)); };
+        auto off = [&](int floats) {
+            return reinterpret_cast<void*>(base + (i * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float));
+        };
         for (int c = 0; c < 4; ++c) glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, stride, off(c * 4));
         for (int c = 0; c < 3; ++c) glVertexAttribPointer(static_cast<GLuint>(7 + c), 3, GL_FLOAT, GL_FALSE, stride, off(16 + c * 3));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, off(25));

@@ -54,6 +54,11 @@ private:
     std::string driver_;
 };
 
+// Hides the window and keeps it, with its GL driver, until the process ends:
+// closing the last GL window makes Mesa leak on its way out, which the
+// sanitizer builds would report.
+void keepUntilExit(std::unique_ptr<Window> w);
+
 // Whether a real display can be reached: an X or Wayland session, or a video
 // driver named in SDL_VIDEODRIVER.
 bool displayAvailable();

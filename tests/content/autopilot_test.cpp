@@ -2,7 +2,6 @@
 // happens; levels 1 to 3 here, all twenty in the long-labelled ctest tests.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,12 +56,12 @@ TEST(Autopilot, CompletesTheFirstThreeLevelsWithinTheirTimeLimits) {
         EXPECT_TRUE(run.said("panel shown: level complete"));
         EXPECT_EQ(run.said("panel shown: start (held start)"), n == 3);
         // From level 2 on the timer runs; the finish reports the seconds left.
-        std::smatch m;
+        const std::string said = "finish crossed with ";
         bool found = false;
         for (const auto& l : run.lines)
-            if (std::regex_search(l, m, std::regex("finish crossed with (-?[0-9]+) s left"))) {
+            if (size_t at = l.find(said); at != std::string::npos) {
                 found = true;
-                EXPECT_GE(std::stoi(m[1]), 0) << l;
+                EXPECT_GE(std::stoi(l.substr(at + said.size())), 0) << l;
             }
         EXPECT_EQ(found, n >= 2) << transcript(run);
     }

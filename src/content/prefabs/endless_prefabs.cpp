@@ -1,5 +1,6 @@
 #include "content/prefabs/endless_prefabs.hpp"
 
+#include "content/prefabs/mesh_helpers.hpp"
 #include "game/endless/check_road.hpp"
 #include "game/endless/traffic_car.hpp"
 #include "platform/physics/physics.hpp"
@@ -12,9 +13,9 @@ namespace {
 constexpr float kRoadThickness = 0.2f;
 // The body box reaches just into the road: the rider's near-miss rays run at
 // road level. Its height is held, so the overlap never pushes it up.
-// The body box floats just above the road: a box reaching into the road
-// would catch on the front face of every next segment.
-constexpr float kBodyClearance = 0.05f;
+// The body box reaches a little into the road, as the rider's near-miss rays
+// run at road level; vehicles and road never touch (see trafficLayers).
+constexpr float kBodyClearance = -0.05f;
 
 SceneObject* part(Runtime& rt, const char* name, SceneObject* parent, Vec3 localPosition) {
     SceneObject* o = rt.create(name, parent);
@@ -22,17 +23,19 @@ SceneObject* part(Runtime& rt, const char* name, SceneObject* parent, Vec3 local
     return o;
 }
 
-visual::MeshRenderer* mesh(SceneObject* o, visual::PrimitiveShape shape, Vec3 size, Color color, Vec3 center = {}) {
-    auto* r = o->add<visual::MeshRenderer>();
-    r->shape = shape;
-    r->localSize = size;
-    r->localCenter = center;
-    r->sharedMaterial = visual::makeMaterial(o->name, color);
-    return r;
-}
-
 void ensureAsphaltLayer() {
     if (layers::layerToName(kAsphaltLayer) != kAsphaltLayerName) layers::define(kAsphaltLayer, kAsphaltLayerName);
+}
+
+// Vehicles hold their own height, so the road needs no contact with them;
+// their look-ahead volumes look out for the rider only. Fewer pairs for the
+// physics to solve, and no vehicle catching on the edge of a segment.
+void trafficLayers() {
+    ensureAsphaltLayer();
+    layers::ignoreCollision(kTrafficCarLayer, kAsphaltLayer);
+    layers::ignoreCollision(kTrafficCarVolumeLayer, kAsphaltLayer);
+    layers::ignoreCollision(kTrafficCarVolumeLayer, kTrafficCarLayer);
+    layers::ignoreCollision(kTrafficCarVolumeLayer, kTrafficCarVolumeLayer);
 }
 
 // A static slab from z = 0 to length with its top at y = 0.
@@ -47,6 +50,7 @@ SceneObject* slab(Runtime& rt, SceneObject* parent, float width, float length, C
 }  // namespace
 
 SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options) {
+    trafficLayers();
     SceneObject* car = rt.create(options.name);
     car->tag = kTrafficCarTag;
     car->layer = kTrafficCarLayer;
@@ -100,18 +104,17 @@ SceneObject* buildRoadSegment(Runtime& rt, const RoadSegmentOptions& options) {
     const float w = options.width, l = options.length;
     slab(rt, segment, w, l, options.color);  // first renderer: it seeds the measured length
 
-    // Dashed lane lines between the lanes, inside the segment.
+    // One line between each two lanes: a segment stays a handful of meshes.
     const Color paint{0.92f, 0.92f, 0.88f};
     for (int lane = 1; lane < options.lanes; ++lane) {
         const float x = -w / 2 + w * static_cast<float>(lane) / static_cast<float>(options.lanes);
-        for (float z = 2; z + 3 <= l; z += 8) {
-            SceneObject* dash = part(rt, "LaneLine", segment, {x, 0.01f, z + 1.5f});
-            mesh(dash, visual::PrimitiveShape::Box, {0.15f, 0.02f, 3}, paint);
-        }
+        SceneObject* line = part(rt, "LaneLine", segment, {x, 0.01f, l / 2});
+        mesh(line, visual::PrimitiveShape::Box, {0.15f, 0.02f, l - 1}, paint);
     }
     if (options.shoulders) {
         for (float side : {-1.0f, 1.0f}) {
             SceneObject* kerb = part(rt, "Kerb", segment, {side * (w / 2 + 0.25f), 0.15f, l / 2});
+            kerb->layer = kAsphaltLayer;
             mesh(kerb, visual::PrimitiveShape::Box, {0.5f, 0.3f, l}, Color{0.6f, 0.6f, 0.6f});
             kerb->add<BoxCollider>()->size = {0.5f, 0.3f, l};
         }
