@@ -7,7 +7,8 @@
 # Usage: scripts/bench.sh [--cpu N] [--quick] [--only NAME]
 #   --cpu N      the core to run on (default: the last one)
 #   --quick      one repetition of each benchmark instead of five
-#   --only NAME  only the program bench_NAME (for example level_frame)
+#   --only NAME  only the program bench_NAME (for example game_frame), or
+#                process for the whole-process figures
 # Results: build-release/bench-results/<program>.json and .txt, process.txt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,7 +48,7 @@ for p in "$build"/bench/bench_*; do
     bench_memory_bench) run "$prog" --benchmark_filter=StartToFirstFrame --benchmark_repetitions="$reps" \
                             --benchmark_report_aggregates_only=true
                         run "$prog" --benchmark_filter=EndlessMemory ;;
-    bench_physics_step|bench_render_frame) run "$prog" ;;
+    bench_endless_frame|bench_physics_step|bench_render_frame) run "$prog" ;;
     *) run "$prog" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true ;;
   esac
 done
@@ -78,8 +79,10 @@ process() {  # label, command...
 game="$build/veloroad"
 {
   process "start-up to the first frame" "$game" --headless --seed 1 --data-dir "$data/d0" --frames 1
-  for level in 1 10 20; do
+  for level in 1 13 20; do
     process "level $level by autopilot" "$game" --headless --seed 1 --data-dir "$data/l$level" --autopilot --level "$level"
   done
-  process "endless OneWay by autopilot (60 s)" "$game" --headless --seed 1 --data-dir "$data/e0" --autopilot --endless 0
+  for mode in OneWay Bomb; do
+    process "endless $mode by autopilot (60 s)" "$game" --headless --seed 1 --data-dir "$data/e$mode" --autopilot --endless "$mode"
+  done
 } | tee "$out/process.txt"
