@@ -28,7 +28,9 @@ while [ $# -gt 0 ]; do
 done
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOROAD_BENCH=ON > /dev/null
-ninja -C "$build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" veloroad $(cd "$build" && ninja -t targets all | sed -n 's/^\(bench\/bench_[a-z_]*\): .*/\1/p' | sort -u)
+# The programs bench/ builds now (not whatever an older build left behind).
+programs=$(cd "$build" && ninja -t targets all | sed -n 's/^bench\/\(bench_[a-z_]*\): .*/\1/p' | sort -u)
+ninja -C "$build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" veloroad $(printf 'bench/%s ' $programs)
 mkdir -p "$out"
 pin=(taskset -c "$cpu")
 
@@ -42,8 +44,7 @@ run() {  # program, extra benchmark flags...
 
 # Repetitions give medians; the programs that fix their own (a set number of
 # steps, one long run) keep theirs.
-for p in "$build"/bench/bench_*; do
-  prog="$(basename "$p")"
+for prog in $programs; do
   case "$prog" in
     bench_memory_bench) run "$prog" --benchmark_filter=StartToFirstFrame --benchmark_repetitions="$reps" \
                             --benchmark_report_aggregates_only=true

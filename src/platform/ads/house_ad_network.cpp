@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/log.hpp"
+#include "platform/runtime/record.hpp"
 
 namespace vr::ads {
 
@@ -74,7 +75,7 @@ struct HouseAdNetwork::Core {
     void post(int frames, std::function<void()> fn) {
         queue.push_back({frame + static_cast<uint64_t>(std::max(frames, 1)), nextSeq++, std::move(fn)});
     }
-    void call(std::string line) { calls.push_back(std::move(line)); }
+    void call(std::string line) { appendRecent(calls, std::move(line)); }
 };
 
 // ------------------------------------------------------------------ banners

@@ -10,6 +10,7 @@
 
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
+#include "platform/runtime/record.hpp"
 
 namespace vr::analytics {
 namespace fs = std::filesystem;
@@ -124,7 +125,7 @@ bool AnalyticsSdk::sawEvent(std::string_view name) const {
 void AnalyticsSdk::send(std::string kind, std::string name, std::string jsonLine) {
     writeLine(jsonLine);
     if (events_.size() >= kMemoryEvents) events_.erase(events_.begin(), events_.begin() + kMemoryEvents / 2);
-    events_.push_back({std::move(kind), std::move(name), std::move(jsonLine)});
+    appendRecent(events_, SentEvent{std::move(kind), std::move(name), std::move(jsonLine)});
 }
 
 void AnalyticsSdk::writeLine(const std::string& line) {

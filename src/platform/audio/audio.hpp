@@ -90,7 +90,7 @@ public:
     bool listenerPaused() const { return paused_; }
     void setListenerPaused(bool on);
 
-    const std::vector<PlayRecord>& played() const { return played_; }
+    const std::vector<PlayRecord>& played() const { return played_; }  // the latest (runtime/record.hpp)
     size_t countPlayed(std::string_view clipName) const;
     void clearRecord() { played_.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/record.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::ui {
@@ -13,7 +14,7 @@ VR_OPERATIONS(Animator) {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    fired_.push_back({std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()});
+    appendRecent(fired_, Fired{std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()});
     if (!isTriggerSet(name)) pending_.emplace_back(name);
 }
 

@@ -46,8 +46,8 @@ class Animator : public Behaviour {
     void ResetTrigger(std::string name) { resetTrigger(name); }
     void Play(std::string state) { play(state); }
 
-    const std::vector<Fired>& fired() const { return fired_; }
-    // Trigger names fired so far, in order.
+    const std::vector<Fired>& fired() const { return fired_; }  // the latest (runtime/record.hpp)
+    // Trigger names fired lately, in order.
     std::vector<std::string> firedNames() const;
     void clearRecord() { fired_.clear(); }
 

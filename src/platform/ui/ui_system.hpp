@@ -58,8 +58,8 @@ public:
     bool pressObject(SceneObject& obj, int pointerId = 0);
     bool releaseObject(SceneObject& obj, int pointerId = 0);
 
-    // Every pointer event delivered so far, for tests: the receiving object's
-    // name (empty when nothing received it) and the kind.
+    // The pointer events delivered lately (runtime/record.hpp), for tests:
+    // the receiving object's name (empty when nothing received it) and the kind.
     struct Delivery {
         std::string object;
         const char* kind;
