@@ -22,7 +22,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_EndlessMemory(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));

@@ -46,10 +46,7 @@ run() {  # program, extra benchmark flags...
 # steps, one long run) keep theirs.
 for prog in $programs; do
   case "$prog" in
-    bench_memory_bench) run "$prog" --benchmark_filter=StartToFirstFrame --benchmark_repetitions="$reps" \
-                            --benchmark_report_aggregates_only=true
-                        run "$prog" --benchmark_filter=EndlessMemory ;;
-    bench_endless_frame|bench_physics_step|bench_render_frame) run "$prog" ;;
+    bench_endless_frame|bench_memory_bench|bench_physics_step|bench_render_frame) run "$prog" ;;
     *) run "$prog" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true ;;
   esac
 done
