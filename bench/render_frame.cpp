@@ -1,8 +1,9 @@
 // Frame times of the window build on this machine's GL (llvmpipe here) at
 // 1280 x 720, render included: the runtime's whole frame, then glFinish so
-// the picture is really drawn. Scenes: the level (index 6) and endless
-// (index 1) scenes when they hold a course, and the renderer's own showcase
-// and traffic fixtures. Also the time from nothing to the first drawn frame.
+// the picture is really drawn. The level (level 2) and endless (two-way
+// traffic) runs are played by the autopilot as a player would; the menu and
+// the renderer's own showcase and traffic fixtures stand still or drive
+// themselves. Also the time from nothing to the first drawn frame.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/autopilot.hpp"
 #include "content/scene_table.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -25,14 +27,12 @@ using namespace vr;
 using Clock = std::chrono::steady_clock;
 constexpr int kW = 1280, kH = 720;
 
-std::unique_ptr<render::Window> openWindow(std::string& error) {
-    render::WindowConfig cfg;
-    cfg.width = kW;
-    cfg.height = kH;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
-    return render::Window::open(cfg, error);
+// The offscreen window, or none with the benchmark skipped.
+std::unique_ptr<render::Window> openWindow(benchmark::State& state) {
+    std::string error;
+    auto w = render::Window::open(render::WindowConfig::offscreenOf(kW, kH), error);
+    if (!w) state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return w;
 }
 
 struct Game {
@@ -50,16 +50,20 @@ struct Game {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void frames(benchmark::State& state, const char* scene, int index) {
-    std::string error;
-    auto window = openWindow(error);
-    if (!window) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+void frames(benchmark::State& state, const char* scene, const content::AutopilotOptions* plan = nullptr) {
+    auto window = openWindow(state);
+    if (!window) return;
     Game g;
-    bool ok = scene ? g.rt.sceneIndexOf(scene) >= 0 && g.rt.loadScene(scene) : index < g.rt.sceneCount() && g.rt.loadScene(index);
-    g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
+    std::unique_ptr<content::Autopilot> pilot;
+    bool ok = true;
+    if (plan) {
+        pilot = std::make_unique<content::Autopilot>(g.rt, *plan);
+        pilot->start();
+        g.rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
+    } else {
+        ok = g.rt.sceneIndexOf(scene) >= 0 && g.rt.loadScene(scene);
+        g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
+    }
     if (!ok || g.rt.objects().size() < 20) {
         state.SkipWithError("the scene does not exist or holds no course yet");
         return;
@@ -78,11 +82,27 @@ void frames(benchmark::State& state, const char* scene, int index) {
     state.counters["draw_calls"] = g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls;
 }
 
-void BM_FrameShowcase(benchmark::State& s) { frames(s, "Render Showcase", 0); }
-void BM_FrameTraffic(benchmark::State& s) { frames(s, "Render Traffic", 0); }
-void BM_FrameLevel(benchmark::State& s) { frames(s, nullptr, 6); }
-void BM_FrameEndless(benchmark::State& s) { frames(s, nullptr, 1); }
-void BM_FrameMenu(benchmark::State& s) { frames(s, "MainMenu", 0); }
+content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan) {
+    content::AutopilotOptions o;
+    o.plan = plan;
+    o.level = 2;
+    o.endlessMode = 1;  // two-way traffic
+    o.endlessSeconds = 1e9;
+    o.print = [](const std::string&) {};
+    return o;
+}
+
+void BM_FrameShowcase(benchmark::State& s) { frames(s, "Render Showcase"); }
+void BM_FrameTraffic(benchmark::State& s) { frames(s, "Render Traffic"); }
+void BM_FrameLevel(benchmark::State& s) {
+    auto plan = quiet(content::AutopilotOptions::Plan::Level);
+    frames(s, nullptr, &plan);
+}
+void BM_FrameEndless(benchmark::State& s) {
+    auto plan = quiet(content::AutopilotOptions::Plan::Endless);
+    frames(s, nullptr, &plan);
+}
+void BM_FrameMenu(benchmark::State& s) { frames(s, "MainMenu"); }
 
 // From nothing to the first frame on screen: SDL and the GL context, the
 // services and scene table, the renderer (shaders), the first scene and its
@@ -91,12 +111,8 @@ void BM_FirstFrame(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        std::string error;
-        auto window = openWindow(error);
-        if (!window) {
-            state.SkipWithError(("no offscreen GL context: " + error).c_str());
-            return;
-        }
+        auto window = openWindow(state);
+        if (!window) return;
         {
             Game g;
             g.rt.loadScene(0);

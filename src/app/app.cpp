@@ -7,6 +7,8 @@
 #include <random>
 
 #include "app/runner.hpp"
+#include "content/autopilot.hpp"
+#include "content/data_root.hpp"
 #include "content/scene_table.hpp"
 #include "platform/device/device.hpp"
 #include "platform/services.hpp"
@@ -22,6 +24,18 @@ extern "C" void onInterrupt(int) { g_interrupted = 1; }
 int commandLineError(const std::string& what) {
     std::fprintf(stderr, "veloroad: %s\n%s", what.c_str(), usage());
     return 2;
+}
+
+int runAutopilot(Runtime& rt, const Options& opt) {
+    content::AutopilotOptions pilot;
+    if (opt.level) {
+        pilot.plan = content::AutopilotOptions::Plan::Level;
+        pilot.level = *opt.level;
+    } else if (opt.endless) {
+        pilot.plan = content::AutopilotOptions::Plan::Endless;
+        pilot.endlessMode = *opt.endless;
+    }
+    return content::Autopilot(rt, pilot).run();
 }
 
 }  // namespace
@@ -62,10 +76,12 @@ int run(int argc, char** argv) {
         return 0;
     }
     // Without a display (and no picture asked for) the game plays the headless demo.
-    bool window = !opt.headless && (displayAvailable() || opt.window.offscreen || !opt.window.screenshot.empty());
+    bool window = !opt.headless && !opt.autopilot && (displayAvailable() || opt.window.offscreen || !opt.window.screenshot.empty());
     if (window && WindowLoops::items().empty())
         return commandLineError("this build has no window; run with --headless");
 
+    if (!opt.dataRoot.empty() && !std::filesystem::is_directory(std::filesystem::path(opt.dataRoot) / "levels"))
+        return commandLineError("--data-root " + opt.dataRoot + " holds no levels/ folder");
     std::string dataDir = resolveDataDir(opt, error);
     if (dataDir.empty()) return commandLineError(error);
     std::error_code ec;
@@ -84,6 +100,7 @@ int run(int argc, char** argv) {
     log::info("veloroad: start, data folder " + dataDir + ", seed " + std::to_string(seed) +
               (opt.headless ? ", headless" : ""));
 
+    content::setDataRoot(opt.dataRoot);
     if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
     Settings::load(dataDir);
 
@@ -97,12 +114,15 @@ int run(int argc, char** argv) {
             status = runScript(ctx, opt.script);
         } else if (window) {
             status = WindowLoops::items().front().run(ctx);
+        } else if (opt.autopilot || !opt.headless) {
+            // The autopilot, or with no display the demo, which keeps pictures of
+            // itself when the window half can draw offscreen.
+            auto shots = opt.headless ? nullptr : demoScreenshots(rt, (std::filesystem::path(dataDir) / "screenshots").string());
+            status = runAutopilot(rt, opt);
         } else if (!boot(rt)) {
             std::fputs("veloroad: the scene table has no game scenes to start\n", stderr);
             status = 1;
         } else {
-            // The headless demo keeps pictures of itself when the window half can draw offscreen.
-            auto shots = opt.headless ? nullptr : demoScreenshots(rt, (std::filesystem::path(dataDir) / "screenshots").string());
             status = runHeadless(ctx, opt.frames);
         }
         if (!ctx.quitNotified) rt.appQuit();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "content/autopilot.hpp"
+
 namespace vr::app {
 namespace {
 
@@ -19,7 +21,11 @@ const char* headlessUsage() {
            "  --seed N         seed the random numbers (0 .. 2^64-1)\n"
            "  --verbose        echo the device log to stderr\n"
            "  --script FILE    play a scenario script (needs --headless)\n"
-           "  --frames N       headless: run N frames, then exit (with --screenshot: frames before the picture)\n";
+           "  --frames N       headless: run N frames, then exit (with --screenshot: frames before the picture)\n"
+           "  --autopilot      play by the autopilot: the demo (splash, menu, level 1), or with\n"
+           "    --level N        level N (1..20), exit 0 when it is completed\n"
+           "    --endless MODE   an endless mode (OneWay, TwoWay, TimeAttack, Bomb or 0..3) for a minute\n"
+           "  --data-root DIR  read the course data from DIR (default: data/ by the executable or the source tree)\n";
 }
 
 }  // namespace
@@ -77,7 +83,32 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.frames = n;
-        } else if (int taken = parseWindowOption(args, i, o.window, error)) {
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 1 || n > 20) {
+                error = "--level needs a level from 1 to 20, not \"" + v + "\"";
+                return false;
+            }
+            o.level = n;
+        } else if (a == "--endless") {
+            if (!value(v)) return false;
+            int m = content::parseEndlessMode(v);
+            if (m < 0) {
+                error = "--endless needs OneWay, TwoWay, TimeAttack, Bomb or 0..3, not \"" + v + "\"";
+                return false;
+            }
+            o.endless = m;
+        } else if (a == "--data-root") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-root needs a folder";
+                return false;
+            }
+            o.dataRoot = v;
+        } else if (int taken = parseWindowOption(a, value, o.window, error)) {
             if (taken < 0) return false;
         } else {
             error = "unknown argument \"" + a + "\"";
@@ -94,6 +125,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return false;
         }
         o.window.frames = o.frames.value_or(1);
+    }
+    if ((o.level || o.endless) && !o.autopilot) {
+        error = std::string(o.level ? "--level" : "--endless") + " needs --autopilot";
+        return false;
+    }
+    if (o.level && o.endless) {
+        error = "--level and --endless cannot be combined";
+        return false;
+    }
+    if (o.autopilot && !o.script.empty()) {
+        error = "--autopilot and --script cannot be combined";
+        return false;
     }
     if (!o.script.empty() && o.frames) {
         error = "--frames and --script cannot be combined (the script says how long to run)";

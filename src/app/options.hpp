@@ -17,6 +17,10 @@ struct Options {
     std::string script;             // empty: no script
     std::optional<int> frames;      // headless: run this many frames, then exit
     bool help = false;
+    bool autopilot = false;         // play by the autopilot (the demo without --level / --endless)
+    std::optional<int> level;       // with --autopilot: this level
+    std::optional<int> endless;     // with --autopilot: this endless mode, 0..3
+    std::string dataRoot;           // the game's course data; empty: searched (content/data_root.hpp)
     WindowOptions window;           // the window half's options (size, screenshot, scene...)
 };
 

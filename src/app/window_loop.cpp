@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "content/autopilot.hpp"
 
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -44,16 +45,8 @@ const char* windowUsage() {
            "  --scene NAME      start in this scene (name or index) instead of the splash\n";
 }
 
-int parseWindowOption(const std::vector<std::string>& args, size_t& i, WindowOptions& o, std::string& error) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return false;
-        }
-        v = args[++i];
-        return true;
-    };
+int parseWindowOption(const std::string& a, const std::function<bool(std::string&)>& value, WindowOptions& o,
+                      std::string& error) {
     std::string v;
     if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--no-vsync") o.vsync = false;
@@ -104,16 +97,18 @@ bool startScene(Runtime& rt, const std::string& scene) {
     return rt.loadScene(scene);
 }
 
+// Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
+constexpr float kDesktopDpi = 160;
+
 void resize(Runtime& rt, render::Renderer& r, render::Window& w) {
     int pw = 0, ph = 0;
     w.drawableSize(pw, ph);
     r.setSize(pw, ph);
     device::Device& d = device::Device::of(rt);
     d.setScreenSize(pw, ph);
-    // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
     int ww = 0, wh = 0;
     w.windowSize(ww, wh);
-    d.setDpi(ww > 0 ? 160.0f * static_cast<float>(pw) / static_cast<float>(ww) : 160.0f);
+    d.setDpi(ww > 0 ? kDesktopDpi * static_cast<float>(pw) / static_cast<float>(ww) : kDesktopDpi);
 }
 
 class OffscreenCapture : public Capture {
@@ -125,13 +120,19 @@ public:
         rt.removeSystem(&renderer_);
         rt_ = &rt;
     }
+    // The renderer lets go of its GL objects with the context still there.
+    ~OffscreenCapture() override { render::keepUntilExit(std::move(window_)); }
     bool save(const std::string& path) override {
+        // Drawn as the desktop window would show it: its size, 160 dots per inch.
         device::Device& d = device::Device::of(*rt_);
         int sw = d.screenWidth(), sh = d.screenHeight();
+        float dpi = d.dpi();
         d.setScreenSize(renderer_.width(), renderer_.height());
+        d.setDpi(kDesktopDpi);
         renderer_.render();
         bool ok = render::writePng(renderer_.readPixels(), path);
         d.setScreenSize(sw, sh);
+        d.setDpi(dpi);
         if (ok) log::info("capture: wrote " + path);
         else log::warn("capture: cannot write " + path);
         return ok;
@@ -146,14 +147,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width, int height) {
-    render::WindowConfig cfg;
-    cfg.width = width;
-    cfg.height = height;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
     std::string error;
-    auto w = render::Window::open(cfg, error);
+    auto w = render::Window::open(render::WindowConfig::offscreenOf(width, height), error);
     if (!w) {
         log::warn("capture: no offscreen GL context (" + error + "); no screenshots");
         return nullptr;
@@ -339,9 +334,12 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         }
         window->swap();
         if (rt.quitRequested()) break;
-        if (!window->vsync() && !shooting) std::this_thread::sleep_until(frameStart + frameBudget);
+        // At most 60 a second: with vsync the swap has waited already; some
+        // drivers (the offscreen one) accept vsync and never wait.
+        if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
     sound.setBackend(nullptr);
+    render::keepUntilExit(std::move(window));
     return status;
 }
 
@@ -354,9 +352,8 @@ VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
         return 1;
     }
     log::info("veloroad: no window here; playing the headless demo");
-    if (!boot(ctx.runtime)) return 1;
     auto shots = demoScreenshots(ctx.runtime, (std::filesystem::path(ctx.dataDir) / "screenshots").string());
-    return runHeadless(ctx, ctx.options.frames);
+    return content::Autopilot(ctx.runtime, {}).run();
 }});
 
 #else

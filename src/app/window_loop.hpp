@@ -2,6 +2,7 @@
 // The window half of the app: the game in an SDL2 window with the GLES 3
 // renderer, sound and desktop controls; also screenshots of a headless run.
 // In a build without the window every call here reports that there is none.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,11 +23,14 @@ struct WindowOptions {
     std::string scene;            // load this scene (index or name) instead of the splash
 };
 
-// Takes the window option at args[i] (and its value, advancing i): 1 when
-// taken, 0 when args[i] is not a window option, -1 with `error` on a bad value.
-// --screenshot FILE, --frames N (with a screenshot), --size WxH, --fullscreen,
-// --no-vsync, --mute, --offscreen, --scene NAME|INDEX.
-int parseWindowOption(const std::vector<std::string>& args, size_t& i, WindowOptions& o, std::string& error);
+// Takes the window option `flag`, reading its value (when it has one) through
+// `value`, the command line's own reader: 1 when taken, 0 when `flag` is not
+// a window option, -1 with `error` on a bad or missing value.
+// --screenshot FILE, --size WxH, --fullscreen, --no-vsync, --mute,
+// --offscreen, --scene NAME|INDEX (--frames N, the command line's, counts
+// the frames before a screenshot).
+int parseWindowOption(const std::string& flag, const std::function<bool(std::string&)>& value, WindowOptions& o,
+                      std::string& error);
 const char* windowUsage();
 
 // Whether this build has the window half.

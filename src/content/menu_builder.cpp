@@ -145,7 +145,7 @@ void Menu::home(SceneObject& p) {
                  kExitPanel);
 
     // The sound switch: two faces, one shown at a time.
-    SceneObject& sw = uib::group(p, "SoundSwitch", kTopLeft, {200, 100}, {130, -70});
+    SceneObject& sw = uib::group(p, "Sound", kTopLeft, {200, 100}, {130, -70});
     auto* sound = sw.add<game::Sound>();
     ui::Button& on = uib::button(sw, "SoundOn", "Sound on", kCenter, {200, 100}, {}, kGood);
     ui::Button& off = uib::button(sw, "SoundOff", "Sound off", kCenter, {200, 100}, {}, kBad);
@@ -341,7 +341,7 @@ void Menu::rewardFailed(SceneObject& p) {
 
 void Menu::privacy() {
     // Drawn over every panel, shown by the settings' privacy button.
-    SceneObject& p = uib::panel(*canvas, "PrivacyPanel", kPanelColor, false);
+    SceneObject& p = uib::panel(*canvas, "PrivacyPolicy", kPanelColor, false);
     p.add<game::PrivacyPolicy>();
     uib::label(p, "Message",
                "Veloroad keeps your progress on this device. Ads and analytics services may collect device "

@@ -6,7 +6,7 @@
 // models and the menu's behaviours, wired to each other by name.
 //
 // Object names tests and scripts use:
-//   behaviours  "MainMenu", "UI_Manager", "StoreHandler", "ShareGameLink", "SoundSwitch", "PrivacyPanel"
+//   behaviours  "MainMenu", "UI_Manager", "StoreHandler", "ShareGameLink", "Sound", "PrivacyPolicy"
 //   home        "PlayButton" "SettingsButton" "ExitButton" "CashRewardButton" "RateButton" "LinksButton"
 //               "ShareButton" "PrivacyButton" "SoundOn" "SoundOff" "CoinsText"
 //   selection   "RightBtn" "leftBtn" "ShopHalf" "SteeringHalf" "CombinedObject" "CustomizeRiderButton"

@@ -12,6 +12,15 @@ namespace vr::content::uib {
 
 inline constexpr Vec2 kReferenceScreen{1920, 1080};
 
+// Anchors: where in its parent an element is placed.
+inline constexpr Vec2 kCenter{0.5f, 0.5f};
+inline constexpr Vec2 kTop{0.5f, 1};
+inline constexpr Vec2 kBottom{0.5f, 0};
+inline constexpr Vec2 kTopLeft{0, 1};
+inline constexpr Vec2 kTopRight{1, 1};
+inline constexpr Vec2 kBottomLeft{0, 0};
+inline constexpr Vec2 kBottomRight{1, 0};
+
 // A root canvas scaled with the screen from the reference size.
 SceneObject& canvas(Runtime& rt, std::string name, int sortingOrder = 0);
 // A full-screen panel (an image of `color`), optionally hidden.

@@ -62,11 +62,19 @@ GLuint uploadTexture(const Image& img, bool repeat, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per pixel: software GL pays double for blending two.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return t;
+}
+
+GLuint whiteTexture() {
+    Image w;
+    w.width = w.height = 1;
+    w.rgba = {255, 255, 255, 255};
+    return uploadTexture(w, true, false);
 }
 
 void drainGlErrors(const char* where) {

@@ -14,6 +14,9 @@ GLuint buildProgram(const char* name, const char* vertexSource, const char* frag
 // An RGBA texture with mipmaps that repeats (tiled surfaces) or clamps (sprites).
 GLuint uploadTexture(const Image& img, bool repeat, bool mipmaps);
 
+// A 1 x 1 white texture: what untextured quads and meshes sample.
+GLuint whiteTexture();
+
 // Throws away GL errors raised so far, logging the first (debug aid).
 void drainGlErrors(const char* where);
 

@@ -1,5 +1,6 @@
 #include "render/mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr::render {
@@ -148,13 +149,18 @@ MeshData makePlane() {
     return m;
 }
 
-MeshData makeShape(visual::PrimitiveShape shape, float torusTube) {
+MeshData makeShape(visual::PrimitiveShape shape, float torusTube, int lod) {
+    lod = std::clamp(lod, 0, kLodLevels - 1);
+    const int round[kLodLevels] = {20, 12, 8};  // segments around
+    const int rings[kLodLevels] = {12, 8, 4};
+    const int caps[kLodLevels] = {6, 3, 2};
+    const int tubeSides[kLodLevels] = {12, 8, 4};
     switch (shape) {
         case visual::PrimitiveShape::Box: return makeBox();
-        case visual::PrimitiveShape::Cylinder: return makeCylinder();
-        case visual::PrimitiveShape::Sphere: return makeSphere();
-        case visual::PrimitiveShape::Capsule: return makeCapsule();
-        case visual::PrimitiveShape::Torus: return makeTorus(torusTube);
+        case visual::PrimitiveShape::Cylinder: return makeCylinder(round[lod]);
+        case visual::PrimitiveShape::Sphere: return makeSphere(round[lod], rings[lod]);
+        case visual::PrimitiveShape::Capsule: return makeCapsule(round[lod], caps[lod]);
+        case visual::PrimitiveShape::Torus: return makeTorus(torusTube, round[lod] + 4, tubeSides[lod]);
         case visual::PrimitiveShape::Plane: return makePlane();
     }
     return makeBox();

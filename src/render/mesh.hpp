@@ -27,6 +27,8 @@ MeshData makeSphere(int segments = 20, int rings = 12);  // 1 across
 MeshData makeCapsule(int segments = 20, int rings = 6);  // 1 across, y -1..1
 MeshData makeTorus(float tube, int segments = 24, int sides = 12);  // radius 0.5 about y
 MeshData makePlane();                             // 10 x 10 at y 0, facing up
-MeshData makeShape(visual::PrimitiveShape shape, float torusTube);
+// Levels of detail: 0 full, 1 about half the segments, 2 the fewest that still read as the shape.
+constexpr int kLodLevels = 3;
+MeshData makeShape(visual::PrimitiveShape shape, float torusTube, int lod = 0);
 
 }  // namespace vr::render

@@ -92,10 +92,7 @@ ScenePass::ScenePass() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
 
-    Image w;
-    w.width = w.height = 1;
-    w.rgba = {255, 255, 255, 255};
-    white_ = uploadTexture(w, true, false);
+    white_ = whiteTexture();
 }
 
 ScenePass::~ScenePass() {
@@ -117,11 +114,16 @@ ScenePass::~ScenePass() {
         if (p) glDeleteProgram(p);
 }
 
+int ScenePass::variantOf(const Item& it, bool pointLights) const {
+    return (it.lightmapped > 0.5f ? 1 : 0) | (pointLights ? 2 : 0) | (it.texture != white_ ? 4 : 0);
+}
+
 GLuint ScenePass::meshProgram(int variant) {
     if (meshPrograms_[variant] || meshProgramFailed_[variant]) return meshPrograms_[variant];
     std::string header = "#version 300 es\n";
     if (variant & 1) header += "#define LIGHTMAP\n";
     if (variant & 2) header += "#define POINT_LIGHTS\n";
+    if (variant & 4) header += "#define TEXTURED\n";
     std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
     meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
     meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
@@ -174,12 +176,13 @@ void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
     ++stats_.drawCalls;
 }
 
-const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tube) {
-    // Tori share a mesh per hundredth of tube thickness.
+const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tube, int lod) {
+    // Tori share a mesh per hundredth of tube thickness; boxes and planes have one level.
     int tubeKey = shape == visual::PrimitiveShape::Torus ? static_cast<int>(std::lround(std::clamp(tube, 0.005f, 2.0f) * 100)) : 0;
-    auto key = std::make_pair(static_cast<int>(shape), tubeKey);
+    if (shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane) lod = 0;
+    auto key = std::make_tuple(static_cast<int>(shape), tubeKey, lod);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    MeshData data = makeShape(shape, static_cast<float>(tubeKey) / 100.0f);
+    MeshData data = makeShape(shape, static_cast<float>(tubeKey) / 100.0f, lod);
     GpuMesh g;
     g.count = static_cast<GLsizei>(data.indices.size());
     g.planar = shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane;
@@ -244,16 +247,18 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster) {
         }
         const std::shared_ptr<visual::Material>& mat = mr->sharedMaterial;
         Color color = mat ? mat->color : Color::white();
-        const GpuMesh& gm = mesh(mr->shape, mr->torusTube);
-        addItem(gm, world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize), color,
+        addItem(mr->shape, mr->torusTube, world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize), color,
                 texture(mat ? mat->mainTexture : std::string()), *mr, caster);
     }
     for (SceneObject* child : obj.children()) walk(*child, world, caster);
 }
 
-void ScenePass::addItem(const GpuMesh& gm, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster) {
+void ScenePass::addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex,
+                        const visual::MeshRenderer& mr, int caster) {
     if (color.a <= 0.001f) return;
     Item it;
+    const GpuMesh& gm = mesh(shape, tube, 0);
+    for (int l = 0; l < kLodLevels; ++l) it.lods[l] = &mesh(shape, tube, l);
     it.mesh = &gm;
     it.texture = tex;
     it.model = model;
@@ -324,7 +329,7 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
         bool shirt = part.paint == BodyPaint::Shirt;
         Color c = shirt && mat ? mat->color : bodyColor(part.paint);
         GLuint tex = shirt && mat ? texture(mat->mainTexture) : white_;
-        addItem(mesh(part.shape, 0.15f), body * part.local, c, tex, mr, caster);
+        addItem(part.shape, 0.15f, body * part.local, c, tex, mr, caster);
     }
 }
 
@@ -392,6 +397,13 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     if (!ok() || width <= 0 || height <= 0) return;
     collect(rt);
     updateTrails(rt);
+    // Fresh storage for this frame's instances; rewriting what queued draws
+    // still read would make the driver finish them first.
+    size_t need = items_.size() * kInstanceFloats * sizeof(float) * 2 + 4096;
+    instanceCapacity_ = std::max(need, instanceCapacity_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    instanceUsed_ = 0;
     Lighting light = lighting(rt);
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
     glDisable(GL_SCISSOR_TEST);
@@ -446,21 +458,26 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         case visual::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case visual::ClearFlags::Nothing: break;
     }
-    // Meshes.
+    // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
     std::vector<const Item*> opaque, transparent;
-    for (const Item& it : items_) {
+    float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
+                                           : static_cast<float>(vh) / (2 * std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * kDeg2Rad / 2));
+    for (Item& it : items_) {
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
         }
+        float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
+        float px = it.radius / dist * pixelsPerUnit;  // radius on screen
+        it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
         (it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
-    meshProgram(points ? 2 : 0);
-    if (std::any_of(items_.begin(), items_.end(), [](const Item& it) { return it.lightmapped > 0.5f; })) meshProgram(points ? 3 : 1);
-    for (int v = 0; v < 4; ++v)
+    for (const Item* it : opaque) meshProgram(variantOf(*it, points));
+    for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -538,11 +555,15 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = scratch_.size() * sizeof(float);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    if (instanceUsed_ + bytes > instanceCapacity_) {
+        // More cameras than the frame's storage was sized for: new storage (queued draws keep the old).
+        instanceCapacity_ = std::max(bytes * 2, instanceCapacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        instanceUsed_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
+    const size_t base = instanceUsed_;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(base), static_cast<GLsizeiptr>(bytes), scratch_.data());
+    instanceUsed_ += bytes;
 
     const GLsizei stride = kInstanceFloats * sizeof(float);
     GLuint current = 0;
@@ -551,14 +572,16 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         const Item* a = items[i];
         size_t j = i + 1;
         while (j < items.size() && sameBatch(items[j], a)) ++j;
-        GLuint program = meshProgram((a->lightmapped > 0.5f ? 1 : 0) | (pointLights ? 2 : 0));
+        GLuint program = meshProgram(variantOf(*a, pointLights));
         if (program != current) {
             glUseProgram(program);
             current = program;
         }
         glBindVertexArray(a->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        auto off = [&](int floats) { return reinterpret_cast<void*>((i * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float)); };
+        auto off = [&](int floats) {
+            return reinterpret_cast<void*>(base + (i * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float));
+        };
         for (int c = 0; c < 4; ++c) glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, stride, off(c * 4));
         for (int c = 0; c < 3; ++c) glVertexAttribPointer(static_cast<GLuint>(7 + c), 3, GL_FLOAT, GL_FALSE, stride, off(16 + c * 3));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, off(25));

@@ -4,6 +4,7 @@
 // player's bicycle and the vehicles, trails, and fog toward the horizon.
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "platform/visual/visual.hpp"
 #include "render/gl.hpp"
 #include "render/mat4.hpp"
+#include "render/mesh.hpp"
 #include "render/rider_figure.hpp"
 
 namespace vr::ui {
@@ -59,7 +61,8 @@ private:
         Vec3 half{0.5f, 0.5f, 0.5f};  // half extents of the unscaled mesh
     };
     struct Item {
-        const GpuMesh* mesh;
+        const GpuMesh* mesh;  // what this camera draws: one of lods
+        const GpuMesh* lods[kLodLevels];
         GLuint texture;
         Mat4 model;
         Color color;
@@ -105,8 +108,8 @@ private:
         double clipStart = 0;
     };
 
-    const GpuMesh& mesh(visual::PrimitiveShape shape, float tube);
-    void addItem(const GpuMesh& gm, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
+    const GpuMesh& mesh(visual::PrimitiveShape shape, float tube, int lod = 0);
+    void addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
     void addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster);
     RiderPose riderPose(const visual::MeshRenderer& mr);
     GLuint texture(const std::string& name);
@@ -118,21 +121,25 @@ private:
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
     // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
     void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights);
-    GLuint meshProgram(int variant);  // bit 0: light-mapped, bit 1: point lights
+    GLuint meshProgram(int variant);
+    int variantOf(const Item& it, bool pointLights) const;  // bit 0: light-mapped, bit 1: point lights, bit 2: textured
     void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
                          float fogDensity);
     void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light);
     void drawShadows(const Mat4& viewProj);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
-    GLuint meshPrograms_[4] = {0, 0, 0, 0};
-    bool meshProgramFailed_[4] = {false, false, false, false};
+    static constexpr int kVariants = 8;
+    GLuint meshPrograms_[kVariants] = {};
+    bool meshProgramFailed_[kVariants] = {};
     GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
     GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0;
     GLuint instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;
+    size_t instanceCapacity_ = 0;  // bytes
+    size_t instanceUsed_ = 0;      // bytes written this frame: batches append, never overwrite
+
     GLuint white_ = 0;
-    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // shape, tube, level of detail
     std::unordered_map<std::string, GLuint> textures_;
     std::map<int, GLuint> lightmaps_;
     std::vector<Item> items_;

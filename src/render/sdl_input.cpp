@@ -194,11 +194,11 @@ void SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int pixelW, 
 void SdlInput::update(int windowW) {
     // Left stick steers and pedals; the right trigger pedals, the left one brakes.
     float h = 0, v = 0, brake = 0;
+    auto stronger = [](float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; };
     for (SDL_GameController* p : pads_) {
-        h = std::fabs(stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX))) > std::fabs(h) ? stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX)) : h;
-        float sy = -stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY));
-        float rt = stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-        v = std::max({v, sy, rt}, [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        h = stronger(h, stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX)));
+        v = stronger(v, -stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY)));
+        v = stronger(v, stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
         brake = std::max(brake, stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
     }
     if (h != 0 || v != 0 || padAxes_) {

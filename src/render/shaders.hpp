@@ -6,8 +6,8 @@ namespace vr::render::shaders {
 // Light is worked out per vertex (the meshes are flat-faced or finely
 // curved), fog per pixel from the interpolated view depth; the fragment shader
 // stays small because software GL pays for every pixel.
-// Both stages are compiled with LIGHTMAP and/or POINT_LIGHTS defined for the
-// renderers that need them.
+// Both stages are compiled with TEXTURED, LIGHTMAP and/or POINT_LIGHTS
+// defined for the renderers that need them.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -80,7 +80,11 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUv);
+#else
+    vec4 base = vColor;
+#endif
 #ifdef LIGHTMAP
     float lm = texture(uLightmap, vLmUv).r;
     vec3 col = base.rgb * (vAmbient + vDirect * lm) * (0.85 + 0.15 * lm);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/animator.hpp"
 #include "render/mat4.hpp"
 #include "render/shaders.hpp"
 
@@ -29,10 +30,7 @@ UiPass::UiPass(FontAtlas& fonts) : fonts_(fonts) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, kind)));
     glBindVertexArray(0);
-    Image w;
-    w.width = w.height = 1;
-    w.rgba = {255, 255, 255, 255};
-    white_ = uploadTexture(w, false, false);
+    white_ = whiteTexture();
 }
 
 UiPass::~UiPass() {
@@ -54,8 +52,7 @@ GLuint UiPass::spriteTexture(const std::string& name) {
 GLuint UiPass::atlasTexture() {
     if (!atlas_) glGenTextures(1, &atlas_);
     if (atlasVersion_ != fonts_.version()) {
-        // Glyphs were added since the last upload.
-        flush();
+        // Glyphs were added since the last upload (nothing is drawn before the pass submits).
         atlasVersion_ = fonts_.version();
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -66,7 +63,6 @@ GLuint UiPass::atlasTexture() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        current_ = 0;
     }
     return atlas_;
 }
@@ -75,20 +71,34 @@ GLuint UiPass::atlasTexture() {
 
 void UiPass::use(GLuint tex) {
     if (tex != current_) {
-        flush();
+        endRun();
         current_ = tex;
     }
 }
 
-void UiPass::flush() {
-    if (verts_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, current_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-    ++stats_.drawCalls;
+void UiPass::endRun() {
+    if (verts_.size() > runStart_)
+        runs_.push_back({current_, static_cast<GLsizei>(runStart_), static_cast<GLsizei>(verts_.size() - runStart_)});
+    runStart_ = verts_.size();
+}
+
+// One upload for the whole pass: a buffer refilled between draws would make
+// the driver finish the queued ones first.
+void UiPass::submit() {
+    endRun();
+    if (!verts_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Run& r : runs_) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            glDrawArrays(GL_TRIANGLES, r.first, r.count);
+            ++stats_.drawCalls;
+        }
+    }
     verts_.clear();
+    runs_.clear();
+    runStart_ = 0;
 }
 
 void UiPass::quad(Rect r, Rect uv, Color c, GLuint tex, float kind) {
@@ -203,6 +213,50 @@ Rect UiPass::sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect
     return {r.x, area.y + area.height * f - r.height / 2, r.width, r.height};
 }
 
+void UiPass::animate(Runtime& rt) {
+    animated_.clear();
+    double now = rt.realtime();
+    for (ui::Animator* a : rt.findBehaviours<ui::Animator>()) {
+        ui::RectTransform* r = a->object()->get<ui::RectTransform>();
+        if (!r) continue;  // scene animators (the rider) belong to the scene pass
+        uint64_t key = (static_cast<uint64_t>(a->slot()) << 32) | a->generation();
+        AnimState& st = anims_[key];
+        if (!st.animator) {
+            st.animator = a;
+            st.seen = a->fired().size();
+        }
+        if (a->fired().size() < st.seen) st.seen = 0;  // the record was cleared
+        if (a->fired().size() > st.seen) {
+            // Any trigger pops the element: a quick swell and settle.
+            if (a->fired().back().enabled) st.popStart = now;
+            st.seen = a->fired().size();
+        }
+        float scale = 1;
+        double since = now - st.popStart;
+        constexpr double kPop = 0.35;
+        if (since >= 0 && since < kPop) scale *= 1 + 0.25f * std::sin(static_cast<float>(since / kPop) * kPi);
+        // An animated button is a hint: it breathes while its Animator runs.
+        if (a->isActiveAndEnabled() && a->object()->get<ui::Selectable>())
+            scale *= 1 + 0.05f * std::sin(static_cast<float>(now) * 2 * kPi * 1.2f);
+        if (scale != 1) animated_[a->object()] = {scale, r->screenRect().center()};
+    }
+    std::erase_if(anims_, [](const auto& kv) { return !kv.second.animator; });
+}
+
+UiPass::Affine UiPass::animation(const SceneObject& obj) const {
+    Affine f;
+    if (animated_.empty()) return f;
+    for (const SceneObject* o = &obj; o; o = o->parent()) {
+        auto it = animated_.find(o);
+        if (it == animated_.end()) continue;
+        // Scale about the element's centre, after what the nearer ones did.
+        float s = it->second.scale;
+        Vec2 c = it->second.centre;
+        f = {s * f.s, s * f.tx + c.x * (1 - s), s * f.ty + c.y * (1 - s)};
+    }
+    return f;
+}
+
 void UiPass::drawImage(const ui::Image& img, Rect r, Color c, float scale) {
     bool hasSprite = !img.sprite.empty();
     GLuint tex = hasSprite ? spriteTexture(img.sprite) : white_;
@@ -234,7 +288,7 @@ void UiPass::drawImage(const ui::Image& img, Rect r, Color c, float scale) {
     else quad(r, {0, 0, 1, 1}, c, tex, 0);
 }
 
-void UiPass::drawText(const ui::Text& t, Rect r, Color c, float scale) {
+void UiPass::drawText(const ui::Text& t, Rect r, Color c, float scale, const Affine& anim) {
     if (t.text.empty()) return;
     TextStyle st;
     st.font = t.font;
@@ -247,9 +301,11 @@ void UiPass::drawText(const ui::Text& t, Rect r, Color c, float scale) {
     st.lineSpacing = t.lineSpacing;
     st.richText = t.richText;
     st.color = c;
+    // Laid out at the text's own size: an animation moves the glyphs, it does
+    // not bake new sizes of them every frame.
     std::vector<GlyphQuad> quads = fonts_.layout(t.text, st, r);
     GLuint atlas = atlasTexture();
-    for (const GlyphQuad& q : quads) quad(q.screen, q.uv, q.color, atlas, 1);
+    for (const GlyphQuad& q : quads) quad(anim.apply(q.screen), q.uv, q.color, atlas, 1);
 }
 
 void UiPass::rect(Rect r, Color c) { quad(r, {0, 0, 1, 1}, c, white_, 0); }
@@ -293,6 +349,7 @@ void UiPass::draw(Runtime& rt, int width, int height) {
             if (SceneObject* f = s->fillRect.get()) sliderParts_[f] = {s, false};
             if (SceneObject* h = s->handleRect.get()) sliderParts_[h] = {s, true};
         }
+        animate(rt);
         for (ui::Graphic* g : uis->graphicsInOrder()) {
             ui::RectTransform* rtf = g->rectTransform();
             if (!rtf) continue;
@@ -302,13 +359,14 @@ void UiPass::draw(Runtime& rt, int width, int height) {
             if (auto it = sliderParts_.find(g->object()); it != sliderParts_.end()) r = sliderAdjusted(it->second, *g->object(), r);
             ui::Canvas* canvas = rtf->canvas();
             float scale = canvas ? canvas->scaleFactor() : 1.0f;
+            Affine anim = animation(*g->object());
             ++stats_.graphics;
-            if (auto* img = dynamic_cast<ui::Image*>(g)) drawImage(*img, r, c, scale);
-            else if (auto* txt = dynamic_cast<ui::Text*>(g)) drawText(*txt, r, c, scale);
+            if (auto* img = dynamic_cast<ui::Image*>(g)) drawImage(*img, anim.apply(r), c, scale * anim.s);
+            else if (auto* txt = dynamic_cast<ui::Text*>(g)) drawText(*txt, r, c, scale, anim);
         }
     }
     for (auto& o : overlays_) o(*this, rt, width, height);
-    flush();
+    submit();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

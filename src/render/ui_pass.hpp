@@ -43,29 +43,56 @@ private:
     struct V {
         float x, y, u, v, r, g, b, a, kind;
     };
+    // x' = s x + t: what the animated elements above obj (and obj) do to its rectangle.
+    struct Affine {
+        float s = 1, tx = 0, ty = 0;
+        Rect apply(Rect r) const { return {s * r.x + tx, s * r.y + ty, s * r.width, s * r.height}; }
+    };
     struct SliderPart {
         const ui::Slider* slider;
         bool handle;
     };
     void drawImage(const ui::Image& img, Rect r, Color c, float scale);
-    void drawText(const ui::Text& t, Rect r, Color c, float scale);
+    void drawText(const ui::Text& t, Rect r, Color c, float scale, const Affine& anim);
     void quad(Rect r, Rect uv, Color c, GLuint tex, float kind);
     void triangle(const float* xy, const float* uv, Color c, GLuint tex);
     void nineSlice(Rect r, float border, Color c, GLuint tex);
     void radial(Rect r, const ui::Image& img, Color c, GLuint tex);
     void use(GLuint tex);
-    void flush();
+    void endRun();   // closes the run of quads that share a texture
+    void submit();   // uploads the pass's vertices and draws its runs
     GLuint spriteTexture(const std::string& name);
     GLuint atlasTexture();
     Rect sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect r) const;
+    // Scales of the UI elements whose Animator plays now, and the product of
+    // those above a graphic applied to its rectangle.
+    void animate(Runtime& rt);
+    Affine animation(const SceneObject& obj) const;
 
     FontAtlas& fonts_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
     GLuint current_ = 0;
-    std::vector<V> verts_;
+    std::vector<V> verts_;  // the whole pass, uploaded once and drawn in runs
+    struct Run {
+        GLuint texture;
+        GLsizei first, count;
+    };
+    std::vector<Run> runs_;
+    size_t runStart_ = 0;
     std::unordered_map<std::string, GLuint> sprites_;
     std::unordered_map<const SceneObject*, SliderPart> sliderParts_;
+    struct AnimState {
+        Ref<ui::Animator> animator;
+        size_t seen = 0;          // fired triggers already answered
+        double popStart = -1e9;   // real time of the last trigger
+    };
+    std::unordered_map<uint64_t, AnimState> anims_;
+    struct Animated {
+        float scale;
+        Vec2 centre;  // pixels
+    };
+    std::unordered_map<const SceneObject*, Animated> animated_;
     std::vector<std::function<void(UiPass&, Runtime&, int, int)>> overlays_;
     UiStats stats_;
 };

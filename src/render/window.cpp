@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/runtime/log.hpp"
 
@@ -63,6 +64,13 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void keepUntilExit(std::unique_ptr<Window> w) {
+    if (!w) return;
+    SDL_HideWindow(w->sdl());
+    static auto* kept = new std::vector<Window*>();  // reachable from here, never freed
+    kept->push_back(w.release());
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

@@ -14,6 +14,18 @@ struct WindowConfig {
     bool offscreen = false;  // SDL's offscreen driver: EGL pbuffers, no display needed
     bool resizable = true;
     std::string title = "Veloroad";
+
+    // A fixed-size window on SDL's offscreen driver that never waits for vsync:
+    // for screenshots, tests and benchmarks.
+    static WindowConfig offscreenOf(int width, int height) {
+        WindowConfig c;
+        c.width = width;
+        c.height = height;
+        c.offscreen = true;
+        c.vsync = false;
+        c.resizable = false;
+        return c;
+    }
 };
 
 class Window {
@@ -41,6 +53,11 @@ private:
     bool vsync_ = false;
     std::string driver_;
 };
+
+// Hides the window and keeps it, with its GL driver, until the process ends:
+// closing the last GL window makes Mesa leak on its way out, which the
+// sanitizer builds would report.
+void keepUntilExit(std::unique_ptr<Window> w);
 
 // Whether a real display can be reached: an X or Wayland session, or a video
 // driver named in SDL_VIDEODRIVER.

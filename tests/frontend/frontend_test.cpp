@@ -341,12 +341,12 @@ TEST_F(MenuTest, SoundSwitchPausesTheListenerAndIsRememberedAcrossLaunches) {
 
 TEST_F(MenuTest, PrivacyPanelOpensAndCloses) {
     openMenu();
-    EXPECT_FALSE(active("PrivacyPanel"));
+    EXPECT_FALSE(active("PrivacyPolicy"));
     menu().EnablePanel(content::kSettingsPanel);
     click("PrivacyButton");
-    EXPECT_TRUE(active("PrivacyPanel"));
+    EXPECT_TRUE(active("PrivacyPolicy"));
     click("PrivacyClose");
-    EXPECT_FALSE(active("PrivacyPanel"));
+    EXPECT_FALSE(active("PrivacyPolicy"));
 }
 
 // ---------------------------------------------------------------- share and links

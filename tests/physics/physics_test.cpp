@@ -123,6 +123,35 @@ TEST_F(PhysicsTest, TriggerEnterAndExitOnceStayEveryStepOnBothSides) {
     EXPECT_NEAR(ball->position().z, 20, 0.01f);  // passed straight through
 }
 
+TEST_F(PhysicsTest, ABodyOfSeveralCollidersEntersATriggerOnce) {
+    // The rider's body carries several colliders; a finish line or checkpoint
+    // must hear one entry and one exit, not one per collider.
+    SceneObject* zone = box("zone", {0, 0, 10}, {4, 4, 4});
+    zone->get<BoxCollider>()->isTrigger = true;
+    auto* zoneRec = zone->add<Recorder>();
+    SceneObject* bike = box("bike", {0, 0, 0}, {1, 1, 2}, 1);
+    box("guard", {0, 0.5f, 1.2f}, {0.5f, 0.5f, 0.5f}, 0, bike);
+    box("rider", {0, 1.2f, 0}, {0.5f, 1, 0.5f}, 0, bike);
+    auto* rb = bike->get<RigidBody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({0, 0, 10});
+    seconds(2);
+    EXPECT_EQ(zoneRec->triggerEnter, 1);
+    EXPECT_EQ(zoneRec->triggerExit, 1);
+    EXPECT_NEAR(zoneRec->triggerStay, 32, 1);  // one a step while any part is inside (6.45 m at 0.2 m a step)
+    // Deactivating part of a body inside leaves it inside; the last part out exits.
+    rb->setVelocity({});
+    bike->setPosition({0, 0, 10});
+    steps(2);
+    EXPECT_EQ(zoneRec->triggerEnter, 2);
+    bike->findChild("guard")->setActive(false);
+    steps(2);
+    EXPECT_EQ(zoneRec->triggerExit, 1);
+    bike->setActive(false);
+    steps(2);
+    EXPECT_EQ(zoneRec->triggerExit, 2);
+}
+
 TEST_F(PhysicsTest, DeactivatedObjectLeavesTriggersAndStaticPairsNeverFire) {
     SceneObject* zone = box("zone", {0, 0, 0}, {4, 4, 4});
     zone->get<BoxCollider>()->isTrigger = true;

@@ -19,31 +19,34 @@ class MeshShapes : public ::testing::TestWithParam<ShapeCase> {};
 // Every triangle faces out (the renderer culls by it) and the mesh fills the promised box.
 TEST_P(MeshShapes, WindOutwardAndMatchTheComponentsBounds) {
     const ShapeCase& c = GetParam();
-    MeshData m = makeShape(c.shape, 0.15f);
-    ASSERT_EQ(m.indices.size() % 3, 0u);
-    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-    for (const Vertex& v : m.vertices) {
-        lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
-        hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
-        EXPECT_NEAR(Vec3(v.nx, v.ny, v.nz).magnitude(), 1.0f, 1e-4f);
-    }
-    Vec3 size = hi - lo;
-    EXPECT_NEAR(size.x, c.size.x, 1e-3f);
-    EXPECT_NEAR(size.y, c.size.y, 1e-3f);
-    EXPECT_NEAR(size.z, c.size.z, 1e-3f);
-    int inward = 0, degenerate = 0;
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
-        const Vertex &a = m.vertices.at(m.indices[i]), &b = m.vertices.at(m.indices[i + 1]), &d = m.vertices.at(m.indices[i + 2]);
-        Vec3 cr = Vec3::cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {d.px - a.px, d.py - a.py, d.pz - a.pz});
-        if (cr.sqrMagnitude() < 1e-14f) {
-            ++degenerate;
-            continue;
+    for (int lod = 0; lod < kLodLevels; ++lod) {
+        SCOPED_TRACE("level of detail " + std::to_string(lod));
+        MeshData m = makeShape(c.shape, 0.15f, lod);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const Vertex& v : m.vertices) {
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+            EXPECT_NEAR(Vec3(v.nx, v.ny, v.nz).magnitude(), 1.0f, 1e-4f);
         }
-        Vec3 n{a.nx + b.nx + d.nx, a.ny + b.ny + d.ny, a.nz + b.nz + d.nz};
-        if (Vec3::dot(cr, n) <= 0) ++inward;
+        Vec3 size = hi - lo;
+        EXPECT_NEAR(size.x, c.size.x, 1e-3f);
+        EXPECT_NEAR(size.y, c.size.y, 1e-3f);
+        EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+        int inward = 0, degenerate = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vertex &a = m.vertices.at(m.indices[i]), &b = m.vertices.at(m.indices[i + 1]), &d = m.vertices.at(m.indices[i + 2]);
+            Vec3 cr = Vec3::cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {d.px - a.px, d.py - a.py, d.pz - a.pz});
+            if (cr.sqrMagnitude() < 1e-14f) {
+                ++degenerate;
+                continue;
+            }
+            Vec3 n{a.nx + b.nx + d.nx, a.ny + b.ny + d.ny, a.nz + b.nz + d.nz};
+            if (Vec3::dot(cr, n) <= 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+        EXPECT_LE(degenerate, static_cast<int>(m.indices.size() / 3 / 4)) << "only the poles may collapse";
     }
-    EXPECT_EQ(inward, 0);
-    EXPECT_LE(degenerate, static_cast<int>(m.indices.size() / 3 / 10)) << "only the poles may collapse";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MeshShapes,

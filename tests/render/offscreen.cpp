@@ -10,7 +10,7 @@
 
 namespace vr::render::testing {
 
-std::unique_ptr<Window> OffscreenTest::window_;
+Window* OffscreenTest::window_ = nullptr;
 std::string OffscreenTest::skipReason_;
 
 Rgb Picture::at(int x, int y) const {
@@ -84,19 +84,12 @@ void pinGlDriver() {
 }  // namespace
 
 void OffscreenTest::SetUpTestSuite() {
-    WindowConfig cfg;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
-    cfg.offscreen = true;
-    cfg.vsync = false;
-    cfg.resizable = false;
+    if (window_ || !skipReason_.empty()) return;
     std::string error;
-    window_ = Window::open(cfg, error);
+    window_ = Window::open(WindowConfig::offscreenOf(kWidth, kHeight), error).release();
     if (!window_) skipReason_ = "no offscreen GL ES 3 context here: " + error;
     else pinGlDriver();
 }
-
-void OffscreenTest::TearDownTestSuite() { window_.reset(); }
 
 void OffscreenTest::SetUp() {
     if (!window_) GTEST_SKIP() << skipReason_;
@@ -120,6 +113,17 @@ bool OffscreenTest::load(const std::string& scene, int frames) {
     rt_->loadScene(scene);
     rt_->runFrames(frames);
     return true;
+}
+
+bool OffscreenTest::fastForward(double seconds, const std::function<bool()>& until, double fps) {
+    rt_->removeSystem(renderer_.get());
+    bool held = false;
+    for (int i = 0; i < static_cast<int>(seconds * fps) && !held; ++i) {
+        rt_->frame(1.0 / fps);
+        held = until && until();
+    }
+    rt_->addSystem(renderer_.get());
+    return held;
 }
 
 Picture OffscreenTest::shoot() {

@@ -4,6 +4,7 @@
 // helpers that read colours out of the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,15 +40,18 @@ class OffscreenTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 360;
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
     // Loads a scene by name (false when it does not exist) and runs frames.
     bool load(const std::string& scene, int frames = 2);
     Picture shoot();
+    // Runs frames without drawing them (fast), until `until` holds or the time is up; whether it held.
+    bool fastForward(double seconds, const std::function<bool()>& until = {}, double fps = 50);
 
-    static std::unique_ptr<Window> window_;
+    // One GL context for the whole test program, never torn down: closing
+    // the last offscreen window makes Mesa leak on its way out.
+    static Window* window_;
     static std::string skipReason_;
     std::unique_ptr<Runtime> rt_;
     std::unique_ptr<Renderer> renderer_;

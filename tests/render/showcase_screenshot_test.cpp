@@ -51,5 +51,25 @@ TEST_F(ShowcaseShot, ButtonStateColoursAndSliderValueShowInThePicture) {
     EXPECT_GT(filled.b, empty.b + 0.3f) << "the fill runs from the minimum to the value";
 }
 
+TEST_F(ShowcaseShot, AnAnimatorTriggerPopsItsUiElementAndSettles) {
+    ASSERT_TRUE(load("Render Showcase"));
+    SceneObject* panel = rt_->find("CoinPanel");
+    auto* anim = panel->add<ui::Animator>();
+    rt_->frame(1.0 / 60);
+    Rect r = screenRectOf(*rt_, "CoinPanel");
+    Rect beside{r.xMax() + 6, r.center().y - 12, 6, 4};  // just right of the panel, beside its middle
+    Picture before = shoot();
+    Rgb plain = before.mean(beside), inside = before.mean({r.xMax() - 12, r.center().y - 12, 6, 4});
+    auto dist = [](Rgb a, Rgb b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); };
+    anim->setTrigger("isCoin");
+    for (int i = 0; i < 9; ++i) rt_->frame(1.0 / 60);  // near the top of the swell
+    Rgb popped = shoot().mean(beside);
+    EXPECT_LT(dist(popped, inside), dist(plain, inside) * 0.5f) << "the swollen panel covers what is beside it";
+    for (int i = 0; i < 30; ++i) rt_->frame(1.0 / 60);
+    Rgb settled = shoot().mean(beside);
+    EXPECT_LT(dist(settled, plain), 0.05f);
+    EXPECT_TRUE(rectangleDrawnAt(shoot(), r));
+}
+
 }  // namespace
 }  // namespace vr::render::testing

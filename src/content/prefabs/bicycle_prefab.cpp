@@ -1,6 +1,8 @@
 #include "content/prefabs/bicycle_prefab.hpp"
 
 #include "content/prefabs/bicycle_tuning.hpp"
+#include "content/shop_materials.hpp"
+#include "game/pickups/spinners.hpp"
 #include "game/riding/bicycle_code.hpp"
 #include "game/riding/bike_collision_status.hpp"
 #include "game/riding/collision_manager.hpp"
@@ -73,7 +75,10 @@ Bicycle buildBicycle(Runtime& rt, const BicycleOptions& options) {
     auto* frame = bike->add<BoxCollider>();
     frame->size = tune::frameSize;
     frame->center = tune::frameCenter;
-    mesh(bike, visual::PrimitiveShape::Box, {0.08f, 0.08f, 1.0f}, {0.8f, 0.1f, 0.1f});
+    // The frame and the rider wear the shop's shared materials, so the chosen
+    // bicycle and rider show in play.
+    mesh(bike, visual::PrimitiveShape::Box, {0.08f, 0.08f, 1.0f}, {0.8f, 0.1f, 0.1f})->sharedMaterial =
+        bicycleMaterial();
 
     SceneObject* bumper = child(rt, "front_guard", bike, tune::bumperCenter);
     bumper->tag = kPlayerTag;
@@ -114,13 +119,15 @@ Bicycle buildBicycle(Runtime& rt, const BicycleOptions& options) {
     SceneObject* riderBody = child(rt, "rider_body", cyclist, {});
     auto* skin = riderBody->add<visual::SkinnedMeshRenderer>();
     skin->localSize = {tune::riderRadius * 2, tune::riderHeight / 2, tune::riderRadius * 2};
-    skin->sharedMaterial = visual::makeMaterial("rider", {0.2f, 0.4f, 0.8f});
+    skin->sharedMaterial = riderMaterial();
     riderBody->add<ui::Animator>()->controller = "cyclist";
     SceneObject* ragdoll = child(rt, "rider_ragdoll", cyclist, {});
     mesh(ragdoll, visual::PrimitiveShape::Capsule, skin->localSize, {0.2f, 0.4f, 0.8f});
     ragdoll->setActive(false);
 
-    // Behaviours.
+    // Behaviours. The spinner is off until scene wiring turns the rider over
+    // (the bomb's recovery operations switch it off again).
+    bike->add<game::RotateBehaviour>()->setEnabled(false);
     auto* code = b.code = bike->add<game::bicycle_code>();
     code->coll_frontWheel = front;
     code->coll_rearWheel = rear;

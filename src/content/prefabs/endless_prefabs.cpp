@@ -7,15 +7,164 @@
 
 namespace vr::content {
 
+namespace {
+
+constexpr float kRoadThickness = 0.2f;
+// The body box reaches just into the road: the rider's near-miss rays run at
+// road level. Its height is held, so the overlap never pushes it up.
+// The body box reaches a little into the road, as the rider's near-miss rays
+// run at road level; vehicles and road never touch (see trafficLayers).
+constexpr float kBodyClearance = -0.05f;
+
+SceneObject* part(Runtime& rt, const char* name, SceneObject* parent, Vec3 localPosition) {
+    SceneObject* o = rt.create(name, parent);
+    o->setLocalPosition(localPosition);
+    return o;
+}
+
+visual::MeshRenderer* mesh(SceneObject* o, visual::PrimitiveShape shape, Vec3 size, Color color, Vec3 center = {}) {
+    auto* r = o->add<visual::MeshRenderer>();
+    r->shape = shape;
+    r->localSize = size;
+    r->localCenter = center;
+    r->sharedMaterial = visual::makeMaterial(o->name, color);
+    return r;
+}
+
+void ensureAsphaltLayer() {
+    if (layers::layerToName(kAsphaltLayer) != kAsphaltLayerName) layers::define(kAsphaltLayer, kAsphaltLayerName);
+}
+
+// Vehicles hold their own height, so the road needs no contact with them;
+// their look-ahead volumes look out for the rider only. Fewer pairs for the
+// physics to solve, and no vehicle catching on the edge of a segment.
+void trafficLayers() {
+    ensureAsphaltLayer();
+    layers::ignoreCollision(kTrafficCarLayer, kAsphaltLayer);
+    layers::ignoreCollision(kTrafficCarVolumeLayer, kAsphaltLayer);
+    layers::ignoreCollision(kTrafficCarVolumeLayer, kTrafficCarLayer);
+    layers::ignoreCollision(kTrafficCarVolumeLayer, kTrafficCarVolumeLayer);
+}
+
+// A static slab from z = 0 to length with its top at y = 0.
+SceneObject* slab(Runtime& rt, SceneObject* parent, float width, float length, Color color) {
+    SceneObject* asphalt = part(rt, "Asphalt", parent, {0, -kRoadThickness / 2, length / 2});
+    asphalt->layer = kAsphaltLayer;
+    mesh(asphalt, visual::PrimitiveShape::Box, {width, kRoadThickness, length}, color);
+    asphalt->add<BoxCollider>()->size = {width, kRoadThickness, length};
+    return asphalt;
+}
+
+}  // namespace
+
 SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options) {
+    trafficLayers();
     SceneObject* car = rt.create(options.name);
+    car->tag = kTrafficCarTag;
+    car->layer = kTrafficCarLayer;
+    car->setPositionAndRotation(options.position, Quat::euler(0, options.yaw, 0));
+
+    auto* body = car->add<RigidBody>();
+    body->setMass(options.mass);
+    body->setUseGravity(false);  // height is held by the vehicle's constraints
+
+    const Vec3 size = options.bodySize;
+    const Vec3 centre{0, kBodyClearance + size.y / 2, 0};
+    auto* box = car->add<BoxCollider>();
+    box->size = size;
+    box->center = centre;
+    mesh(car, visual::PrimitiveShape::Box, {size.x, size.y * 0.55f, size.z}, options.color,
+         centre - Vec3{0, size.y * 0.225f, 0});
+    SceneObject* cabin = part(rt, "Cabin", car, {0, centre.y + size.y * 0.25f, -size.z * 0.1f});
+    mesh(cabin, visual::PrimitiveShape::Box, {size.x * 0.9f, size.y * 0.45f, size.z * 0.55f},
+         Color{0.55f, 0.75f, 0.9f});  // glass
+
+    auto* traffic = car->add<game::TrafficCar>();
+    traffic->maximumSpeed = options.maximumSpeed;
+    traffic->bodyCollider = box;
+
+    const float r = options.wheelRadius;
+    const float wx = size.x / 2 - 0.15f, wz = size.z / 2 - r * 1.6f;
+    const char* names[] = {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"};
+    const Vec3 at[] = {{-wx, r, wz}, {wx, r, wz}, {-wx, r, -wz}, {wx, r, -wz}};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* wheel = part(rt, names[i], car, at[i]);
+        // Spins about its local x; the tyre inside stands on its side.
+        SceneObject* tyre = part(rt, "tyre", wheel, {});
+        tyre->setLocalEulerAngles({0, 0, 90});
+        mesh(tyre, visual::PrimitiveShape::Cylinder, {r * 2, 0.15f, r * 2}, Color{0.08f, 0.08f, 0.08f});
+        traffic->wheelModels.push_back(wheel);
+    }
+
+    car->prefab = [options](Runtime& r2, SceneObject* parent) {
+        SceneObject* copy = buildTrafficCar(r2, options);
+        if (parent) copy->setParent(parent, false);
+        return copy;
+    };
+    if (!options.active) car->setActive(false);
     return car;
 }
 
-SceneObject* buildRoadSegment(Runtime& rt, const RoadSegmentOptions& options) { return rt.create(options.name); }
+SceneObject* buildRoadSegment(Runtime& rt, const RoadSegmentOptions& options) {
+    ensureAsphaltLayer();
+    SceneObject* segment = rt.create(options.name);
+    segment->setPosition(options.position);
+    const float w = options.width, l = options.length;
+    slab(rt, segment, w, l, options.color);  // first renderer: it seeds the measured length
 
-SceneObject* buildRoadPiece(Runtime& rt, const RoadPieceOptions& options) { return rt.create(options.name); }
+    // One line between each two lanes: a segment stays a handful of meshes.
+    const Color paint{0.92f, 0.92f, 0.88f};
+    for (int lane = 1; lane < options.lanes; ++lane) {
+        const float x = -w / 2 + w * static_cast<float>(lane) / static_cast<float>(options.lanes);
+        SceneObject* line = part(rt, "LaneLine", segment, {x, 0.01f, l / 2});
+        mesh(line, visual::PrimitiveShape::Box, {0.15f, 0.02f, l - 1}, paint);
+    }
+    if (options.shoulders) {
+        for (float side : {-1.0f, 1.0f}) {
+            SceneObject* kerb = part(rt, "Kerb", segment, {side * (w / 2 + 0.25f), 0.15f, l / 2});
+            kerb->layer = kAsphaltLayer;
+            mesh(kerb, visual::PrimitiveShape::Box, {0.5f, 0.3f, l}, Color{0.6f, 0.6f, 0.6f});
+            kerb->add<BoxCollider>()->size = {0.5f, 0.3f, l};
+        }
+    }
+    segment->prefab = [options](Runtime& r2, SceneObject* parent) {
+        SceneObject* copy = buildRoadSegment(r2, options);
+        if (parent) copy->setParent(parent, false);
+        return copy;
+    };
+    return segment;
+}
 
-std::vector<SceneObject*> buildLaneMarkers(Runtime&, int, float) { return {}; }
+SceneObject* buildRoadPiece(Runtime& rt, const RoadPieceOptions& options) {
+    ensureAsphaltLayer();
+    SceneObject* piece = rt.create(options.name);
+    slab(rt, piece, options.width, options.length, options.color);
+    SceneObject* zone = part(rt, "CheckTrigger", piece, {0, 1.5f, options.length / 2});
+    auto* box = zone->add<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {options.width, 3, 1};
+    zone->add<game::CheckTrigger>();
+    piece->prefab = [options](Runtime& r2, SceneObject* parent) {
+        SceneObject* copy = buildRoadPiece(r2, options);
+        if (parent) copy->setParent(parent, false);
+        return copy;
+    };
+    return piece;
+}
+
+std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, const std::vector<float>& xs) {
+    std::vector<SceneObject*> out;
+    SceneObject* parent = rt.create("Lines");
+    for (size_t i = 0; i < xs.size(); ++i)
+        out.push_back(part(rt, ("Line" + std::to_string(i)).c_str(), parent, {xs[i], 0, 0}));
+    return out;
+}
+
+std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, int count, float width) {
+    std::vector<float> xs;
+    for (int i = 0; i < count; ++i)
+        xs.push_back(-width / 2 + width * (static_cast<float>(i) + 0.5f) / static_cast<float>(count));
+    return buildLaneMarkers(rt, xs);
+}
 
 }  // namespace vr::content

@@ -33,7 +33,9 @@ struct TrafficCarOptions {
     bool active = false;            // templates wait inactive; clones are activated by the pool
 };
 
-// A vehicle template: body box, TrafficCar and four wheel models.
+// A vehicle template: body box, TrafficCar and four wheel models. Also sets
+// the layer matrix: vehicles and their look-ahead volumes do not touch the
+// asphalt layer, and the volumes touch no vehicle or other volume.
 SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options = {});
 
 struct RoadSegmentOptions {
@@ -47,7 +49,8 @@ struct RoadSegmentOptions {
 };
 
 // A road segment kind: an asphalt slab (collider on top at y = 0) with lane
-// lines and kerbs. Its measured length on the asphalt layer is `length`.
+// lines and kerbs (slab and kerbs on the asphalt layer). Its measured length
+// is `length`.
 SceneObject* buildRoadSegment(Runtime& rt, const RoadSegmentOptions& options = {});
 
 struct RoadPieceOptions {
@@ -64,5 +67,7 @@ SceneObject* buildRoadPiece(Runtime& rt, const RoadPieceOptions& options = {});
 // Lane marker transforms for TrafficPooling.lines: `count` markers spread
 // evenly across `width`, by increasing x, under one parent "Lines".
 std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, int count = 4, float width = 13.5f);
+// The same at the given x positions (in increasing order).
+std::vector<SceneObject*> buildLaneMarkers(Runtime& rt, const std::vector<float>& xs);
 
 }  // namespace vr::content

@@ -46,6 +46,9 @@ class CheckRays : public Behaviour {
     void onStart() override;
     void onFrame() override;
     void onPhysicsStep() override;
+
+private:
+    void straighten();  // heading back to y after a dodge step
 };
 
 }  // namespace vr::game

@@ -45,7 +45,6 @@ class RoadPooling : public Behaviour {
 
 private:
     int kinds() const { return roadObjects.count(); }
-    float lengthOfKind(int kind) const;
     bool empty_ = false;  // no road kinds: nothing is laid or recycled (logged once)
 };
 

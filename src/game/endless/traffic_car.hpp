@@ -42,7 +42,7 @@ class TrafficCar : public Behaviour {
 
     static constexpr float kTriggerWidthFactor = 1.3f;
     static constexpr float kTriggerLengthFactor = 3.0f;
-    static constexpr float kLaneTurnRadians = 0.08726646f;  // 5 degrees
+    static constexpr float kLaneTurnDegrees = 5;  // heading while changing lanes
     static constexpr float kLaneReachedWithin = 0.5f;
 
     void ChangeLines();  // Straight becomes Right or Left; ignored mid-change

@@ -12,6 +12,7 @@ namespace vr::game {
 
 class fail : public Behaviour {
     VR_CLASS(fail)
+    VR_CLONABLE(fail)  // obstacles on pooled road pieces are cloned
 
     bool isonce = true;    // this obstacle may still fail the level
     bool isEnter = false;

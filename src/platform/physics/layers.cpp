@@ -24,7 +24,35 @@ std::array<std::string, kLayerCount>& names() {
     return n;
 }
 
+std::array<int, kLayerCount>& matrix() {
+    static std::array<int, kLayerCount> m = [] {
+        std::array<int, kLayerCount> a;
+        a.fill(kAllLayers);
+        return a;
+    }();
+    return m;
+}
+
 }  // namespace
+
+void ignoreCollision(int a, int b, bool ignore) {
+    if (bit(a) == 0 || bit(b) == 0) {
+        log::warn("layer collision " + std::to_string(a) + " / " + std::to_string(b) + ": no such layer");
+        return;
+    }
+    auto& m = matrix();
+    if (ignore) {
+        m[static_cast<size_t>(a)] &= ~bit(b);
+        m[static_cast<size_t>(b)] &= ~bit(a);
+    } else {
+        m[static_cast<size_t>(a)] |= bit(b);
+        m[static_cast<size_t>(b)] |= bit(a);
+    }
+}
+
+bool collides(int a, int b) { return (collisionMask(a) & bit(b)) != 0; }
+
+int collisionMask(int a) { return bit(a) ? matrix()[static_cast<size_t>(a)] : 0; }
 
 int nameToLayer(std::string_view name) {
     if (name.empty()) return -1;

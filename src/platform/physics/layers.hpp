@@ -35,5 +35,13 @@ int mask(std::initializer_list<std::string_view> names);
 // Mask of a single layer number (0 when out of range).
 constexpr int bit(int layer) { return layer >= 0 && layer < kLayerCount ? static_cast<int>(1u << layer) : 0; }
 
+// The layer collision matrix: whether colliders on two layers touch and
+// trigger each other (every pair does until told otherwise; ray casts go by
+// their own masks). A change applies to pairs that start overlapping after it.
+void ignoreCollision(int a, int b, bool ignore = true);
+bool collides(int a, int b);
+// Mask of the layers that layer `a` touches (0 when out of range).
+int collisionMask(int a);
+
 }  // namespace layers
 }  // namespace vr

@@ -168,6 +168,12 @@ struct WorldImpl {
     void gatherPairs();
     void dispatch();
     void queueExits(ColliderRecord* c);
+    // A body enters a trigger once, however many of its colliders overlap
+    // it: trigger calls are made per (trigger, body) group, not per shape.
+    using TriggerGroup = std::pair<uint64_t, uint64_t>;
+    static TriggerGroup triggerGroup(const ColliderRecord* a, const ColliderRecord* b);
+    static bool inGroup(const std::vector<Pair>& list, const TriggerGroup& g, const Pair* except = nullptr);
+    std::vector<TriggerGroup> emittedGroups;  // trigger groups already told this step
     void step(float dt);
     static RigidBody* bodyOf(Collider* c);
     static bool listens(ColliderRecord& c);

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <typeinfo>
@@ -86,6 +87,22 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     bool t0 = false, t1 = false;
     if (!side(p0, b0, t0) || !side(p1, b1, t1)) return false;
     if (b0 == b1) return false;  // the same body, or both static
+    // The layer matrix: a body stands for the layers of all its solids.
+    auto layersOf = [](btBroadphaseProxy* p) {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        int mask = 0;
+        if (BodyRecord* b = asBody(o)) {
+            for (const ColliderRecord* c : b->solids) mask |= layers::bit(c->collider->object()->layer);
+        } else if (ColliderRecord* c = asCollider(o)) {
+            mask = layers::bit(c->collider->object()->layer);
+        }
+        return mask;
+    };
+    const unsigned l1 = static_cast<unsigned>(layersOf(p1));
+    bool touch = false;
+    for (unsigned l0 = static_cast<unsigned>(layersOf(p0)); l0 && !touch; l0 &= l0 - 1)
+        touch = (static_cast<unsigned>(layers::collisionMask(std::countr_zero(l0))) & l1) != 0;
+    if (!touch) return false;
     if (t0 || t1) return true;
     return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
 }
@@ -667,10 +684,29 @@ void WorldImpl::queueExits(ColliderRecord* c) {
         e.b = it->rb->collider;
         e.trigger = it->trigger;
         e.phase = 2;
-        pendingExits.push_back(std::move(e));
+        // The body is still inside through another of its colliders: no exit yet.
+        bool stillInside = it->trigger && inGroup(pairs, triggerGroup(it->ra, it->rb), &*it);
+        if (!stillInside) pendingExits.push_back(std::move(e));
         it = pairs.erase(it);
         debugDirty = true;
     }
+}
+
+WorldImpl::TriggerGroup WorldImpl::triggerGroup(const ColliderRecord* a, const ColliderRecord* b) {
+    // A trigger volume stands for itself; a solid collider for its body.
+    auto side = [](const ColliderRecord* c) -> uint64_t {
+        if (c->key.trigger || !c->body) return c->id;
+        const RigidBody* rb = c->body->rb;
+        return (uint64_t{1} << 63) | (uint64_t{rb->slot()} << 32) | rb->generation();
+    };
+    uint64_t x = side(a), y = side(b);
+    return x < y ? TriggerGroup{x, y} : TriggerGroup{y, x};
+}
+
+bool WorldImpl::inGroup(const std::vector<Pair>& list, const TriggerGroup& g, const Pair* except) {
+    for (const Pair& p : list)
+        if (&p != except && p.trigger && triggerGroup(p.ra, p.rb) == g) return true;
+    return false;
 }
 
 namespace {
@@ -796,10 +832,20 @@ void WorldImpl::dispatch() {
     std::vector<PendingEvent>& events = scratchEvents;
     events.clear();
     auto key = [](const Pair& p) { return (static_cast<uint64_t>(p.a) << 32) | p.b; };
+    emittedGroups.clear();
     auto event = [&](const Pair& p, int phase) {
         ColliderRecord* a = p.ra;
         ColliderRecord* b = p.rb;
         if (!listens(*a) && !listens(*b)) return;
+        if (p.trigger) {
+            // One call per group: enter when the group was not inside before,
+            // exit when none of it is inside now, one stay a step.
+            TriggerGroup g = triggerGroup(a, b);
+            if (std::find(emittedGroups.begin(), emittedGroups.end(), g) != emittedGroups.end()) return;
+            if (phase == 0 && inGroup(pairs, g)) return;
+            if (phase == 2 && inGroup(nextPairs, g)) return;
+            emittedGroups.push_back(g);
+        }
         PendingEvent e;
         e.a = a->collider;
         e.b = b->collider;

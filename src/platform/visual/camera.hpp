@@ -28,6 +28,8 @@ class Camera : public Behaviour {
 };
 
 enum class LightType { Directional, Point, Spot };
+// How a light is applied: chosen by the renderer, per pixel or per vertex.
+enum class LightRenderMode { Auto, ForcePixel, ForceVertex };
 
 class Light : public Behaviour {
     VR_CLASS_NO_OPS(Light)
@@ -39,6 +41,8 @@ class Light : public Behaviour {
     float range = 10;
     float spotAngle = 30;
     bool shadows = false;
+    LightRenderMode renderMode = LightRenderMode::Auto;
+    int cullingMask = ~0;  // layers this light lights; 0 lights nothing
 };
 
 }  // namespace vr::visual

@@ -1,0 +1,17 @@
+# veloroad --offscreen --screenshot writes a PNG of the scene it was asked for.
+file(REMOVE_RECURSE ${DATA})
+set(png ${DATA}/showcase.png)
+execute_process(COMMAND ${GAME} --data-dir ${DATA} --offscreen --mute --scene "Render Showcase" --frames 5 --screenshot ${png}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "veloroad exited ${rc}")
+endif()
+if(NOT EXISTS ${png})
+  message(FATAL_ERROR "no picture at ${png}")
+endif()
+file(READ ${png} head LIMIT 8 HEX)
+file(SIZE ${png} size)
+if(NOT head STREQUAL "89504e470d0a1a0a" OR size LESS 20000)
+  message(FATAL_ERROR "${png} is not a full PNG picture (${size} bytes)")
+endif()
