@@ -1,7 +1,8 @@
 // The command line: the input is argv, split at NUL bytes. Parsing never
 // faults and what it accepts is consistent; lines that fail, ask for help or
 // ask for a few headless frames in the default data folder also go through
-// the game's real entry point (in this build there is no window to open).
+// the game's real entry point (this build has no window to open, and
+// nothing that starts the autopilot's whole level gets that far).
 #include <cstdlib>
 
 #include "app/app.hpp"
@@ -48,16 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (o.frames && *o.frames < 0) fuzz::broken("a negative frame count");
         if (o.window.width < 16 || o.window.height < 16 || o.window.width > 16384 || o.window.height > 16384)
             fuzz::broken("a window size out of range");
+        if ((o.level || o.endless) && !o.autopilot) fuzz::broken("a level or endless mode without --autopilot");
+        if ((o.level && (*o.level < 1 || *o.level > 20)) || (o.endless && (*o.endless < 0 || *o.endless > 3)))
+            fuzz::broken("a level or endless mode out of range");
+        if (o.autopilot && !o.script.empty()) fuzz::broken("the autopilot with a script");
         std::string dirError;
         std::string dir = app::resolveDataDir(o, dirError);
         if (dir.empty() == dirError.empty()) fuzz::broken("a data folder and an error, or neither");
     }
     if (std::string(app::usage()).empty()) fuzz::broken("no usage text");
 
-    // Short runs only: an error, help, or a few frames without a script, in the scratch data folder.
+    // Short runs only: an error, help, or a few headless frames without a script or the
+    // autopilot (which plays a whole level), in the scratch data folder and the game's own content.
     bool shortRun = !ok || o.help ||
-                    (o.frames && *o.frames <= kMaxFrames && o.script.empty() && o.dataDir.empty() &&
-                     o.window.screenshot.empty() && !o.window.offscreen);
+                    (o.headless && !o.autopilot && o.frames && *o.frames <= kMaxFrames && o.script.empty() &&
+                     o.dataDir.empty() && o.dataRoot.empty());
     if (!shortRun) return 0;
     std::vector<std::string> argvText = args;
     argvText.insert(argvText.begin(), "veloroad");

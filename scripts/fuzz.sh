@@ -4,8 +4,8 @@
 # Usage: scripts/fuzz.sh [--seconds N] [--jobs N] [TARGET...]
 #   --seconds N   time per target (default 25)
 #   --jobs N      parallel fuzzing processes per target (default 1)
-#   TARGET        settings, remote_config, progress_store, scenario, command_line, course
-#                 (default: every target)
+#   TARGET        settings, remote_config, progress_store, scenario, command_line, course,
+#                 road_kinds (default: every target)
 # New inputs found go to build-fuzz/corpus/<target>/, never into the committed
 # seeds; a crash, leak, hang (over 10 s for one input) or sanitizer report
 # leaves its input in build-fuzz/artifacts/<target>/ and fails the run.
@@ -55,8 +55,9 @@ for t in "${targets[@]}"; do
   # fuzz/<target>.options: extra libFuzzer flags, one a line.
   [ -f "$here/fuzz/$t.options" ] && while read -r flag; do extra+=("$flag"); done <"$here/fuzz/$t.options"
   [ "$jobs" -gt 1 ] && extra+=(-jobs="$jobs" -workers="$jobs")
-  # The scenario scripts of the test suite are seeds too.
+  # The test suite's scenario scripts and the game's own courses are seeds too.
   [ "$t" = scenario ] && extra+=("$here/tests/scenarios")
+  [ "$t" = course ] && extra+=("$here/data/levels")
   echo "== fuzz $t: ${seconds}s"
   log="$build/fuzz-$t.log"
   if (cd "$build" && "$bin" "$work" "$seeds" "${extra[@]}" -max_total_time="$seconds" -timeout=10 \

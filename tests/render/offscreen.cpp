@@ -1,12 +1,8 @@
 #include "offscreen.hpp"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <vector>
 
 namespace vr::render::testing {
 
@@ -62,33 +58,11 @@ bool isGreyish(Rgb c, float tol) {
 }
 float brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
 
-namespace {
-
-// Mesa unloads its GL driver with the last context, and memory the driver
-// still holds in its globals then looks leaked to the sanitizer build's leak
-// checker (stacks through "<unknown module>"). Pinning the loaded driver
-// keeps it mapped to the end of the process, so that memory stays reachable.
-void pinGlDriver() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so") || name.find("libgallium") != std::string_view::npos)
-                static_cast<std::vector<std::string>*>(out)->emplace_back(name);
-            return 0;
-        },
-        &drivers);
-    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-}  // namespace
-
 void OffscreenTest::SetUpTestSuite() {
     if (window_ || !skipReason_.empty()) return;
     std::string error;
     window_ = Window::open(WindowConfig::offscreenOf(kWidth, kHeight), error).release();
     if (!window_) skipReason_ = "no offscreen GL ES 3 context here: " + error;
-    else pinGlDriver();
 }
 
 void OffscreenTest::SetUp() {

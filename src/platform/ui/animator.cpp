@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/history.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::ui {
@@ -13,7 +14,7 @@ VR_OPERATIONS(Animator) {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    fired_.push_back({std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()});
+    appendToHistory(fired_, {std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()}, kFiredKept);
     if (!isTriggerSet(name)) pending_.emplace_back(name);
 }
 

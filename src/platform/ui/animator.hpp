@@ -46,8 +46,10 @@ class Animator : public Behaviour {
     void ResetTrigger(std::string name) { resetTrigger(name); }
     void Play(std::string state) { play(state); }
 
+    // Recent triggers (platform/runtime/history.hpp).
     const std::vector<Fired>& fired() const { return fired_; }
-    // Trigger names fired so far, in order.
+    static constexpr size_t kFiredKept = 200;
+    // Trigger names fired lately, in order.
     std::vector<std::string> firedNames() const;
     void clearRecord() { fired_.clear(); }
 

@@ -1,0 +1,40 @@
+#pragma once
+// A private copy of the game's content folder for the course fuzz targets:
+// a fuzzed file replaces one file of it, and a scene is built from it.
+#include <cmath>
+#include <filesystem>
+
+#include "content/data_root.hpp"
+#include "fuzz/fuzz_support.hpp"
+#include "platform/runtime/runtime.hpp"
+
+namespace vr::fuzz {
+
+// The copy, made once and set as the content folder.
+inline const std::filesystem::path& contentCopy() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path d = scratch() / "content";
+        std::filesystem::copy(std::filesystem::path(VELOROAD_SOURCE_DIR) / "data", d,
+                              std::filesystem::copy_options::recursive);
+        content::setDataRoot(d.string());
+        return d;
+    }();
+    return dir;
+}
+
+// Puts back the original of a file of the copy.
+inline void restoreContent(const std::string& relative) {
+    std::filesystem::copy_file(std::filesystem::path(VELOROAD_SOURCE_DIR) / "data" / relative,
+                               contentCopy() / relative, std::filesystem::copy_options::overwrite_existing);
+}
+
+// Every object's world position is finite.
+inline void expectFinitePositions(Runtime& rt, const char* what) {
+    for (const auto& o : rt.objects()) {
+        Vec3 p = o->position();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            broken(std::string(what) + ": \"" + o->name + "\" is at a non-finite position");
+    }
+}
+
+}  // namespace vr::fuzz
