@@ -68,8 +68,10 @@ for t in "${targets[@]}"; do
     failed+=("$t")
   fi
 done
+passed=$(( ${#targets[@]} - ${#failed[@]} ))
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz: FAILED: ${failed[*]} (inputs in $build/artifacts/)"
+  echo "fuzz: failed ${failed[*]} (inputs in $build/artifacts/)"
+  echo "fuzz: $passed passed, ${#failed[@]} failed"
   exit 1
 fi
-echo "fuzz: ${#targets[@]} targets, ${seconds}s each, nothing found"
+echo "fuzz: $passed passed, 0 failed"
