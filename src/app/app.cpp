@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/profile_report.hpp"
 #include "app/runner.hpp"
 #include "content/autopilot.hpp"
 #include "content/data_root.hpp"
@@ -110,6 +111,8 @@ int run(int argc, char** argv) {
         installServices(rt, dataDir);
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
+        std::optional<ProfileReport> profile;
+        if (opt.profile) profile.emplace(rt);
         if (!opt.script.empty()) {
             status = runScript(ctx, opt.script);
         } else if (window) {

@@ -25,7 +25,9 @@ const char* headlessUsage() {
            "  --autopilot      play by the autopilot: the demo (splash, menu, level 1), or with\n"
            "    --level N        level N (1..20), exit 0 when it is completed\n"
            "    --endless MODE   an endless mode (OneWay, TwoWay, TimeAttack, Bomb or 0..3) for a minute\n"
-           "  --data-root DIR  read the course data from DIR (default: data/ by the executable or the source tree)\n";
+           "  --data-root DIR  read the course data from DIR (default: data/ by the executable or the source tree)\n"
+           "  --profile        print every 5 s where the frame time goes (physics, behaviours, sequences,\n"
+           "                   delayed calls, UI, render), as microseconds per frame\n";
 }
 
 }  // namespace
@@ -51,6 +53,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

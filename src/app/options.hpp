@@ -21,6 +21,7 @@ struct Options {
     std::optional<int> level;       // with --autopilot: this level
     std::optional<int> endless;     // with --autopilot: this endless mode, 0..3
     std::string dataRoot;           // the game's course data; empty: searched (content/data_root.hpp)
+    bool profile = false;           // print the frame time split every 5 s
     WindowOptions window;           // the window half's options (size, screenshot, scene...)
 };
 

@@ -73,6 +73,13 @@ struct Autopilot::State : System {
 
     // ride
     Ref<game::GameManager> gm;
+    // The reward-offer manager, once seen; while there is none, looked for a
+    // few times a second rather than by a scan of the scene every frame.
+    Ref<game::RewardOfferManager> offers;
+    double offersSoughtAt = -1;  // realtime of the last search; -1: search now
+    // Built with the gameplay scene and looked at every frame: found once a
+    // scene, not by a scan of it each frame.
+    Ref<SceneObject> rateLater, startPanel;
     Ref<game::Timer> timer;
     Ref<SceneObject> bike;
     Ref<game::bicycle_code> code;
@@ -172,6 +179,9 @@ struct Autopilot::State : System {
         sceneChanged = false;
         if (rt.sceneIndex() >= 0) say("scene \"" + rt.sceneName() + "\" loaded");
         gm.reset();
+        offersSoughtAt = -1;
+        rateLater = rt.findIncludingInactive("RateLaterButton");
+        startPanel = rt.findIncludingInactive("StartPanel");
         menuStep = 0;
         stepSince = rt.realtime();
         if (rt.sceneIndex() == kMenuScene && (o.plan == AutopilotOptions::Plan::Level ||
@@ -220,7 +230,10 @@ struct Autopilot::State : System {
             net->closeFullScreen();
             say("closed a full-screen ad");
         }
-        auto* offers = rt.findBehaviour<game::RewardOfferManager>();
+        if (!offers && rt.realtime() - offersSoughtAt >= 0.25) {
+            offers = rt.findBehaviour<game::RewardOfferManager>();
+            offersSoughtAt = rt.realtime();
+        }
         if (offers && offers->panelOpen && offers->declineButton && tap(*offers->declineButton->object()))
             say("declined the reward offer \"" + (offers->titleText ? offers->titleText->text : "") + "\"");
     }
@@ -251,7 +264,7 @@ struct Autopilot::State : System {
         if (exit >= 0) return;
         if (startOn)
             if (SceneObject* go = rt.find("StartRideButton"); go && tap(*go)) say("tapped Ride! on the start panel");
-        if (SceneObject* later = rt.find("RateLaterButton"); later && later->activeInHierarchy() && tap(*later))
+        if (SceneObject* later = rateLater.get(); later && later->activeInHierarchy() && tap(*later))
             say("rate us: tapped Later");
 
         rideOn(m);
@@ -290,7 +303,7 @@ struct Autopilot::State : System {
         bool revive = isActive(m.RevivePanal);
         if (revive && !reviveOn) say("panel shown: revive offer");
         reviveOn = revive;
-        SceneObject* start = rt.find("StartPanel");
+        SceneObject* start = startPanel.get();
         bool startNow = start && start->activeInHierarchy();
         if (startNow && !startOn) say("panel shown: start (held start)");
         startOn = startNow;

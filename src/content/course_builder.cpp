@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/prefabs/mesh_helpers.hpp"
 #include "game/levels/game_manager.hpp"
 #include "game/riding/collision_status.hpp"
 #include "game/riding/fail.hpp"
@@ -38,20 +39,11 @@ SceneObject* place(Runtime& rt, SceneObject* parent, std::string name, Vec3 at) 
     return o;
 }
 
-visual::MeshRenderer* paint(SceneObject* o, PrimitiveShape shape, Vec3 size, Color c, Vec3 center = {}) {
-    auto* r = o->add<visual::MeshRenderer>();
-    r->shape = shape;
-    r->localSize = size;
-    r->localCenter = center;
-    r->sharedMaterial = visual::makeMaterial(o->name, c);
-    return r;
-}
-
 // A solid block standing on the road whose touch counts against the rider.
 SceneObject* block(Runtime& rt, SceneObject* parent, const char* name, Vec3 at, Vec3 size, Color c) {
     SceneObject* o = place(rt, parent, name, {at.x, size.y / 2, at.z});
     o->add<BoxCollider>()->size = size;
-    paint(o, PrimitiveShape::Box, size, c);
+    mesh(o, PrimitiveShape::Box, size, c);
     o->add<game::fail>();
     return o;
 }
@@ -63,22 +55,22 @@ void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) 
         SceneObject* o = place(rt, parent, "Scenery", {x, 0, z});
         switch (env) {
             case Environment::Meadow:  // a tree: trunk and crown
-                paint(o, PrimitiveShape::Cylinder, {0.4f, 1.0f, 0.4f}, {0.4f, 0.28f, 0.15f, 1}, {0, 1, 0});
-                paint(rt.create("Crown", o), PrimitiveShape::Sphere, {2.6f, 2.6f, 2.6f}, look.scenery, {0, 3, 0});
+                mesh(o, PrimitiveShape::Cylinder, {0.4f, 1.0f, 0.4f}, {0.4f, 0.28f, 0.15f, 1}, {0, 1, 0});
+                mesh(rt.create("Crown", o), PrimitiveShape::Sphere, {2.6f, 2.6f, 2.6f}, look.scenery, {0, 3, 0});
                 break;
             case Environment::City: {  // a block of flats
                 float h = 6.0f + static_cast<float>((i * 5) % 4) * 4;
-                paint(o, PrimitiveShape::Box, {5, h, 6}, look.scenery, {side * 2, h / 2, 0});
+                mesh(o, PrimitiveShape::Box, {5, h, 6}, look.scenery, {side * 2, h / 2, 0});
                 break;
             }
             case Environment::Desert:  // a cactus
-                paint(o, PrimitiveShape::Capsule, {0.6f, 1.3f, 0.6f}, look.scenery, {0, 1.3f, 0});
+                mesh(o, PrimitiveShape::Capsule, {0.6f, 1.3f, 0.6f}, look.scenery, {0, 1.3f, 0});
                 break;
             case Environment::Night: {  // a street lamp
-                paint(o, PrimitiveShape::Cylinder, {0.15f, 2.2f, 0.15f}, {0.3f, 0.3f, 0.35f, 1}, {0, 2.2f, 0});
+                mesh(o, PrimitiveShape::Cylinder, {0.15f, 2.2f, 0.15f}, {0.3f, 0.3f, 0.35f, 1}, {0, 2.2f, 0});
                 SceneObject* bulb = rt.create("Lamp", o);
                 bulb->setLocalPosition({0, 4.5f, 0});
-                paint(bulb, PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}, look.scenery);
+                mesh(bulb, PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}, look.scenery);
                 auto* l = bulb->add<visual::Light>();
                 l->type = visual::LightType::Point;
                 l->color = look.scenery;
@@ -108,7 +100,7 @@ SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o) 
     ramp->setPosition(topMid + Quat::euler(-o.angle, 0, 0) * Vec3{0, -thickness / 2, 0});
     ramp->setEulerAngles({-o.angle, 0, 0});
     ramp->add<BoxCollider>()->size = size;
-    paint(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1});
+    mesh(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1});
 
     // The launch trigger over the last metre of the slope, level with the road;
     // it goes where the ramp goes (a clearing zone takes both).
@@ -137,7 +129,7 @@ SceneObject* buildPickup(Runtime& rt, SceneObject* parent, CourseKind kind, Vec3
 SceneObject* buildClosePassPost(Runtime& rt, SceneObject* parent, const CourseObject& o) {
     // Its rays reach across the road toward the rider from the verge.
     SceneObject* post = place(rt, parent, "ClosePassPost", {o.x, 0.6f, o.z});
-    paint(post, PrimitiveShape::Cylinder, {0.2f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.2f, 1});
+    mesh(post, PrimitiveShape::Cylinder, {0.2f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.2f, 1});
     post->add<game::CollisionStatus>();
     return post;
 }
@@ -150,8 +142,8 @@ SceneObject* buildVehicle(Runtime& rt, SceneObject* parent, const CourseObject& 
     auto* box = car->add<BoxCollider>();
     box->size = body;
     box->center = {0, 0.75f, 0};
-    paint(car, PrimitiveShape::Box, body, {0.2f, 0.35f, 0.8f, 1}, {0, 0.75f, 0});
-    paint(rt.create("Cabin", car), PrimitiveShape::Box, {o.width * 0.9f, 0.7f, o.depth * 0.5f},
+    mesh(car, PrimitiveShape::Box, body, {0.2f, 0.35f, 0.8f, 1}, {0, 0.75f, 0});
+    mesh(rt.create("Cabin", car), PrimitiveShape::Box, {o.width * 0.9f, 0.7f, o.depth * 0.5f},
           {0.7f, 0.85f, 0.95f, 1}, {0, 1.75f, -0.2f});
     return car;
 }
@@ -187,11 +179,11 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
     float len = z1 - z0;
     SceneObject* road = place(rt, parent, name, {0, -0.5f, (z0 + z1) / 2});
     road->add<BoxCollider>()->size = {kRoadWidth, 1, len};
-    paint(road, PrimitiveShape::Box, {kPaintedWidth, 1, len}, surface);
+    mesh(road, PrimitiveShape::Box, {kPaintedWidth, 1, len}, surface);
     for (float x : {-kRoadHalfWidth, kRoadHalfWidth}) {
         SceneObject* line = rt.create("EdgeLine", road);
         line->setLocalPosition({x, 0.51f, 0});
-        paint(line, PrimitiveShape::Box, {0.15f, 0.01f, len}, look.line);
+        mesh(line, PrimitiveShape::Box, {0.15f, 0.01f, len}, look.line);
     }
     buildVerges(rt, road, z0, z1, env, sceneryStep);
     return road;
@@ -200,7 +192,7 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
 void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep) {
     float len = z1 - z0;
     SceneObject* ground = place(rt, parent, "Ground", {0, -0.52f, (z0 + z1) / 2});
-    paint(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(env).ground);
+    mesh(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(env).ground);
     if (sceneryStep <= 0) return;
     int i = 0;
     for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);

@@ -1,6 +1,7 @@
 #include "content/gameplay_ui.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "content/scene_glue.hpp"
 #include "content/ui_builder.hpp"
@@ -58,6 +59,7 @@ struct Screen {
     void hud(SceneObject& canvas);
     void controls(SceneObject& canvas);
     void overlays(SceneObject& canvas);
+    void steeringChoice(SceneObject& countPanel);
     void panels(SceneObject& canvas);
     SceneObject& rewardPanel(SceneObject& canvas);
     SceneObject& rateUsPanel(SceneObject& canvas);
@@ -159,6 +161,7 @@ void Screen::overlays(SceneObject& canvas) {
     SceneObject& count = uib::panel(canvas, "ControllerPanel", kDim, false);
     gm.Controller_Count = &uib::label(count, "ControllerCount", "3", kCenter, {300, 300}, {}, 200);
     gm.controllerPanal = &count;
+    steeringChoice(count);
 
     gm.fade = &uib::panel(canvas, "Fade", Color::black(), false);
     gm.fade->get<ui::Image>()->raycastTarget = false;
@@ -171,6 +174,31 @@ void Screen::overlays(SceneObject& canvas) {
                                            {1, 1, 1, 0.2f}, "hand")));
     gm.tiltTutorial = &hidden(obj(uib::image(canvas, "TiltTutorial", kCenter, {400, 400}, {}, {1, 1, 1, 0.2f}, "tilt")
                                   ));
+}
+
+// The in-play steering choice: "Steer" pauses on the countdown panel with the two
+// choices over it; a choice resumes, marks the mode and runs the switch countdown.
+void Screen::steeringChoice(SceneObject& countPanel) {
+    SceneObject& choice = uib::panel(countPanel, "SteerChoice", kPanel, false);
+    uib::label(choice, "Title", "STEERING", kTop, {800, 120}, {0, -220}, 72);
+    struct Choice {
+        const char* name;
+        const char* text;
+        const char* mode;
+        const char* change;
+        float x;
+    };
+    for (Choice c : {Choice{"ChooseTilt", "Tilt", "tilt", "ChangeController", -260},
+                     Choice{"ChooseButtons", "Buttons", "buttons", "ChangeController1", 260}}) {
+        ui::Button& b = uib::button(choice, c.name, c.text, kCenter, kBig, {c.x, -40}, kGood);
+        setActiveOnClick(b, choice, false);
+        uib::onClick(b, gmObj, c.mode);
+        uib::onClick(b, gmObj, c.change);
+        if (std::string_view(c.mode) == "buttons") uib::onClick(b, gmObj, "Check");
+    }
+    ui::Button& steer = uib::button(*gm.HUD, "SteerButton", "Steer", kTopRight, kIcon, {-90, -540});
+    uib::onClick(steer, gmObj, "controller");
+    setActiveOnClick(steer, choice, true);
 }
 
 SceneObject& Screen::rewardPanel(SceneObject& canvas) {
@@ -311,6 +339,14 @@ void buildGameplayScreen(Runtime& rt, GameplayScreen& out, game::TimeCount* time
             tutorial->Disbale.push_back(img->object());
         }
         s.hidden(*tutorial->Disbale[1]);
+        // A camera click ends the camera hint; without the hint it must not touch the
+        // time scale (an offer may have paused play).
+        Ref<game::TutorialManager> tut(tutorial);
+        for (auto& cam : s.gm.CameraButtons)
+            cam->get<ui::Button>()->onClick.addListener([tut] {
+                game::TutorialManager* t = tut.get();
+                if (t && t->HandPointer[0]->activeSelf()) t->ClickedOnCamera();
+            });
     }
 }
 

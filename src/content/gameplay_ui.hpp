@@ -10,15 +10,15 @@
 // Object names scripts and the autopilot use:
 //   HUD        "HUD" "LevelNo" "GameplayScore" "CoinsText" "CollisionText" "HealthBar"
 //              "ProgressBar" "TimerBtn" "TimerText" "PauseButton" "BellButton"
-//              "InnerViewButton" "OuterViewButton"
+//              "InnerViewButton" "OuterViewButton" "SteerButton"
 //   controls   "VPD-Panel" "Accelerator" "LeftButton" "RightButton" "HandleBtn" "TiltBtn"
 //   panels     "PausePanel" "FailPanel" "LevelCompletePanel" "CrashPanel" "RateUsHandler"
-//              "RewardPanel" "RevivePanel" "ControllerPanel" "Fade" "TutorialPanel"
+//              "RewardPanel" "RevivePanel" "ControllerPanel" (with "SteerChoice") "Fade" "TutorialPanel"
 //   buttons    "ResumeButton" "PauseRestartButton" "PauseMenuButton" "PauseBikeButton"
 //              "FailRestartButton" "FailMenuButton" "FailSkipButton"
 //              "NextButton" (inside "Next") "CompleteMenuButton" "CompleteRestartButton"
 //              "RateNowButton" "RateLaterButton" "Star1".."Star5"
-//              "ReviveButton" "ReviveRestartButton" "ReviveMenuButton"
+//              "ReviveButton" "ReviveRestartButton" "ReviveMenuButton" "ChooseTilt" "ChooseButtons"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {

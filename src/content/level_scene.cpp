@@ -24,6 +24,7 @@ constexpr float kSceneryStep = 24;
 constexpr float kRoadBehind = 40;  // road behind the start line
 constexpr float kRoadAhead = 150;  // road past the finish, where the rider rolls out
 constexpr float kGateWidth = 26;   // the checkpoint stands at x = 7.6 after its first pass
+constexpr float kFinishChaseSeconds = 1;  // the chase rig's share of the finish camera move
 
 // The level the scene is asked for: the stored one while playing levels
 // (so "Restart", "Next" and the skip always find their course), else its own.
@@ -96,7 +97,14 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
 
     // Finish line and checkpoint.
     SceneObject* finish = gate(rt, "FinishPoint", finishZ, {0.95f, 0.95f, 0.95f, 1});
-    finish->add<FinishPoint>();
+    auto* finishPoint = finish->add<FinishPoint>();
+    // The finish camera move: the chase rig, then (cam2) the outer view's rig, then (cam3) the orbit.
+    Ref<SceneObject> chase(rig.cameras.finish[0]);
+    Ref<FinishPoint> finishRef(finishPoint);
+    finishPoint->OnDie.addListener([chase, finishRef] {
+        if (SceneObject* c = chase.get()) c->setActive(true);
+        if (FinishPoint* f = finishRef.get()) f->callLater("cam2", kFinishChaseSeconds);
+    });
 
     const float checkZ = course.checkpoint() ? course.checkpoint()->z : finishZ / 2;
     SceneObject* cpObj = gate(rt, "CheckPoint", checkZ, {0.2f, 0.7f, 1, 1});

@@ -15,9 +15,11 @@
 #include "game/analytics/analytics_tracker.hpp"
 #include "game/core/keys.hpp"
 #include "game/endless/game_play_handler.hpp"
+#include "game/levels/finish_point.hpp"
 #include "game/levels/game_manager.hpp"
 #include "game/levels/timer.hpp"
 #include "game/offers/reward_offer_manager.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/services.hpp"
@@ -121,6 +123,28 @@ TEST_F(GameScenesTest, LevelSceneHoldsItsCourseAndLeadsToTheNextLevel) {
               static_cast<int>(course->objects.size()) - course->count(CourseKind::Checkpoint) -
                   course->count(CourseKind::Finish));
     EXPECT_FLOAT_EQ(rt.find("FinishPoint")->position().z, course->finish().z);
+}
+
+// Crossing the finish hands the view from the chase rig to the outer view's
+// rig and then to the orbit.
+TEST_F(GameScenesTest, FinishShowsTheThreeFinishRigsInTurn) {
+    openLevel(2);
+    rt.setTimeScale(1);  // past the level-start offer
+    auto* finish = rt.find("FinishPoint")->get<game::FinishPoint>();
+    SceneObject* bumper = rt.findIncludingInactive("front_guard");
+    ASSERT_TRUE(finish && bumper);
+    finish->onTriggerEnter(*bumper->get<BoxCollider>());
+    frame();
+    EXPECT_TRUE(active("FinishCam0"));
+    EXPECT_TRUE(active("FinishCam1"));
+    EXPECT_FALSE(active("FinishCam2"));
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_FALSE(active("FinishCam0"));
+    EXPECT_TRUE(active("FinishCam1"));
+    for (int i = 0; i < 45; ++i) frame();
+    EXPECT_FALSE(active("FinishCam0"));
+    EXPECT_FALSE(active("FinishCam1"));
+    EXPECT_TRUE(active("FinishCam2"));
 }
 
 TEST_F(GameScenesTest, LevelsThreeAndNineWaitBehindTheirStartPanel) {

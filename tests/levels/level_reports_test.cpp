@@ -83,5 +83,16 @@ TEST_F(LevelReports, CompletionAsksForTheCompletionOffer) {
     EXPECT_EQ(offers->telemetryLocation, RewardOfferManager::kCompletionLocation);
 }
 
+TEST_F(LevelReports, ClosingTheCompletionOfferLeavesTheGameStopped) {
+    offers->pauseDuringOffer = true;
+    start("Levels", 2);
+    EXPECT_EQ(rt.timeScale(), 1.0f);
+    gm().GameComplete();
+    ASSERT_TRUE(offerOpen());
+    closeOffer();
+    EXPECT_EQ(rt.timeScale(), 0.0f);
+    EXPECT_TRUE(active("LevelCompletePanel"));
+}
+
 }  // namespace
 }  // namespace vr::game::testing

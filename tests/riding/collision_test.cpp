@@ -246,5 +246,37 @@ TEST(ClosePass, BonusOnlyAboveThirtyAndOncePerHalfSecond) {
     EXPECT_FALSE(popUp.object()->activeSelf());
 }
 
+// Posts skip their rays while the rider is out of their reach: a post sees
+// the rider exactly where its own two rays would, all around the bicycle.
+TEST(ClosePass, SeesTheRiderWhereverItsRaysDo) {
+    LevelBed bed({.obstacleZ = 0});
+    bed.seconds(0.5);
+    bed.rt.setTimeScale(0);  // the bicycle stands still while the post moves about it
+    SceneObject* post = bed.rt.create("post");
+    auto* status = post->add<game::CollisionStatus>();
+    bed.frames(1);
+    const Vec3 at = bed.level.bicycle.root->position();
+    int seen = 0, looked = 0;
+    for (float y = 0.1f; y < 2.5f; y += 0.6f)
+        for (float dz = -3; dz <= 3; dz += 0.75f)
+            for (float dx = -8; dx <= 8; dx += 0.25f) {
+                post->setPosition({at.x + dx, y, at.z + dz});
+                bool expected = false;
+                for (Vec3 dir : {post->right(), -post->right()}) {
+                    RaycastHit hit;
+                    expected = expected || (physics::raycast(post->position(), dir, hit, status->Range) &&
+                                            hit.collider->object()->compareTag("Player"));
+                }
+                status->cancelCall("DisbaleObject");
+                bed.frames(1);
+                ASSERT_EQ(status->isCallPending("DisbaleObject"), expected) << "post at dx " << dx << " y " << y
+                                                                            << " dz " << dz;
+                seen += expected;
+                ++looked;
+            }
+    EXPECT_GT(seen, 20);
+    EXPECT_LT(seen, looked / 2);
+}
+
 }  // namespace
 }  // namespace vr::riding_test

@@ -1,6 +1,7 @@
 #include "content/prefabs/bicycle_prefab.hpp"
 
 #include "content/prefabs/bicycle_tuning.hpp"
+#include "content/prefabs/mesh_helpers.hpp"
 #include "content/shop_materials.hpp"
 #include "game/pickups/spinners.hpp"
 #include "game/riding/bicycle_code.hpp"
@@ -25,16 +26,6 @@ SceneObject* child(Runtime& rt, const char* name, SceneObject* parent, Vec3 loca
     SceneObject* o = rt.create(name, parent);
     o->setLocalPosition(localPosition);
     return o;
-}
-
-visual::MeshRenderer* mesh(SceneObject* o, visual::PrimitiveShape shape, Vec3 size, Color color,
-                           Vec3 center = {}) {
-    auto* r = o->add<visual::MeshRenderer>();
-    r->shape = shape;
-    r->localSize = size;
-    r->localCenter = center;
-    r->sharedMaterial = visual::makeMaterial(o->name, color);
-    return r;
 }
 
 // A wheel collider with the visible wheel as its first child (spinning about

@@ -46,7 +46,7 @@ CameraRigs buildCameraRigs(Runtime& rt, SceneObject& bicycle, const CameraRigOpt
     const Vec3 bike = bicycle.position();
     SceneObject* chase = rt.create("FinishCam0");
     chase->setPosition(bike + Vec3(0, 3, -6));
-    camera(chase, 1);
+    camera(chase, 2);  // opens the finish over the others until the hand-over
     auto* follow = chase->add<game::PlayerFollow>();
     follow->PlayerTransform = &bicycle;
     follow->_cameraOffset = {0, -3, 6};

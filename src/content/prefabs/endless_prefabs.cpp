@@ -1,5 +1,6 @@
 #include "content/prefabs/endless_prefabs.hpp"
 
+#include "content/prefabs/mesh_helpers.hpp"
 #include "game/endless/check_road.hpp"
 #include "game/endless/traffic_car.hpp"
 #include "platform/physics/physics.hpp"
@@ -20,15 +21,6 @@ SceneObject* part(Runtime& rt, const char* name, SceneObject* parent, Vec3 local
     SceneObject* o = rt.create(name, parent);
     o->setLocalPosition(localPosition);
     return o;
-}
-
-visual::MeshRenderer* mesh(SceneObject* o, visual::PrimitiveShape shape, Vec3 size, Color color, Vec3 center = {}) {
-    auto* r = o->add<visual::MeshRenderer>();
-    r->shape = shape;
-    r->localSize = size;
-    r->localCenter = center;
-    r->sharedMaterial = visual::makeMaterial(o->name, color);
-    return r;
 }
 
 void ensureAsphaltLayer() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/prefabs/mesh_helpers.hpp"
 #include "game/pickups/bomb_behaviour.hpp"
 #include "game/pickups/change_hurdles.hpp"
 #include "game/pickups/clock_behaviour.hpp"
@@ -32,16 +33,6 @@ constexpr float kCoinFlightSpeed = 15.0f;  // fast enough to meet a rider riding
 // One material per kind, shared by every object of it.
 std::shared_ptr<visual::Material> material(const char* name, Color c) { return visual::makeMaterial(name, c); }
 
-visual::MeshRenderer* paint(SceneObject* o, PrimitiveShape shape, Vec3 size, const std::shared_ptr<visual::Material>& m,
-                            Vec3 center = {}) {
-    auto* r = o->add<visual::MeshRenderer>();
-    r->shape = shape;
-    r->localSize = size;
-    r->localCenter = center;
-    r->sharedMaterial = m;
-    return r;
-}
-
 SceneObject* placed(Runtime& rt, SceneObject* parent, const char* name, const char* tag, Vec3 at) {
     SceneObject* o = rt.create(name, parent);
     o->tag = tag;
@@ -68,7 +59,7 @@ void disc(Runtime& rt, SceneObject* under, const char* name, float diameter, flo
           const std::shared_ptr<visual::Material>& m) {
     SceneObject* d = rt.create(name, under);
     d->setLocalEulerAngles({90, 0, 0});  // the cylinder's axis along z
-    paint(d, PrimitiveShape::Cylinder, {diameter, thickness / 2, diameter}, m);
+    mesh(d, PrimitiveShape::Cylinder, {diameter, thickness / 2, diameter}, m);
 }
 
 // Kinematic so its trigger meets static pickups and hurdles, and out of the
@@ -97,7 +88,7 @@ MagnetZone buildMagnetZonePrefab(Runtime& rt, SceneObject* rider, float radius) 
     MagnetZone z;
     z.effect = rt.create("MagnetEffect", rider);
     z.effect->setLocalPosition({0, 0.2f, 0});
-    auto* ring = paint(z.effect, PrimitiveShape::Torus, {2.4f, 2.4f, 2.4f}, glow);
+    auto* ring = mesh(z.effect, PrimitiveShape::Torus, {2.4f, 2.4f, 2.4f}, glow);
     ring->torusTube = kZoneRingTube;
     ring->castShadows = false;
     z.effect->setActive(false);
@@ -121,7 +112,7 @@ SceneObject* buildMagnetPrefab(Runtime& rt, SceneObject* parent, Vec3 at, const 
     attract->Coins_Activator = zone.zone;
     SceneObject* look = rt.create("Horseshoe", spinningLook(rt, magnet));
     look->setLocalEulerAngles({90, 0, 0});
-    auto* torus = paint(look, PrimitiveShape::Torus, {0.7f, 0.7f, 0.7f}, red);
+    auto* torus = mesh(look, PrimitiveShape::Torus, {0.7f, 0.7f, 0.7f}, red);
     torus->torusTube = 0.12f;
     return magnet;
 }
@@ -147,10 +138,10 @@ SceneObject* buildBombPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     addTrigger(bomb, kPickupRadius);
     bomb->add<game::BombBehaviour>();
     SceneObject* body = rt.create("BombBody", bomb);
-    paint(body, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, shell);
-    paint(body, PrimitiveShape::Cylinder, {0.08f, 0.12f, 0.08f}, fuse, {0, 0.5f, 0});
+    mesh(body, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, shell);
+    mesh(body, PrimitiveShape::Cylinder, {0.08f, 0.12f, 0.08f}, fuse, {0, 0.5f, 0});
     SceneObject* blast = rt.create("BombBlast", bomb);
-    auto* ball = paint(blast, PrimitiveShape::Sphere, {2.4f, 2.4f, 2.4f}, fire);
+    auto* ball = mesh(blast, PrimitiveShape::Sphere, {2.4f, 2.4f, 2.4f}, fire);
     ball->castShadows = false;
     blast->setActive(false);
     return bomb;
@@ -166,8 +157,8 @@ SceneObject* buildHurdlePrefab(Runtime& rt, SceneObject* parent, Vec3 at, const 
     auto* box = hurdle->add<BoxCollider>();
     box->size = size;
     box->center = middle;
-    paint(hurdle, PrimitiveShape::Box, size, white, middle);
-    paint(hurdle, PrimitiveShape::Box, {options.width * 1.01f, 0.2f, kHurdleDepth * 1.05f}, stripe,
+    mesh(hurdle, PrimitiveShape::Box, size, white, middle);
+    mesh(hurdle, PrimitiveShape::Box, {options.width * 1.01f, 0.2f, kHurdleDepth * 1.05f}, stripe,
           {0, kHurdleHeight * 0.75f, 0});
     if (options.obstacle) hurdle->add<game::fail>();
     hurdle->add<game::changeHurdles>();
@@ -189,8 +180,8 @@ SceneObject* buildSpinnerPrefab(Runtime& rt, SceneObject* parent, Vec3 at, Vec3 
     auto m = visual::makeMaterial("Spinner", color);
     SceneObject* spinner = placed(rt, parent, "Spinner", "Untagged", at);
     spinner->add<game::RotateG>()->RotationAmount = degreesPerSecond;
-    paint(spinner, PrimitiveShape::Box, {width, 0.2f, 0.2f}, m);
-    paint(spinner, PrimitiveShape::Box, {0.2f, width, 0.2f}, m);
+    mesh(spinner, PrimitiveShape::Box, {width, 0.2f, 0.2f}, m);
+    mesh(spinner, PrimitiveShape::Box, {0.2f, width, 0.2f}, m);
     return spinner;
 }
 

@@ -8,7 +8,6 @@ namespace vr::game {
 class SplashScreen : public Behaviour {
     VR_CLASS(SplashScreen)
 
-    static constexpr int kMainMenuScene = 5;
     static constexpr float kFirstWait = 6.0f;   // scaled seconds before the app-open attempt
     static constexpr float kSecondWait = 1.0f;  // scaled seconds after it
 

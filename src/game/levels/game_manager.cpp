@@ -225,8 +225,10 @@ void GameManager::GameComplete() {
     ScoreShowOnText();
     SetPlayerPrefForUnlock();
     links::levelCompleted(mode, levels ? std::to_string(CurrentLevel) : "1");
-    links::levelCompletionOffer();
+    // Stop the time before the offer opens: the dialog restores the scale it
+    // found, and the level-complete panel must stay paused behind it.
     runtime().setTimeScale(0);
+    links::levelCompletionOffer();
 }
 
 void GameManager::SetPlayerPrefForUnlock() {

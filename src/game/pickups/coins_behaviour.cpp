@@ -1,5 +1,6 @@
 #include "game/pickups/coins_behaviour.hpp"
 
+#include "game/core/coins.hpp"
 #include "game/core/keys.hpp"
 #include "game/pickups/coin_move_toward.hpp"
 #include "game/pickups/pickup_rules.hpp"

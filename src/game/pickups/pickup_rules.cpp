@@ -1,8 +1,6 @@
 #include "game/pickups/pickup_rules.hpp"
 
 #include <charconv>
-#include <cstdint>
-#include <limits>
 
 #include "game/core/keys.hpp"
 #include "platform/store/progress_store.hpp"
@@ -14,14 +12,6 @@ bool modeHas(std::string_view family) {
 }
 
 int storedLevel() { return ProgressStore::instance().getInt(keys::Levels); }
-
-void addToBalance(int amount) {
-    ProgressStore& store = ProgressStore::instance();
-    const int64_t sum = static_cast<int64_t>(store.getInt(keys::Score)) + amount;
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-    store.setInt(keys::Score, static_cast<int>(sum < lo ? lo : (sum > hi ? hi : sum)));
-}
 
 GameManager& levelController() {
     GameManager* gm = GameManager::Instance();

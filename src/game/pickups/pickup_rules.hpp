@@ -11,9 +11,6 @@ namespace vr::game::pickups {
 bool modeHas(std::string_view family);
 // The stored level number.
 int storedLevel();
-// Adds to the stored coin balance, saturating at the 32-bit limits so a
-// balance near the top never wraps round to a debt.
-void addToBalance(int amount);
 // The level controller; raises the runtime's error when the scene has none.
 GameManager& levelController();
 // A number in the default text form: "30" for 30, "12.5" for 12.5.

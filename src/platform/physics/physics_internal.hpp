@@ -175,6 +175,9 @@ struct WorldImpl {
     static bool inGroup(const std::vector<Pair>& list, const TriggerGroup& g, const Pair* except = nullptr);
     std::vector<TriggerGroup> emittedGroups;  // trigger groups already told this step
     void step(float dt);
+    // Rebuilds a broadphase tree that has degenerated (see the definition).
+    void keepBroadphaseBalanced();
+    int balancedLeaves[2] = {-1, -1};  // leaf count of each broadphase set when last checked
     static RigidBody* bodyOf(Collider* c);
     static bool listens(ColliderRecord& c);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;

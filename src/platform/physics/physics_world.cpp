@@ -199,6 +199,7 @@ BodyRecord* WorldImpl::addBody(RigidBody& rb) {
     BodyRecord* raw = r.get();
     bodies.push_back(std::move(r));
     structureDirty = attachAll = true;
+    if (SceneObject* o = rb.object()) o->watchTransform();
     return raw;
 }
 
@@ -238,6 +239,7 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
     raw->needsAttach = true;
     colliders.push_back(std::move(r));
     structureDirty = true;
+    if (SceneObject* o = c.object()) o->watchTransform();
     return raw;
 }
 
@@ -576,7 +578,7 @@ void WorldImpl::resolveAttachments() {
 void WorldImpl::sync(bool full) {
     static thread_local bool syncing = false;
     if (syncing) return;
-    if (!full && !structureDirty && SceneObject::latestStamp() == syncedStamp) return;
+    if (!full && !structureDirty && SceneObject::latestWatchedStamp() == syncedStamp) return;
     syncing = true;
     bool dirty = structureDirty;
     if (dirty) {
@@ -646,7 +648,7 @@ void WorldImpl::sync(bool full) {
             if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
         }
     }
-    syncedStamp = SceneObject::latestStamp();
+    syncedStamp = SceneObject::latestWatchedStamp();
     syncing = false;
 }
 
@@ -668,7 +670,7 @@ void WorldImpl::writeBack() {
             c->keyStamp = c->seenStamp;
         }
     }
-    syncedStamp = SceneObject::latestStamp();
+    syncedStamp = SceneObject::latestWatchedStamp();
 }
 
 // ---------------------------------------------------------------- contacts
@@ -973,6 +975,7 @@ void WorldImpl::step(float dt) {
     lastDt = dt;
     wheels(dt);
     world.stepSimulation(dt, 0, dt);
+    keepBroadphaseBalanced();
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.dynamic() || !b.body->isActive()) continue;
@@ -998,6 +1001,23 @@ void WorldImpl::step(float dt) {
     gatherPairs();
     dispatch();
     ++steps;
+}
+
+// Bullet grows its broadphase trees one insertion at a time and only
+// re-inserts a leaf or two a step. A course is built along the road, so its
+// colliders arrive in road order and the tree becomes a list hundreds deep,
+// which every ray cast walks. Whenever a set's size has changed, a set far
+// deeper than a balanced tree is rebuilt top-down (its leaves, and so every
+// proxy, stay as they are).
+void WorldImpl::keepBroadphaseBalanced() {
+    for (int i = 0; i < 2; ++i) {
+        btDbvt& set = broadphase.m_sets[i];
+        if (set.m_leaves == balancedLeaves[i]) continue;
+        balancedLeaves[i] = set.m_leaves;
+        int balanced = 1;
+        while ((1 << balanced) < set.m_leaves) ++balanced;
+        if (set.m_root && btDbvt::maxdepth(set.m_root) > 2 * balanced + 4) set.optimizeTopDown();
+    }
 }
 
 }  // namespace physics::detail

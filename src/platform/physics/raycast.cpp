@@ -177,6 +177,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     float reach = std::min(maxDistance, kFarthest);
     WorldImpl& w = *impl_;
     w.sync(false);
+    w.keepBroadphaseBalanced();
     btVector3 from = toBt(origin), dir = toBt(direction / len);
     RayWalker walk(from, dir, reach, layerMask, triggers == QueryTriggers::Collide,
                    ignoreBody ? ignoreBody->record_ : nullptr);

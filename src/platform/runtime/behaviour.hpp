@@ -45,9 +45,12 @@ public:
     virtual void onEnable() {}   // when enabled
     virtual void onDisable() {}  // when disabled
     virtual void onStart() {}    // before the first frame
-    virtual void onFrame() {}    // per frame
-    virtual void onPhysicsStep() {}
-    virtual void onLateFrame() {}  // after all frame updates
+    // The three frame hooks: a class that does not override one is no longer
+    // called for it once its default has run (an override must therefore
+    // never call Behaviour's own default).
+    virtual void onFrame() { unusedHooks_ |= kFrameHook; }  // per frame
+    virtual void onPhysicsStep() { unusedHooks_ |= kPhysicsStepHook; }
+    virtual void onLateFrame() { unusedHooks_ |= kLateFrameHook; }  // after all frame updates
     virtual void onDestroy() {}    // when destroyed
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onAppFocus(bool /*focused*/) {}
@@ -89,7 +92,9 @@ public:
 private:
     friend class Runtime;
     friend class SceneObject;
+    enum : unsigned char { kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4 };
     SceneObject* object_ = nullptr;
+    unsigned char unusedHooks_ = 0;  // frame hooks found not overridden
     bool enabled_ = true;
     bool created_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not

@@ -62,11 +62,14 @@ Vec3 Vec3::smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTim
 }
 
 Quat Quat::euler(Vec3 deg) {
+    // qy * qx * qz (z applied first). Most turns are about one axis, and a
+    // zero angle's factor is the identity, so it is left out.
     Vec3 h = deg * (kDeg2Rad * 0.5f);
-    Quat qx{std::sin(h.x), 0, 0, std::cos(h.x)};
-    Quat qy{0, std::sin(h.y), 0, std::cos(h.y)};
-    Quat qz{0, 0, std::sin(h.z), std::cos(h.z)};
-    return qy * qx * qz;
+    Quat q = identity();
+    if (h.y != 0) q = Quat{0, std::sin(h.y), 0, std::cos(h.y)};
+    if (h.x != 0) q = q * Quat{std::sin(h.x), 0, 0, std::cos(h.x)};
+    if (h.z != 0) q = q * Quat{0, 0, std::sin(h.z), std::cos(h.z)};
+    return q;
 }
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {

@@ -20,6 +20,7 @@ SlotTable& slotTable() {
     return t;
 }
 uint64_t g_stamp = 0;
+uint64_t g_watchedStamp = 0;
 }  // namespace
 
 Entity::Entity() {
@@ -122,8 +123,16 @@ SceneObject::SceneObject(Runtime& rt, std::string n) : name(std::move(n)), rt_(r
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::touch() { stamp_ = ++g_stamp; }
+void SceneObject::touch() {
+    stamp_ = ++g_stamp;
+    if (transformWatched_) g_watchedStamp = stamp_;
+}
 uint64_t SceneObject::latestStamp() { return g_stamp; }
+uint64_t SceneObject::latestWatchedStamp() { return g_watchedStamp; }
+
+void SceneObject::watchTransform() {
+    for (SceneObject* o = this; o && !o->transformWatched_; o = o->parent_) o->transformWatched_ = true;
+}
 
 uint64_t SceneObject::worldStamp() const {
     uint64_t s = stamp_;
@@ -198,6 +207,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    if (transformWatched_ && p) p->watchTransform();
     if (keepWorldPose) {
         setPosition(wp);
         setRotation(wr);

@@ -91,6 +91,12 @@ public:
     // The newest stamp of any object: unchanged means no transform anywhere
     // was written since it was read.
     static uint64_t latestStamp();
+    // Marks this object and its ancestors as watched: the physics layer does
+    // so where a collider or body lives. latestWatchedStamp() is the newest
+    // stamp of a watched object, so a spinning decoration does not make the
+    // physics layer look over every collider before each ray cast.
+    void watchTransform();
+    static uint64_t latestWatchedStamp();
 
     // Behaviours.
     template <class T, class... Args>
@@ -161,6 +167,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;
+    bool transformWatched_ = false;  // set here, then on every ancestor; never cleared
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;

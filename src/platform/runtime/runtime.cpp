@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <unordered_set>
 
@@ -45,6 +46,11 @@ Runtime::~Runtime() {
     for (SceneObject* r : roots) destroyNow(r);
     objects_.clear();
     if (g_current == this) g_current = nullptr;
+}
+
+size_t Runtime::newServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Runtime& Runtime::current() {
@@ -186,6 +192,7 @@ size_t Runtime::behaviourCount() const {
 
 void Runtime::behaviourAttached(Behaviour* b) {
     behaviours_.push_back(b);
+    skipHooks_.push_back(0);
     if (!b->object_->activeInHierarchy_) return;  // created when first activated
     pendingCreate_.push_back(b);
     if (immediateLifecycle()) flushLifecycle();
@@ -353,7 +360,15 @@ void Runtime::destroyNow(SceneObject* obj) {
 
 void Runtime::compact() {
     if (!behavioursDirty_ || inFrame_) return;
-    std::erase(behaviours_, nullptr);
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (behaviours_[i]) {
+            behaviours_[kept] = behaviours_[i];
+            skipHooks_[kept] = skipHooks_[i];
+            ++kept;
+        }
+    behaviours_.resize(kept);
+    skipHooks_.resize(kept);
     behavioursDirty_ = false;
 }
 
@@ -630,11 +645,19 @@ void Runtime::setTimeScale(float s) {
 }
 
 template <class F>
-void Runtime::forEachLive(F&& f) {
+void Runtime::forEachLive(unsigned char hook, F&& f) {
     size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next frame
     for (size_t i = 0; i < n; ++i) {
+        // Most behaviours have no frame hooks: the side table skips them
+        // without a visit to each one.
+        if (skipHooks_[i] & hook) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);
+        if (!b) continue;
+        if (b->unusedHooks_ & hook) {
+            skipHooks_[i] |= hook;
+            continue;
+        }
+        if (b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);
     }
 }
 
@@ -652,6 +675,7 @@ void Runtime::frame(double realFrameTime) {
     processPendingLoad();
     scaledTime_ += deltaTime_;
     timeSinceLevelLoad_ += deltaTime_;
+    sw.lap(prof.other);
 
     // 2. new objects
     flushLifecycle();
@@ -669,17 +693,20 @@ void Runtime::frame(double realFrameTime) {
         accumulator_ -= kPhysicsStep;
         inPhysicsStep_ = true;
         flushStarts();
-        forEachLive([](Behaviour* b) { guardedCall(b, "onPhysicsStep", [b] { b->onPhysicsStep(); }); });
+        forEachLive(Behaviour::kPhysicsStepHook,
+                    [](Behaviour* b) { guardedCall(b, "onPhysicsStep", [b] { b->onPhysicsStep(); }); });
+        sw.lap(prof.behaviours);
         for (System* s : systems_) s->physicsWorldStep(kPhysicsStep);
+        sw.lap(prof.physics);
         inPhysicsStep_ = false;
         ++physicsSteps_;
+        ++prof.physicsSteps;
     }
     if (accumulator_ < 0) accumulator_ = 0;
-    sw.lap(prof.physics);
 
     // 5. per frame
     flushStarts();
-    forEachLive([](Behaviour* b) { guardedCall(b, "onFrame", [b] { b->onFrame(); }); });
+    forEachLive(Behaviour::kFrameHook, [](Behaviour* b) { guardedCall(b, "onFrame", [b] { b->onFrame(); }); });
     sw.lap(prof.behaviours);
 
     // 6. delayed calls, then sequences
@@ -689,7 +716,8 @@ void Runtime::frame(double realFrameTime) {
     sw.lap(prof.sequences);
 
     // 7. after all frame updates
-    forEachLive([](Behaviour* b) { guardedCall(b, "onLateFrame", [b] { b->onLateFrame(); }); });
+    forEachLive(Behaviour::kLateFrameHook,
+                [](Behaviour* b) { guardedCall(b, "onLateFrame", [b] { b->onLateFrame(); }); });
     sw.lap(prof.behaviours);
 
     // 8. render, then destroys; an immediate load asked for this frame happens now
@@ -701,8 +729,9 @@ void Runtime::frame(double realFrameTime) {
     for (System* s : systems_) s->endFrame();
     sweepSequences();
     compact();
-    sw.lap(prof.behaviours);
+    sw.lap(prof.other);
     profile_ = prof;
+    if (profiling_) frameProfiled.invoke(profile_);
 }
 
 void Runtime::runFrames(int n, double realFrameTime) {

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/behaviour.hpp"
@@ -145,15 +143,19 @@ public:
     // ---- services
     void addSystem(System* s);  // not owned
     void removeSystem(System* s);
+    // Services are found on every ray cast and input query: by a slot
+    // number each service type draws once, not by a hashed type name.
     template <class T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        size_t slot = serviceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
     template <class T>
     T& setService(std::shared_ptr<T> s) {
         T& ref = *s;
-        services_[std::type_index(typeid(T))] = std::move(s);
+        size_t slot = serviceSlot<T>();
+        if (services_.size() <= slot) services_.resize(slot + 1);
+        services_[slot] = std::move(s);
         return ref;
     }
 
@@ -168,12 +170,19 @@ public:
     size_t delayedCallCount() const { return calls_.size(); }
     void suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds);
 
-    // Work split of the last frame, in seconds (for --profile).
+    // Work split of the last frame, in seconds, while profiling is on (for
+    // --profile). physics: world steps with their contact and trigger calls;
+    // behaviours: lifecycle, physics-step, per-frame and late calls; input:
+    // the input phase (input, UI events, SDK callbacks); other: scene loads,
+    // destroys and the services' end of frame.
     struct Profile {
-        double physics = 0, behaviours = 0, calls = 0, sequences = 0, render = 0, input = 0;
+        double physics = 0, behaviours = 0, calls = 0, sequences = 0, render = 0, input = 0, other = 0;
+        int physicsSteps = 0;
+        double total() const { return physics + behaviours + calls + sequences + render + input + other; }
     };
     const Profile& lastProfile() const { return profile_; }
     void setProfiling(bool on) { profiling_ = on; }
+    Event<const Profile&> frameProfiled;  // at the very end of each frame while profiling
 
 private:
     friend class SceneObject;
@@ -213,11 +222,12 @@ private:
     void processPendingLoad();
     void compact();
     template <class F>
-    void forEachLive(F&& f);
+    void forEachLive(unsigned char hook, F&& f);
     bool immediateLifecycle() const { return inFrame_ && !building_; }
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null after destruction until compacted
+    std::vector<unsigned char> skipHooks_;  // by index in behaviours_: frame hooks known not overridden
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<SceneObject*> destroyQueue_;
@@ -238,7 +248,13 @@ private:
     int sceneIndex_ = -1;
     std::string sceneName_;
     std::vector<System*> systems_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    static size_t newServiceSlot();
+    template <class T>
+    static size_t serviceSlot() {
+        static const size_t slot = newServiceSlot();
+        return slot;
+    }
+    std::vector<std::shared_ptr<void>> services_;  // by service slot
 
     float timeScale_ = 1.0f;
     float deltaTime_ = 0.0f;
