@@ -34,9 +34,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for bin in "$build"/fuzz/fuzz_*; do targets+=("$(basename "$bin" | sed 's/^fuzz_//')"); done
 fi
 
-# Scratch folders of inputs that failed stay under the build folder.
-# (libFuzzer ends without running exit handlers, so this run clears the last one's).
-export TMPDIR="$build/tmp"
+# The targets' scratch folders live in memory where it can (the store target
+# syncs its files to disk at every input); libFuzzer ends without running exit
+# handlers, so each run clears the last one's, and removes its own when all pass.
+scratch_root=/dev/shm
+[ -d "$scratch_root" ] && [ -w "$scratch_root" ] || scratch_root="$build"
+export TMPDIR="$scratch_root/veloroad-fuzz-scratch"
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
@@ -74,4 +77,5 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: $passed passed, ${#failed[@]} failed"
   exit 1
 fi
+rm -rf "$TMPDIR"
 echo "fuzz: $passed passed, 0 failed"
