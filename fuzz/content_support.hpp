@@ -4,9 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "content/autopilot.hpp"
 #include "content/data_root.hpp"
+#include "content/scene_table.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "platform/services.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace vr::fuzz {
 
@@ -35,6 +39,20 @@ inline void expectFinitePositions(Runtime& rt, const char* what) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             broken(std::string(what) + ": \"" + o->name + "\" is at a non-finite position");
     }
+}
+
+// Loads a game scene in a fresh runtime and lets the autopilot ride it for
+// three seconds; every object must stay at a finite position.
+inline void rideScene(int sceneIndex, const char* what) {
+    Settings::current() = Settings{};
+    Runtime rt;
+    installServices(rt);
+    content::registerScenes(rt);
+    if (!rt.loadScene(sceneIndex)) broken(std::string(what) + ": the scene does not load");
+    rt.frame(1.0 / 50);
+    content::setAutopilotRiding(rt, true, [](const std::string&) {});
+    for (int i = 0; i < 150; ++i) rt.frame(1.0 / 50);
+    expectFinitePositions(rt, what);
 }
 
 }  // namespace vr::fuzz

@@ -2,14 +2,10 @@
 // that keeps the loader's promises or is refused with a message naming the
 // file; a course that loads is built as its level scene and ridden by the
 // autopilot for a few seconds with every object at a finite position.
-#include "content/autopilot.hpp"
 #include "content/course.hpp"
 #include "content/game_scenes.hpp"
-#include "content/scene_table.hpp"
 #include "fuzz/content_support.hpp"
 #include "game/core/keys.hpp"
-#include "platform/services.hpp"
-#include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
 
 using namespace vr;
@@ -52,17 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.resetForTests();
     store.setString(keys::Mode, keys::ModeLevels);
     store.setInt(keys::Levels, course->level);
-    Settings::current() = Settings{};
-    {
-        Runtime rt;
-        installServices(rt);
-        content::registerScenes(rt);
-        if (!rt.loadScene(content::levelSceneIndex(course->level))) fuzz::broken("the level scene does not load");
-        rt.frame(1.0 / 50);
-        content::setAutopilotRiding(rt, true, [](const std::string&) {});
-        for (int i = 0; i < 150; ++i) rt.frame(1.0 / 50);
-        fuzz::expectFinitePositions(rt, "a level ridden");
-    }
+    fuzz::rideScene(content::levelSceneIndex(course->level), "a level ridden");
     fuzz::restoreContent(file);
     return 0;
 }

@@ -2,14 +2,9 @@
 // keep the loader's promises or is refused with a message naming the file;
 // road kinds that load are laid by an endless run's road pool, ridden by the
 // autopilot for a few seconds with every object at a finite position.
-#include "content/autopilot.hpp"
 #include "content/course.hpp"
 #include "content/game_scenes.hpp"
-#include "content/scene_table.hpp"
 #include "fuzz/content_support.hpp"
-#include "game/core/keys.hpp"
-#include "platform/services.hpp"
-#include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
 
 using namespace vr;
@@ -34,17 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::writeFile(fuzz::contentCopy() / "roads.json", text);
     ProgressStore::instance().resetForTests();
-    Settings::current() = Settings{};
-    {
-        Runtime rt;
-        installServices(rt);
-        content::registerScenes(rt);
-        if (!rt.loadScene(1)) fuzz::broken("the endless scene does not load");  // one-way traffic
-        rt.frame(1.0 / 50);
-        content::setAutopilotRiding(rt, true, [](const std::string&) {});
-        for (int i = 0; i < 150; ++i) rt.frame(1.0 / 50);
-        fuzz::expectFinitePositions(rt, "an endless road ridden");
-    }
+    fuzz::rideScene(1, "an endless road ridden");  // one-way traffic
     fuzz::restoreContent("roads.json");
     return 0;
 }
