@@ -3,6 +3,8 @@
 // a fuzzed file replaces one file of it, and a scene is built from it.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "content/autopilot.hpp"
 #include "content/data_root.hpp"
@@ -14,22 +16,28 @@
 
 namespace vr::fuzz {
 
+inline const std::filesystem::path& sourceContent() {
+    static const std::filesystem::path dir = std::filesystem::path(VELOROAD_SOURCE_DIR) / "data";
+    return dir;
+}
+
 // The copy, made once and set as the content folder.
 inline const std::filesystem::path& contentCopy() {
     static const std::filesystem::path dir = [] {
         std::filesystem::path d = scratch() / "content";
-        std::filesystem::copy(std::filesystem::path(VELOROAD_SOURCE_DIR) / "data", d,
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(sourceContent(), d, std::filesystem::copy_options::recursive);
         content::setDataRoot(d.string());
         return d;
     }();
     return dir;
 }
 
-// Puts back the original of a file of the copy.
+// Puts back the original of a file of the copy (read once, kept in memory).
 inline void restoreContent(const std::string& relative) {
-    std::filesystem::copy_file(std::filesystem::path(VELOROAD_SOURCE_DIR) / "data" / relative,
-                               contentCopy() / relative, std::filesystem::copy_options::overwrite_existing);
+    static std::map<std::string, std::string> originals;
+    auto it = originals.find(relative);
+    if (it == originals.end()) it = originals.emplace(relative, readFile(sourceContent() / relative)).first;
+    writeFile(contentCopy() / relative, it->second);
 }
 
 // Every object's world position is finite.
