@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), then
-# configures and builds. Usage: scripts/setup.sh [--sanitize] [--build-dir DIR]
+# configures and builds. Usage: scripts/setup.sh [--sanitize] [--build-dir DIR] [--deps-only]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build"
 flags=()
+deps_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) build="$here/build-asan"; flags+=(-DVELOROAD_SANITIZE=ON -DVELOROAD_BENCH=OFF); shift ;;
     --build-dir) build="$2"; shift 2 ;;
+    --deps-only) deps_only=1; shift ;;
     *) echo "setup.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -28,6 +30,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
+[ "$deps_only" -eq 0 ] || exit 0
 jobs="$(nproc)"
 cmake -S "$here" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"

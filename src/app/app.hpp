@@ -17,6 +17,9 @@ struct AppContext {
     const Options& options;
     std::string dataDir;
     bool quitNotified = false;  // the app-quit notification went out (a script's "app quit")
+    // Frames a script may run in all; past it the run ends with a script
+    // error. Negative: no limit (the fuzz targets set one).
+    long frameBudget = -1;
 };
 
 // The window loop registers itself from the window half of the app; the

@@ -25,7 +25,12 @@ public:
         out_ << "line " << line_ << ": expected " << expected << ", got " << got << "\n";
     }
     void runFrames(int n) override {
-        for (int i = 0; i < n; ++i) app_.runtime.frame(1.0 / fps_);
+        for (int i = 0; i < n; ++i) {
+            if (app_.frameBudget >= 0 && framesRun_ >= app_.frameBudget)
+                throw ScriptError("the run's budget of " + std::to_string(app_.frameBudget) + " frames is spent");
+            ++framesRun_;
+            app_.runtime.frame(1.0 / fps_);
+        }
     }
     double fps() const override { return fps_; }
     void setFps(double f) override { fps_ = f; }
@@ -53,6 +58,7 @@ private:
     AppContext& app_;
     std::ostream& out_;
     double fps_ = 60;
+    long framesRun_ = 0;
 };
 
 }  // namespace

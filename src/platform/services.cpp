@@ -7,6 +7,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/settings/settings.hpp"
+#include "platform/store/save_notice.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace vr {
@@ -19,6 +20,7 @@ void installServices(Runtime& rt, const std::string& dataDir) {
     audio::AudioSystem::of(rt);
     analytics::AnalyticsSdk::install(rt, dataDir);
     ads::HouseAdNetwork::install(rt, Settings::current());
+    SaveNotice::of(rt);
 }
 
 }  // namespace vr

@@ -161,8 +161,11 @@ void StoreHandler::buy(int page) {
         NotEnough[page]->setActive(true);
         return;
     }
-    store().setInt(keys::Score, balance - price);  // 0 <= price <= balance: no wrap, never negative
-    markOwned(page, item);
+    {
+        ProgressStore::Batch purchase(store());  // the coins and the item are committed together
+        store().setInt(keys::Score, balance - price);  // 0 <= price <= balance: no wrap, never negative
+        markOwned(page, item);
+    }
     statusUpdate(page);
     if (UI_Manager* menu = UI_Manager::instance()) menu->RewardCashShow();
 }

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/device/device.hpp"
+#include "platform/runtime/history.hpp"
 #include "platform/runtime/log.hpp"
-#include "platform/runtime/record.hpp"
 
 namespace vr::analytics {
 namespace fs = std::filesystem;
@@ -124,8 +124,7 @@ bool AnalyticsSdk::sawEvent(std::string_view name) const {
 
 void AnalyticsSdk::send(std::string kind, std::string name, std::string jsonLine) {
     writeLine(jsonLine);
-    if (events_.size() >= kMemoryEvents) events_.erase(events_.begin(), events_.begin() + kMemoryEvents / 2);
-    appendRecent(events_, SentEvent{std::move(kind), std::move(name), std::move(jsonLine)});
+    appendToHistory(events_, {std::move(kind), std::move(name), std::move(jsonLine)}, kMemoryEvents);
 }
 
 void AnalyticsSdk::writeLine(const std::string& line) {

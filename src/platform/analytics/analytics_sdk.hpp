@@ -82,7 +82,7 @@ public:
     // without a runtime.
     bool reachable() const;
 
-    // ---- what was sent lately (runtime/record.hpp)
+    // ---- what was sent
     const std::vector<SentEvent>& events() const { return events_; }
     bool sawEvent(std::string_view name) const;
     bool writeFailed() const { return writeFailed_; }

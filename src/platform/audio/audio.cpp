@@ -1,10 +1,11 @@
 #include "platform/audio/audio.hpp"
-#include "platform/runtime/record.hpp"
 #include "platform/services.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+
+#include "platform/runtime/history.hpp"
 
 namespace vr::audio {
 
@@ -117,7 +118,7 @@ void AudioSystem::record(const AudioSource& s, const AudioClip& c, float volume,
     bool audible = !s.mute && volume > 0 && volume_ > 0 && (!paused_ || s.ignoreListenerPause);
     constexpr size_t kMaxRecords = 10000;
     if (played_.size() >= kMaxRecords) played_.erase(played_.begin(), played_.begin() + kMaxRecords / 2);
-    appendRecent(played_, PlayRecord{rt_.frameCount(), s.objectName(), c.name, volume, oneShot, audible});
+    appendToHistory(played_, {rt_.frameCount(), s.objectName(), c.name, volume, oneShot, audible}, kPlayedKept);
     if (backend_) backend_->play(s, c, volume, oneShot ? false : s.loop, oneShot);
 }
 

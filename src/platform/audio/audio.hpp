@@ -90,7 +90,9 @@ public:
     bool listenerPaused() const { return paused_; }
     void setListenerPaused(bool on);
 
-    const std::vector<PlayRecord>& played() const { return played_; }  // the latest (runtime/record.hpp)
+    // Recent plays (platform/runtime/history.hpp).
+    const std::vector<PlayRecord>& played() const { return played_; }
+    static constexpr size_t kPlayedKept = 2000;
     size_t countPlayed(std::string_view clipName) const;
     void clearRecord() { played_.clear(); }
 

@@ -135,6 +135,15 @@ void Device::share(const ShareRequest& r) {
     if (onShare) onShare(r);
 }
 
+void Device::showNotice(std::string_view text, double seconds) {
+    notices_.push_back({std::string(text), rt_.realtime() + seconds});
+    log::info("device: notice " + printable(text));
+}
+
+const Device::Notice* Device::noticeOnScreen() const {
+    return !notices_.empty() && rt_.realtime() < notices_.back().until ? &notices_.back() : nullptr;
+}
+
 void Device::setReachability(NetworkReachability r) {
     if (r == reach_) return;
     reach_ = r;

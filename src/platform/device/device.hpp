@@ -63,6 +63,16 @@ public:
     // ---- app
     void quit();  // logged; the loop ends after the current frame
 
+    // ---- system notices: a short message over the game, like a phone's
+    // toast, for things the game itself has no screen for.
+    struct Notice {
+        std::string text;
+        double until = 0;  // real time (Runtime::realtime) it leaves the screen
+    };
+    void showNotice(std::string_view text, double seconds = 5);  // logged "device: notice <text>"
+    const Notice* noticeOnScreen() const;                        // null when none is
+    const std::vector<Notice>& notices() const { return notices_; }  // every one so far
+
     // ---- screen
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -80,6 +90,7 @@ private:
     Runtime& rt_;
     std::vector<std::string> opened_;
     std::vector<ShareRequest> shares_;
+    std::vector<Notice> notices_;
     std::vector<pid_t> children_;
     NetworkReachability reach_ = NetworkReachability::ReachableViaLocalAreaNetwork;
     int width_ = 1080, height_ = 1920;

@@ -853,7 +853,8 @@ void WorldImpl::dispatch() {
         e.b = b->collider;
         e.trigger = p.trigger;
         e.phase = phase;
-        e.first = p.first;
+        // An exit carries no points; its pair's points are in the last step's pool, not this one's.
+        e.first = phase == 2 ? 0 : p.first;
         e.count = phase == 2 ? 0 : p.count;
         e.velocityA = bodyVelocity(a);
         e.velocityB = bodyVelocity(b);

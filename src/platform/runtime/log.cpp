@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/runtime/history.hpp"
+
 namespace vr::log {
 namespace {
 struct State {
@@ -44,8 +46,7 @@ constexpr size_t kMemoryLines = 20000;
 
 void write(Level level, std::string_view line) {
     State& s = state();
-    if (s.lines.size() >= kMemoryLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMemoryLines / 2);
-    s.lines.emplace_back(line);
+    appendToHistory(s.lines, std::string(line), kMemoryLines);
     if (!s.file && !s.echo && level == Level::Info) return;
     std::string stamped = utcTimestamp() + " " + levelName(level) + " " + std::string(line) + "\n";
     if (s.file) {

@@ -75,7 +75,8 @@ public:
     void get(const char* key, F& out, double min = -std::numeric_limits<double>::infinity()) {
         const json* v = find(key);
         if (!v) return;
-        if (v->is_number() && std::isfinite(v->get<double>()) && v->get<double>() >= min) {
+        // Finite in F too: a double beyond a float's range does not convert.
+        if (v->is_number() && std::abs(v->get<double>()) <= std::numeric_limits<F>::max() && v->get<double>() >= min) {
             out = static_cast<F>(v->get<double>());
             return;
         }
@@ -246,7 +247,7 @@ Settings Settings::parse(std::string_view text, std::string_view fileName) {
     json doc;
     try {
         doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large for a double (out_of_range)
         std::string what = e.what();
         if (auto p = what.find("] "); what.starts_with("[json.exception") && p != std::string::npos) what.erase(0, p + 2);
         log::warn(std::string(fileName) + ": not valid JSON (" + what + "); every setting keeps its default");

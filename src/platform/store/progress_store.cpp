@@ -105,6 +105,7 @@ struct ProgressStore::Impl {
     bool writeFailed = false;
     bool failureLogged = false;
     bool hasTable = false;  // set by checkSchema
+    int batchDepth = 0;     // open Batches; writes wait for the outermost to end
 
     ~Impl() { closeDb(); }
 
@@ -140,6 +141,9 @@ struct ProgressStore::Impl {
         if (rc != SQLITE_OK) return failWith(rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Closing would checkpoint the log into the file and delete it; a
+        // file that turns out not to be ours must be moved aside untouched.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
         // Nothing is written before the file is known to be ours, so a file
         // that is moved aside keeps every byte it had.
@@ -163,6 +167,7 @@ struct ProgressStore::Impl {
         if (writable) {
             rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
             if (rc != SQLITE_OK) return failWith(rc);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);  // ours: tidy up on close
         }
         return {};
     }
@@ -300,7 +305,7 @@ struct ProgressStore::Impl {
             it->second = std::move(e);
         if (!open) return;  // memory only
         unsaved.insert(it->first);
-        flush();
+        if (batchDepth == 0) flush();
     }
 };
 
@@ -396,6 +401,12 @@ void ProgressStore::save() {
     if (!s.db || s.readOnly || !s.unsaved.empty()) return;
     int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) s.reportWriteFailure(s.dbError(rc));
+}
+
+ProgressStore::Batch::Batch(ProgressStore& store) : store_(store) { ++store_.impl_->batchDepth; }
+
+ProgressStore::Batch::~Batch() {
+    if (--store_.impl_->batchDepth == 0) store_.impl_->flush();
 }
 
 void ProgressStore::resetForTests() {

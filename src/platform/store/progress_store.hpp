@@ -32,6 +32,21 @@ public:
     // Forced write-through of everything written so far.
     void save();
 
+    // Writes made while a Batch lives are committed together when the
+    // outermost one ends: a process killed meanwhile keeps all of them or
+    // none (a purchase never takes the coins without giving the item).
+    // Reads see every write at once, as always.
+    class Batch {
+    public:
+        explicit Batch(ProgressStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ProgressStore& store_;
+    };
+
     // Forgets every value (tests only; never called by the game).
     void resetForTests();
 

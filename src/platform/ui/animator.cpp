@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime/record.hpp"
+#include "platform/runtime/history.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::ui {
@@ -14,7 +14,7 @@ VR_OPERATIONS(Animator) {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    appendRecent(fired_, Fired{std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()});
+    appendToHistory(fired_, {std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()}, kFiredKept);
     if (!isTriggerSet(name)) pending_.emplace_back(name);
 }
 

@@ -46,7 +46,9 @@ class Animator : public Behaviour {
     void ResetTrigger(std::string name) { resetTrigger(name); }
     void Play(std::string state) { play(state); }
 
-    const std::vector<Fired>& fired() const { return fired_; }  // the latest (runtime/record.hpp)
+    // Recent triggers (platform/runtime/history.hpp).
+    const std::vector<Fired>& fired() const { return fired_; }
+    static constexpr size_t kFiredKept = 200;
     // Trigger names fired lately, in order.
     std::vector<std::string> firedNames() const;
     void clearRecord() { fired_.clear(); }

@@ -4,7 +4,7 @@
 
 #include "platform/input/controls.hpp"
 #include "platform/input/input.hpp"
-#include "platform/runtime/record.hpp"
+#include "platform/runtime/history.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/controls.hpp"
 #include "platform/ui/graphics.hpp"
@@ -141,7 +141,7 @@ bool UiSystem::deliver(SceneObject& obj, const char* kind, const std::function<v
         auto* h = dynamic_cast<PointerHandler*>(b.get());
         if (h && b->isActiveAndEnabled() && h->acceptsPointer()) targets.emplace_back(b.get());
     }
-    appendRecent(deliveries_, Delivery{targets.empty() ? std::string() : obj.name, kind});
+    appendToHistory(deliveries_, {targets.empty() ? std::string() : obj.name, kind}, kDeliveriesKept);
     for (auto& r : targets)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
             guardedCall(b, kind, [&] { call(*dynamic_cast<PointerHandler*>(b)); });
@@ -175,7 +175,7 @@ void UiSystem::pointerDown(int id, Vec2 p) {
         PointerEventData d{id, p, {}, p, false};
         deliver(*target, "onPointerDown", [&](PointerHandler& h) { h.onPointerDown(d); });
     } else {
-        appendRecent(deliveries_, Delivery{{}, "onPointerDown"});
+        appendToHistory(deliveries_, {{}, "onPointerDown"}, kDeliveriesKept);
     }
 }
 

@@ -58,13 +58,15 @@ public:
     bool pressObject(SceneObject& obj, int pointerId = 0);
     bool releaseObject(SceneObject& obj, int pointerId = 0);
 
-    // The pointer events delivered lately (runtime/record.hpp), for tests:
-    // the receiving object's name (empty when nothing received it) and the kind.
+    // The pointer events delivered lately (platform/runtime/history.hpp),
+    // for tests: the receiving object's name (empty when nothing received
+    // it) and the kind.
     struct Delivery {
         std::string object;
         const char* kind;
     };
     const std::vector<Delivery>& deliveries() const { return deliveries_; }
+    static constexpr size_t kDeliveriesKept = 2000;
 
     // The current selection: the object of the control pressed or clicked
     // last (menus read the name of the button just pressed); null when none.

@@ -1,0 +1,183 @@
+// The real game, headless, on a data folder it cannot write: a full disk (a
+// file size limit) and a read-only folder, with and without a saved store.
+// It starts, plays the menu, the shop and a level, tells the player once
+// that progress cannot be saved, and leaves the saved store as it was, or
+// with whole commits only.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "game/core/keys.hpp"
+#include "platform/store/progress_store.hpp"
+#include "platform/store/save_notice.hpp"
+#include "reliability_support.hpp"
+
+namespace vr {
+namespace {
+namespace fs = std::filesystem;
+
+enum class Fault { FullDisk, ReadOnly };
+
+constexpr rlim_t kFileSizeLimit = 40000;  // room for the store's index and a few commits, not for the fillers
+constexpr int kFillers = 10;
+constexpr uid_t kNobody = 65534;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string filler(int i) { return std::string(3000, static_cast<char>('a' + i)); }
+
+// Buys rider 1 for 500 of 900 coins, writes more than the disk holds, rides a level.
+std::string playScript() {
+    std::string s = "set store Score int 900\nboot\nwait 7.5\nexpect scene == 5\nexpect text CoinsText == \"900\"\n";
+    for (int i = 0; i < kFillers; ++i) s += "set store Filler" + std::to_string(i) + " string \"" + filler(i) + "\"\n";
+    s += "click PlayButton\nclick CustomizeRiderButton\nclick Character1\nclick BuyCharacterButton\n"
+         "expect store Score == 400\nexpect store CharacterIsUnlock1 present\nframes 1\n"
+         "expect log \"device: notice " + std::string(SaveNotice::kText) + "\"\n"
+         "load \"Fixture Level\"\nwait 5\nexpect scene \"Fixture Level\"\ndump log\n";
+    return s;
+}
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+// The game binary on the script, under the fault, and its report.
+GameRun play(Fault fault, const std::string& dataDir, const std::string& script) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);  // the report and the dumped log; warnings echoed to stderr would count twice
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(fds[0]);
+        close(fds[1]);
+        if (fault == Fault::FullDisk) {
+            signal(SIGXFSZ, SIG_IGN);  // a full disk fails the write; it does not stop the process
+            rlimit lim{};
+            getrlimit(RLIMIT_FSIZE, &lim);
+            lim.rlim_cur = kFileSizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(90);
+        } else if (geteuid() == 0) {
+            // Root writes anywhere: play as an ordinary user instead.
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(91);
+        }
+        execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed", "1",
+              "--script", script.c_str(), static_cast<char*>(nullptr));
+        _exit(92);
+    }
+    close(fds[1]);
+    GameRun r;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::map<std::string, std::string> folderContents(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = readFile(e.path());
+    return out;
+}
+
+void makeReadOnly(const std::string& dir) {
+    // As root the folder and files stay root's and the game plays as nobody;
+    // otherwise the write permissions go.
+    bool root = geteuid() == 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        fs::permissions(e.path(), root ? fs::perms(0644) : fs::perms(0444));
+    fs::permissions(dir, root ? fs::perms(0755) : fs::perms(0555));
+}
+
+class StorageFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::permissions(tmp.path(), fs::perms(0755));  // the unprivileged player reaches its files
+        data = tmp.path() + "/data";
+        script = tmp.path() + "/play.scn";
+        std::ofstream(script) << playScript();
+        fs::permissions(script, fs::perms(0644));
+    }
+    void saveStore() {
+        ProgressStore s;
+        ASSERT_TRUE(s.open(data));
+        s.setInt(keys::Score, 900);
+        s.setInt(keys::Levels, 3);
+        s.setString(keys::indexed(keys::CharacterIsUnlock, 0), keys::CharacterUnlockedValue);
+        s.setString(keys::indexed(keys::CycleIsUnlock, 0), keys::CycleUnlockedValue);
+        s.close();
+    }
+    void expectPlayedAndToldOnce(const GameRun& r) {
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+        EXPECT_NE(r.output.find("passed, 0 failed"), std::string::npos) << r.output.substr(0, 4000);
+        EXPECT_EQ(count(r.output, "device: notice "), 1u);
+        EXPECT_EQ(count(r.output, "Progress store: cannot "), 1u);
+    }
+
+    reliability::TempDir tmp;
+    std::string data, script;
+};
+
+TEST_F(StorageFault, FullDiskPlaysOnAndKeepsOnlyWholeCommits) {
+    saveStore();
+    GameRun r = play(Fault::FullDisk, data, script);
+    expectPlayedAndToldOnce(r);
+
+    ProgressStore s;
+    ASSERT_TRUE(s.open(data));
+    EXPECT_FALSE(s.writeFailed());
+    EXPECT_TRUE(tmp.asideFiles().empty()) << "the store was damaged";
+    EXPECT_EQ(s.getInt(keys::Levels), 3);
+    // The purchase landed whole or not at all.
+    bool bought = s.hasKey(keys::indexed(keys::CharacterIsUnlock, 1));
+    EXPECT_EQ(s.getInt(keys::Score), bought ? 400 : 900);
+    int landed = 0;
+    for (int i = 0; i < kFillers; ++i) {
+        std::string key = "Filler" + std::to_string(i);
+        if (!s.hasKey(key)) continue;
+        EXPECT_EQ(s.getString(key), filler(i));
+        ++landed;
+    }
+    EXPECT_LT(landed, kFillers) << "the disk was never full";
+}
+
+TEST_F(StorageFault, ReadOnlyFolderPlaysOnAndLeavesTheStoreUntouched) {
+    saveStore();
+    makeReadOnly(data);
+    auto before = folderContents(data);
+    GameRun r = play(Fault::ReadOnly, data, script);
+    expectPlayedAndToldOnce(r);
+    EXPECT_EQ(folderContents(data), before);
+}
+
+TEST_F(StorageFault, ReadOnlyFolderWithoutAStorePlaysInMemory) {
+    fs::create_directories(data);
+    makeReadOnly(data);
+    GameRun r = play(Fault::ReadOnly, data, script);
+    expectPlayedAndToldOnce(r);
+    EXPECT_TRUE(folderContents(data).empty());
+}
+
+}  // namespace
+}  // namespace vr
