@@ -22,7 +22,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_EndlessMemory(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
@@ -49,6 +49,7 @@ void BM_EndlessMemory(benchmark::State& state) {
         state.counters["growth_KiB"] = (end - warm) * 1024;
         state.counters["runs"] = runs;
         state.counters["objects"] = static_cast<double>(rt.objects().size());
+        state.counters["log_lines"] = static_cast<double>(log::lines().size());
     }
     state.counters["peak_MiB"] = bench::peakResidentMiB();
 }

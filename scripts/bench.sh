@@ -7,7 +7,8 @@
 # Usage: scripts/bench.sh [--cpu N] [--quick] [--only NAME]
 #   --cpu N      the core to run on (default: the last one)
 #   --quick      one repetition of each benchmark instead of five
-#   --only NAME  only the program bench_NAME (for example level_frame)
+#   --only NAME  only the program bench_NAME (for example game_frame), or
+#                process for the whole-process figures
 # Results: build-release/bench-results/<program>.json and .txt, process.txt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,7 +28,9 @@ while [ $# -gt 0 ]; do
 done
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOROAD_BENCH=ON > /dev/null
-ninja -C "$build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" veloroad $(cd "$build" && ninja -t targets all | sed -n 's/^\(bench\/bench_[a-z_]*\): .*/\1/p' | sort -u)
+# The programs bench/ builds now (not whatever an older build left behind).
+programs=$(cd "$build" && ninja -t targets all | sed -n 's/^bench\/\(bench_[a-z_]*\): .*/\1/p' | sort -u)
+ninja -C "$build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" veloroad $(printf 'bench/%s ' $programs)
 mkdir -p "$out"
 pin=(taskset -c "$cpu")
 
@@ -41,13 +44,9 @@ run() {  # program, extra benchmark flags...
 
 # Repetitions give medians; the programs that fix their own (a set number of
 # steps, one long run) keep theirs.
-for p in "$build"/bench/bench_*; do
-  prog="$(basename "$p")"
+for prog in $programs; do
   case "$prog" in
-    bench_memory_bench) run "$prog" --benchmark_filter=StartToFirstFrame --benchmark_repetitions="$reps" \
-                            --benchmark_report_aggregates_only=true
-                        run "$prog" --benchmark_filter=EndlessMemory ;;
-    bench_physics_step|bench_render_frame) run "$prog" ;;
+    bench_endless_frame|bench_memory_bench|bench_physics_step|bench_render_frame) run "$prog" ;;
     *) run "$prog" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true ;;
   esac
 done
@@ -78,8 +77,10 @@ process() {  # label, command...
 game="$build/veloroad"
 {
   process "start-up to the first frame" "$game" --headless --seed 1 --data-dir "$data/d0" --frames 1
-  for level in 1 10 20; do
+  for level in 1 13 20; do
     process "level $level by autopilot" "$game" --headless --seed 1 --data-dir "$data/l$level" --autopilot --level "$level"
   done
-  process "endless OneWay by autopilot (60 s)" "$game" --headless --seed 1 --data-dir "$data/e0" --autopilot --endless 0
+  for mode in OneWay Bomb; do
+    process "endless $mode by autopilot (60 s)" "$game" --headless --seed 1 --data-dir "$data/e$mode" --autopilot --endless "$mode"
+  done
 } | tee "$out/process.txt"

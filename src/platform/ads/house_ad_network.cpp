@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/log.hpp"
+#include "platform/runtime/history.hpp"
 
 namespace vr::ads {
 
@@ -53,7 +54,8 @@ struct HouseAdNetwork::Core {
     };
     std::vector<Pending> queue;
 
-    std::vector<std::string> calls;
+    static constexpr size_t kCallsKept = 4096;
+    std::vector<std::string> calls;  // the recent ones
     std::optional<ConsentRequestParameters> lastConsentRequest;
     bool initialized = false;
     bool mainThread = false;
@@ -74,7 +76,7 @@ struct HouseAdNetwork::Core {
     void post(int frames, std::function<void()> fn) {
         queue.push_back({frame + static_cast<uint64_t>(std::max(frames, 1)), nextSeq++, std::move(fn)});
     }
-    void call(std::string line) { calls.push_back(std::move(line)); }
+    void call(std::string line) { appendToHistory(calls, std::move(line), kCallsKept); }
 };
 
 // ------------------------------------------------------------------ banners

@@ -71,7 +71,7 @@ public:
     };
     std::vector<BannerState> banners() const;  // live banners, in creation order
 
-    // ---- what the game asked (for tests): one line per SDK call, ids masked
+    // ---- what the game asked lately (for tests, platform/runtime/history.hpp): one line per SDK call, ids masked
     const std::vector<std::string>& calls() const;
     void clearCalls();
     const std::optional<ConsentRequestParameters>& lastConsentRequest() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <unordered_set>
 
@@ -192,7 +193,7 @@ size_t Runtime::behaviourCount() const {
 
 void Runtime::behaviourAttached(Behaviour* b) {
     behaviours_.push_back(b);
-    skipHooks_.push_back(0);
+    for (HookList& l : hookLists_) l.stale = true;
     if (!b->object_->activeInHierarchy_) return;  // created when first activated
     pendingCreate_.push_back(b);
     if (immediateLifecycle()) flushLifecycle();
@@ -360,15 +361,8 @@ void Runtime::destroyNow(SceneObject* obj) {
 
 void Runtime::compact() {
     if (!behavioursDirty_ || inFrame_) return;
-    size_t kept = 0;
-    for (size_t i = 0; i < behaviours_.size(); ++i)
-        if (behaviours_[i]) {
-            behaviours_[kept] = behaviours_[i];
-            skipHooks_[kept] = skipHooks_[i];
-            ++kept;
-        }
-    behaviours_.resize(kept);
-    skipHooks_.resize(kept);
+    std::erase(behaviours_, nullptr);
+    for (HookList& l : hookLists_) l.stale = true;
     behavioursDirty_ = false;
 }
 
@@ -646,15 +640,22 @@ void Runtime::setTimeScale(float s) {
 
 template <class F>
 void Runtime::forEachLive(unsigned char hook, F&& f) {
-    size_t n = behaviours_.size();  // behaviours added meanwhile wait for the next frame
-    for (size_t i = 0; i < n; ++i) {
-        // Most behaviours have no frame hooks: the side table skips them
-        // without a visit to each one.
-        if (skipHooks_[i] & hook) continue;
-        Behaviour* b = behaviours_[i];
+    // Most behaviours have no frame hooks: each hook walks only the
+    // behaviours not yet found without it, in creation order. The list is
+    // remade after behaviours were added or compacted away, or found hookless.
+    HookList& list = hookLists_[std::countr_zero(hook)];
+    if (list.stale) {
+        list.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i] && !(behaviours_[i]->unusedHooks_ & hook)) list.at.push_back(static_cast<uint32_t>(i));
+        list.stale = false;
+    }
+    size_t n = list.at.size();  // behaviours added meanwhile wait for the next frame
+    for (size_t k = 0; k < n; ++k) {
+        Behaviour* b = behaviours_[list.at[k]];
         if (!b) continue;
         if (b->unusedHooks_ & hook) {
-            skipHooks_[i] |= hook;
+            list.stale = true;
             continue;
         }
         if (b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);

@@ -227,7 +227,13 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null after destruction until compacted
-    std::vector<unsigned char> skipHooks_;  // by index in behaviours_: frame hooks known not overridden
+    // Per frame hook (indexed by the position of its bit), the indices in
+    // behaviours_ not yet found without that hook.
+    struct HookList {
+        std::vector<uint32_t> at;
+        bool stale = true;
+    };
+    HookList hookLists_[3];
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<SceneObject*> destroyQueue_;

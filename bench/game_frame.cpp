@@ -1,11 +1,11 @@
-// A level as a player rides it, headless, driven by the autopilot: the cost
-// of one 60 Hz frame (game logic, physics steps, UI; no render) for every
-// level, and how much faster than real time a whole level plays.
+// The game as a player plays it, headless, driven by the autopilot: the
+// cost of one 60 Hz frame (game logic, physics steps, UI; no render) in every
+// level and every endless mode, and how much faster than real time a whole
+// level plays.
 #include <chrono>
 #include <optional>
 
 #include "bench_game.hpp"
-#include "content/game_scenes.hpp"
 
 namespace {
 
@@ -13,10 +13,9 @@ using namespace vr;
 using Clock = std::chrono::steady_clock;
 constexpr int kLevels = 20;
 
-// Frames of 1/60 s through a level, restarted whenever the autopilot ends
-// it; the frame that carries out the load is left out (it is a scene load).
-void BM_LevelFrame(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
+// Frames of 1/60 s of a run, restarted whenever the autopilot ends it; the
+// frame that carries out the load is left out (it is a scene load).
+void frames(benchmark::State& state, const content::AutopilotOptions& plan) {
     bench::Game game;
     Runtime& rt = game.rt();
     std::optional<content::Autopilot> pilot;
@@ -24,7 +23,7 @@ void BM_LevelFrame(benchmark::State& state) {
     auto begin = [&] {
         if (pilot) completed += pilot->status() == 0;
         pilot.reset();
-        pilot.emplace(rt, bench::levelPilot(level));
+        pilot.emplace(rt, plan);
         pilot->start();
         rt.frame(1.0 / 60);
         ++runs;
@@ -50,7 +49,15 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["runs"] = runs;
     state.counters["completed"] = completed + (pilot->done() && pilot->status() == 0);
 }
+
+void BM_LevelFrame(benchmark::State& state) { frames(state, bench::levelPilot(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_LevelFrame)->DenseRange(1, kLevels)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Endless modes 0..3: OneWay, TwoWay, TimeAttack, Bomb.
+void BM_EndlessFrame(benchmark::State& state) {
+    frames(state, bench::endlessPilot(static_cast<int>(state.range(0)), 60));
+}
+BENCHMARK(BM_EndlessFrame)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A whole level from its load to the autopilot's finish, at the autopilot's
 // own frames; x_realtime is game seconds per wall second.
