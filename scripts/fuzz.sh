@@ -35,11 +35,13 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # The targets' scratch folders live in memory where it can (the store target
-# syncs its files to disk at every input); libFuzzer ends without running exit
-# handlers, so each run clears the last one's, and removes its own when all pass.
+# syncs its files to disk at every input), in a folder of this build folder's
+# own, so runs from other checkouts at the same time never touch it.
+# libFuzzer ends without running exit handlers, so each run clears the last
+# one's, and removes its own when all pass.
 scratch_root=/dev/shm
 [ -d "$scratch_root" ] && [ -w "$scratch_root" ] || scratch_root="$build"
-export TMPDIR="$scratch_root/veloroad-fuzz-scratch"
+export TMPDIR="$scratch_root/veloroad-fuzz-$(printf '%s' "$build" | cksum | cut -d' ' -f1)"
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"

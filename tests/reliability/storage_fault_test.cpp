@@ -29,6 +29,7 @@ enum class Fault { FullDisk, ReadOnly };
 constexpr rlim_t kFileSizeLimit = 40000;  // room for the store's index and a few commits, not for the fillers
 constexpr int kFillers = 10;
 constexpr uid_t kNobody = 65534;
+constexpr int kNoLimit = 90, kNoUser = 91;  // the child could not set the fault up
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -75,10 +76,10 @@ GameRun play(Fault fault, const std::string& dataDir, const std::string& script)
             rlimit lim{};
             getrlimit(RLIMIT_FSIZE, &lim);
             lim.rlim_cur = kFileSizeLimit;
-            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(90);
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(kNoLimit);
         } else if (geteuid() == 0) {
             // Root writes anywhere: play as an ordinary user instead.
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(91);
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kNoUser);
         }
         execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed", "1",
               "--script", script.c_str(), static_cast<char*>(nullptr));
@@ -128,6 +129,8 @@ protected:
         s.setString(keys::indexed(keys::CycleIsUnlock, 0), keys::CycleUnlockedValue);
         s.close();
     }
+    // False (the test skipped) when this machine cannot make the fault.
+    static bool faultMade(const GameRun& r) { return r.status != kNoLimit && r.status != kNoUser; }
     void expectPlayedAndToldOnce(const GameRun& r) {
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
         EXPECT_NE(r.output.find("passed, 0 failed"), std::string::npos) << r.output.substr(0, 4000);
@@ -142,6 +145,7 @@ protected:
 TEST_F(StorageFault, FullDiskPlaysOnAndKeepsOnlyWholeCommits) {
     saveStore();
     GameRun r = play(Fault::FullDisk, data, script);
+    if (!faultMade(r)) GTEST_SKIP() << "this machine cannot limit file sizes or play as another user";
     expectPlayedAndToldOnce(r);
 
     ProgressStore s;
@@ -167,6 +171,7 @@ TEST_F(StorageFault, ReadOnlyFolderPlaysOnAndLeavesTheStoreUntouched) {
     makeReadOnly(data);
     auto before = folderContents(data);
     GameRun r = play(Fault::ReadOnly, data, script);
+    if (!faultMade(r)) GTEST_SKIP() << "this machine cannot limit file sizes or play as another user";
     expectPlayedAndToldOnce(r);
     EXPECT_EQ(folderContents(data), before);
 }
@@ -175,6 +180,7 @@ TEST_F(StorageFault, ReadOnlyFolderWithoutAStorePlaysInMemory) {
     fs::create_directories(data);
     makeReadOnly(data);
     GameRun r = play(Fault::ReadOnly, data, script);
+    if (!faultMade(r)) GTEST_SKIP() << "this machine cannot limit file sizes or play as another user";
     expectPlayedAndToldOnce(r);
     EXPECT_TRUE(folderContents(data).empty());
 }
