@@ -247,6 +247,14 @@ struct Autopilot::State : System {
         if (rt.realtime() < nextTapAt) return;
         SceneObject* obj = rt.find(name);
         auto* button = obj ? obj->get<ui::Button>() : nullptr;
+        // A player who chose buttons before finds that choice's button disabled.
+        if (button && !button->isInteractable() && name == std::string_view("HandleBtn") &&
+            ProgressStore::instance().getInt(keys::Handle) == 1) {
+            say("menu: button steering already chosen");
+            ++menuStep;
+            stepSince = rt.realtime();
+            return;
+        }
         if (button && button->isInteractable() && tap(*obj)) {
             say(std::string("menu: tapped ") + name);
             ++menuStep;
