@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/runner_command.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/controls.hpp"
 #include "platform/ui/graphics.hpp"
@@ -122,6 +123,14 @@ VR_RUNNER_COMMAND("expect timescale", "expect timescale == V", [](ScriptContext&
     float want = a.number(1);
     float got = ctx.runtime().timeScale();
     ctx.expect(std::fabs(got - want) <= 1e-4f, "timescale == " + number(want), number(got));
+});
+
+VR_RUNNER_COMMAND("expect listener", "expect listener paused true|false", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(2);
+    a.choice(0, {"paused"});
+    bool want = a.boolean(1);
+    bool got = audio::listenerPaused();
+    ctx.expect(got == want, "listener paused " + boolText(want), boolText(got));
 });
 
 VR_RUNNER_COMMAND("expect scene", "expect scene == N | expect scene \"Name\"", [](ScriptContext& ctx, const CommandArgs& a) {

@@ -61,6 +61,8 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     gm->trafficCarsLayer = layers::bit(kTrafficCarLayer);
 
     auto* timeCount = rt.create("TimeCount")->add<TimeCount>();
+    // Sound comes back when the timed interstitial closes, and the count starts over.
+    timeCount->releaseAfterInterstitialClose = true;
     rig.screen.manager = gm;
     rig.screen.timer = timer;
     rig.screen.rider = bike;
