@@ -28,11 +28,11 @@ constexpr Color kNoticeColor{0.0f, 0.0f, 0.0f, 0.75f};
 constexpr Color kLockColor{0.1f, 0.1f, 0.1f, 0.85f};
 constexpr Color kGood{0.2f, 0.65f, 0.3f, 1};
 constexpr Color kBad{0.75f, 0.25f, 0.2f, 1};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
+using uib::kBottom;
+using uib::kCenter;
+using uib::kTop;
+using uib::kTopLeft;
+using uib::kTopRight;
 constexpr Vec2 kBig{420, 110};
 constexpr Vec2 kSmall{260, 90};
 
