@@ -31,7 +31,7 @@ using game::StoreHandler;
 
 constexpr int kKills = 200;
 constexpr int kMenuScene = 5;
-constexpr int kShopItems = 1500;  // per page, so purchases go on in every run
+constexpr int kShopItems = 1500;  // per page: more than 200 runs of at most 41 operations can buy
 constexpr int kCoin = 10;
 
 enum class Op : uint8_t { Earn, Buy, Unlock };
@@ -116,9 +116,11 @@ void send(int fd, const Record& r) {
 }
 
 // The game process: opens the store, loads the menu with a larger shop, then
-// plays forever (until killed), announcing each operation before it starts
-// and after it returns.
-[[noreturn]] void playUntilKilled(const std::string& dir, int fd, uint64_t seed) {
+// plays until killed, announcing each operation before it starts and after it
+// returns. It starts an operation only on a permit from the parent, so how
+// far it gets never depends on how fast either process runs; with its permits
+// spent it waits to be killed.
+[[noreturn]] void playUntilKilled(const std::string& dir, int fd, int permits, uint64_t seed) {
     log::openFile(dir + "/device.log");
     ProgressStore& store = ProgressStore::instance();
     if (!store.open(dir) || store.writeFailed()) _exit(3);
@@ -139,6 +141,8 @@ void send(int fd, const Record& r) {
         send(fd, {Record::Ready, Op::Earn, 0, 0, 0});
         std::mt19937_64 rng(seed);
         for (;;) {
+            char permit = 0;
+            if (read(permits, &permit, 1) != 1) _exit(8);
             int roll = static_cast<int>(rng() % 100);
             Record r{Record::Begin, roll < 60 ? Op::Earn : roll < 85 ? Op::Buy : Op::Unlock, 0, 0, 0};
             if (r.op == Op::Buy) {
@@ -180,20 +184,26 @@ TEST(Reliability, KilledGameKeepsExactlyWhatItCommitted) {
 
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        int fds[2];
+        int fds[2], go[2];
         ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(pipe(go), 0);
         uint64_t childSeed = rng();
+        // Kill after a random number of finished operations (0: while it
+        // starts): once the next one has begun, after a delay of about its
+        // length, so the kill falls inside it or just after it ends.
+        int wantDone = rng() % 8 == 0 ? 0 : 1 + static_cast<int>(rng() % 40);
+        int delayUs = rng() % 2 ? 0 : static_cast<int>(rng() % 60);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            playUntilKilled(dir.path(), fds[1], childSeed);
+            close(go[1]);
+            playUntilKilled(dir.path(), fds[1], go[0], childSeed);
         }
         close(fds[1]);
-        // Kill after a random number of finished operations (0: while it
-        // starts) and a random further delay, so the kill falls anywhere.
-        int wantDone = rng() % 8 == 0 ? 0 : 1 + static_cast<int>(rng() % 40);
-        int delayUs = static_cast<int>(rng() % 3000);
+        close(go[0]);
+        const std::string permits(static_cast<size_t>(wantDone) + 1, 'g');
+        ASSERT_EQ(write(go[1], permits.data(), permits.size()), static_cast<ssize_t>(permits.size()));
         bool ready = false;
         int done = 0;
         std::optional<Record> pending;
@@ -213,18 +223,19 @@ TEST(Reliability, KilledGameKeepsExactlyWhatItCommitted) {
         };
         Record r;
         if (wantDone == 0) delayUs = static_cast<int>(rng() % 12000);  // somewhere in the start-up
-        while (wantDone > 0 && done < wantDone) {
+        while (wantDone > 0 && (done < wantDone || !pending)) {
             ssize_t n = read(fds[0], &r, sizeof r);
             ASSERT_EQ(n, static_cast<ssize_t>(sizeof r)) << "the game stopped early";
             take(r);
         }
-        usleep(static_cast<useconds_t>(delayUs));
+        if (delayUs > 0) usleep(static_cast<useconds_t>(delayUs));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game exited by itself, status " << WEXITSTATUS(status);
         while (read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) take(r);
         close(fds[0]);
+        close(go[1]);
         midOperation += pending.has_value();
         beforeReady += !ready;
 
