@@ -18,19 +18,15 @@ done
 packages=(cmake ninja-build g++ pkg-config libbullet-dev libsqlite3-dev nlohmann-json3-dev libsdl2-dev
           libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+. "$here/scripts/lib/steps.sh"
+logs="$here/.cache/setup"
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  step "$logs/apt-update.log" "updating the package lists" apt_get update
+  step "$logs/apt-install.log" "installing ${missing[*]}" apt_get install "${missing[@]}"
 fi
 
 [ "$deps_only" -eq 0 ] || exit 0
 jobs="$(nproc)"
-cmake -S "$here" -B "$build" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
+step "$build/setup-configure.log" "configuring $build" cmake -S "$here" -B "$build" -G Ninja "${flags[@]}"
+step "$build/setup-build.log" "building $build ($jobs jobs)" cmake --build "$build" -j "$jobs"

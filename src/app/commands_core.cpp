@@ -10,6 +10,7 @@
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/controls.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "platform/runtime/charconv.hpp"
 
 namespace vr::app {
 namespace {
@@ -29,7 +30,7 @@ OpArg opArg(const Token& t) {
     auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), i);
     if (ec == std::errc() && p == t.text.data() + t.text.size()) return i;
     float f = 0;
-    auto [q, ec2] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), f);
+    auto [q, ec2] = fromChars(t.text.data(), t.text.data() + t.text.size(), f);
     if (ec2 == std::errc() && q == t.text.data() + t.text.size() && std::isfinite(f)) return f;
     return t.text;
 }

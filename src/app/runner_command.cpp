@@ -1,4 +1,5 @@
 #include "app/runner_command.hpp"
+#include "platform/runtime/charconv.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -54,7 +55,7 @@ int CommandArgs::integer(size_t i) const {
 float CommandArgs::number(size_t i) const {
     const Token& t = at(i);
     float v = 0;
-    auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
+    auto [p, ec] = fromChars(t.text.data(), t.text.data() + t.text.size(), v);
     if (t.quoted || ec != std::errc() || p != t.text.data() + t.text.size() || !std::isfinite(v))
         throw ScriptError("expected a number, got " + shown(t) + " (usage: " +
                           command_ + ")");

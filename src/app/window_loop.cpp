@@ -343,6 +343,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     return status;
 }
 
+#ifndef __EMSCRIPTEN__  // the browser has its own loop (src/web/)
 // The window loop the app runs when there is a display; without one it
 // plays the headless demo and keeps pictures of it in the data folder.
 VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
@@ -355,6 +356,7 @@ VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
     auto shots = demoScreenshots(ctx.runtime, (std::filesystem::path(ctx.dataDir) / "screenshots").string());
     return content::Autopilot(ctx.runtime, {}).run();
 }});
+#endif
 
 #else
 

@@ -213,6 +213,10 @@ void SdlInput::update(int windowW) {
     }
 
     // Tilt: the accelerometer's sideways gravity, else the mouse across the window.
+    if (externalRoll_) {
+        in_.setDeviceRoll(*externalRoll_);
+        return;
+    }
     if (sensor_) {
         float a[3] = {0, 0, 0};
         if (SDL_SensorGetData(sensor_, a, 3) == 0) roll_ = std::clamp(a[0] / (kGravity * 0.5f), -1.0f, 1.0f);

@@ -29,7 +29,10 @@ public:
     // Lets go of everything held (focus lost).
     void releaseAll();
 
-    bool hasAccelerometer() const { return sensor_ != nullptr; }
+    bool hasAccelerometer() const { return sensor_ != nullptr || externalRoll_; }
+    // A roll the platform measures itself (a browser's device orientation),
+    // -1..1; it stands for the accelerometer from then on.
+    void setExternalRoll(float roll) { externalRoll_ = roll; }
     // Sees every pointer press and release first (pixels, lower-left origin);
     // returning true keeps it from the game (a full-screen ad on top).
     std::function<bool(Vec2 position, bool down)> pointerFilter;
@@ -53,6 +56,7 @@ private:
     std::vector<int> filtered_;  // pointers whose press the filter took
     float mouseX_ = -1;  // window points; -1 until the mouse moves
     float roll_ = 0;
+    std::optional<float> externalRoll_;
     bool padAxes_ = false;
     bool padTrigger_ = false;
 };

@@ -10,6 +10,9 @@
 namespace vr::render {
 
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* s = std::getenv(v); s && *s) return true;
     return false;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/core/keys.hpp"
+#include "platform/runtime/charconv.hpp"
 #include "platform/store/progress_store.hpp"
 
 namespace vr::game::pickups {
@@ -21,7 +22,7 @@ GameManager& levelController() {
 
 std::string numberText(float v) {
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = toChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

@@ -1,5 +1,9 @@
 #include "platform/device/device.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -106,6 +110,11 @@ bool Device::openUrl(std::string_view url) {
     opened_.push_back(u);
     log::info("device: open URL " + u);
     if (!launchUrls) return true;
+#ifdef __EMSCRIPTEN__
+    // A new tab that cannot reach back into the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, u.c_str());
+    return true;
+#endif
     reap();
     // One argument vector, no shell: the URL cannot become a command.
     std::string prog = opener;

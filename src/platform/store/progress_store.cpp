@@ -105,6 +105,7 @@ struct ProgressStore::Impl {
     bool writeFailed = false;
     bool failureLogged = false;
     bool hasTable = false;  // set by checkSchema
+    std::function<void()> onCommit;  // setCommitListener
     int batchDepth = 0;     // open Batches; writes wait for the outermost to end
 
     ~Impl() { closeDb(); }
@@ -292,6 +293,7 @@ struct ProgressStore::Impl {
             return;
         }
         unsaved.clear();
+        if (onCommit) onCommit();
         if (writeFailed) log::info("Progress store: writing to " + path + " works again");
         writeFailed = false;
         failureLogged = false;
@@ -401,7 +403,10 @@ void ProgressStore::save() {
     if (!s.db || s.readOnly || !s.unsaved.empty()) return;
     int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) s.reportWriteFailure(s.dbError(rc));
+    else if (s.onCommit) s.onCommit();
 }
+
+void ProgressStore::setCommitListener(std::function<void()> listener) { impl_->onCommit = std::move(listener); }
 
 ProgressStore::Batch::Batch(ProgressStore& store) : store_(store) { ++store_.impl_->batchDepth; }
 

@@ -2,6 +2,7 @@
 // The Progress store: string keys to 32-bit integers or strings, persisted
 // in the data folder. Every write commits at once; nothing is ever deleted.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ public:
     bool hasKey(std::string_view key) const;
     // Forced write-through of everything written so far.
     void save();
+    // Called after every commit that reached the file, and after a forced
+    // write-through (the browser build copies the data folder into the
+    // browser's storage then). Empty: nothing is called.
+    void setCommitListener(std::function<void()> listener);
 
     // Writes made while a Batch lives are committed together when the
     // outermost one ends: a process killed meanwhile keeps all of them or
