@@ -39,8 +39,9 @@ target_link_options(veloroad PRIVATE ${WEB_FLAGS} -O3
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,addRunDependency,removeRunDependency -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/web/sdl_compat.js"
   -lidbfs.js ${WEB_PRELOAD})
-set_property(TARGET veloroad APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/roads.json")
+set_property(TARGET veloroad APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/data/roads.json" "${CMAKE_SOURCE_DIR}/src/web/sdl_compat.js")
 
 # The page, its script, the service worker and the manifest; the service
 # worker's cache name carries a hash of the build so a new build replaces it.

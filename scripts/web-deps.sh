@@ -64,7 +64,11 @@ if [ ! -f "$deps/bullet.stamp" ]; then
     emcmake cmake -S '$src' -B '$deps/bullet' -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX='$prefix' \
       -DBUILD_SHARED_LIBS=OFF -DBUILD_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
       -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-      -DINSTALL_LIBS=ON && cmake --build '$deps/bullet' -j $jobs && cmake --install '$deps/bullet'"
+      -DINSTALL_LIBS=ON && cmake --build '$deps/bullet' -j $jobs --target BulletDynamics BulletCollision LinearMath &&
+    cp '$deps/bullet'/src/BulletDynamics/libBulletDynamics.a '$deps/bullet'/src/BulletCollision/libBulletCollision.a \
+       '$deps/bullet'/src/LinearMath/libLinearMath.a '$prefix/lib/' &&
+    mkdir -p '$prefix/include/bullet' && cd '$src/src' &&
+    find . -name '*.h' | tar -cf - -T - | tar -xf - -C '$prefix/include/bullet'"
   touch "$deps/bullet.stamp"
 fi
 

@@ -19,13 +19,14 @@
 
   // Storage: one copy at a time to IndexedDB; a request while one runs
   // makes one more run after it, so the last commit always reaches it.
-  let syncing = false, again = false, storageOk = true;
+  let syncing = false, again = false, storageOk = true, idle = [];
   function persist() {
     if (!storageOk) return;
     if (syncing) { again = true; return; }
     syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
+      if (!again || err) { idle.forEach((r) => r()); idle = []; }
       if (err) {
         storageOk = false;
         const why = 'the browser could not keep the progress (' + (err.message || err.name || err) + ')';
@@ -43,9 +44,17 @@
     if (text) statusLine.textContent = text;
   }
 
+  // ?bench=N: level N played headless by the autopilot inside the page, no
+  // drawing, timed (how fast the WebAssembly core runs against the native one).
+  const bench = params.get('bench');
+  const benchArgs = ['--headless', '--seed', '1', '--autopilot', '--level', String(Number(bench) || 13),
+                     '--data-dir', '/bench'];
+
   window.Module = {
     canvas,
-    arguments: ['--data-dir', DATA].concat(params.has('mute') ? ['--mute'] : []),
+    // The autopilot rides the same run every time.
+    arguments: bench !== null ? benchArgs : ['--data-dir', DATA].concat(params.has('mute') ? ['--mute'] : [],
+                                           params.has('autopilot') ? ['--seed', '1'] : []),
     veloroadParams,
     veloroadStorageRefused: false,
     veloroadPersist: persist,
@@ -59,7 +68,16 @@
       if (m) setProgress(Number(m[1]), Number(m[2]), 'Loading…');
     },
     monitorRunDependencies: () => {},
+    postRun: [() => {
+      if (bench === null) return;
+      window.veloroadBench = { ms: performance.now() - window.veloroadBenchStart };
+      console.log('veloroad: bench took ' + window.veloroadBench.ms.toFixed(0) + ' ms');
+    }],
     preRun: [() => {
+      if (bench !== null) {
+        window.veloroadBenchStart = performance.now();
+        return;
+      }
       const FS = Module.FS;
       FS.mkdir(DATA);
       FS.mount(Module.IDBFS, {}, DATA);
@@ -108,6 +126,8 @@
   // the top-left corner of the page, and the game's own answers.
   window.veloroad = {
     query: (q) => JSON.parse(Module.ccall('vr_web_query', 'string', ['string'], [q])),
+    // Resolves once everything written so far is in the browser's storage.
+    synced: () => new Promise((r) => { if (!syncing) r(); else idle.push(r); }),
     where: (name) => {
       const r = window.veloroad.query('rect ' + name);
       if (!r) return null;

@@ -35,6 +35,7 @@ namespace {
 // A phone's browser reports CSS pixels; 160 dots per inch at one CSS pixel
 // a point keeps the ad banners' dp the page's own.
 constexpr float kCssDpi = 160;
+constexpr double kPilotFrame = 1.0 / 50.0;
 
 struct Game {
     explicit Game(Runtime& r) : rt(r) {}
@@ -126,7 +127,9 @@ void frame(void*) {
     g.input->update(ww);
     double dt = (started - g.last) / 1000.0;
     g.last = started;
-    g.rt.frame(std::clamp(dt, 0.0, 0.25));
+    // The autopilot rides on the fixed frames it rides headless, so a slow
+    // browser plays the same run, only slower.
+    g.rt.frame(g.pilot ? kPilotFrame : std::clamp(dt, 0.0, 0.25));
     g.mixer->update();
     double micros = (emscripten_get_now() - started) * 1000.0;
     if (g.frameMicros.size() < 100000) g.frameMicros.push_back(static_cast<float>(micros));
