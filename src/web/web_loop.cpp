@@ -36,6 +36,7 @@ namespace {
 // a point keeps the ad banners' dp the page's own.
 constexpr float kCssDpi = 160;
 constexpr double kPilotFrame = 1.0 / 50.0;
+constexpr int kPilotCatchUp = 8;
 
 struct Game {
     explicit Game(Runtime& r) : rt(r) {}
@@ -47,12 +48,13 @@ struct Game {
     std::unique_ptr<render::AudioOutput> output;
     std::unique_ptr<content::Autopilot> pilot;
     double last = 0;
+    double pilotDue = 0;  // game time the autopilot's fixed frames owe
     bool hidden = false;
     bool pilotReported = false;
     int pixelW = 0, pixelH = 0;
-    // Work per frame (the game's frame and the drawing), microseconds: the
-    // page's measurements read them.
-    std::vector<float> frameMicros;
+    // Microseconds each game frame and each picture took: the page's
+    // measurements read them.
+    std::vector<float> frameMicros, drawMicros;
 };
 
 Game* g_game = nullptr;
@@ -112,6 +114,16 @@ void setHidden(Game& g, bool hidden) {
     g.last = emscripten_get_now();  // the time away is not a frame
 }
 
+void record(std::vector<float>& v, double micros) {
+    if (v.size() < 100000) v.push_back(static_cast<float>(micros));
+}
+
+void gameFrame(Game& g, double dt) {
+    double t = emscripten_get_now();
+    g.rt.frame(dt);
+    record(g.frameMicros, (emscripten_get_now() - t) * 1000.0);
+}
+
 void frame(void*) {
     Game& g = *g_game;
     double started = emscripten_get_now();
@@ -127,12 +139,22 @@ void frame(void*) {
     g.input->update(ww);
     double dt = (started - g.last) / 1000.0;
     g.last = started;
-    // The autopilot rides on the fixed frames it rides headless, so a slow
-    // browser plays the same run, only slower.
-    g.rt.frame(g.pilot ? kPilotFrame : std::clamp(dt, 0.0, 0.25));
+    if (g.pilot) {
+        // The autopilot rides on the fixed frames it rides headless, as many
+        // as the time since the last picture holds (a few at most): a slow
+        // browser plays the same run, drawing fewer of its frames.
+        g.pilotDue = std::min(g.pilotDue + dt, kPilotFrame * kPilotCatchUp);
+        do {
+            gameFrame(g, kPilotFrame);
+            g.pilotDue -= kPilotFrame;
+        } while (g.pilotDue >= kPilotFrame && !(g.pilot->done()));
+    } else {
+        gameFrame(g, std::clamp(dt, 0.0, 0.25));
+    }
+    double drawStart = emscripten_get_now();
+    g.renderer->render();
     g.mixer->update();
-    double micros = (emscripten_get_now() - started) * 1000.0;
-    if (g.frameMicros.size() < 100000) g.frameMicros.push_back(static_cast<float>(micros));
+    record(g.drawMicros, (emscripten_get_now() - drawStart) * 1000.0);
     if (g.renderer->framesDrawn() == 1) EM_ASM({ if (Module.veloroadFirstFrame) Module.veloroadFirstFrame(); });
     if (g.pilot && g.pilot->done() && !g.pilotReported) {
         g.pilotReported = true;
@@ -156,6 +178,8 @@ int run(app::AppContext& ctx) {
     g_game = &game;
     game.window = std::move(window);
     game.renderer = std::make_unique<render::Renderer>(rt);
+    // Drawn once an animation frame after the game's frames (see frame()).
+    rt.removeSystem(game.renderer.get());
     if (!game.renderer->ok()) {
         log::error("web: the renderer cannot start (see above)");
         EM_ASM({ if (Module.veloroadFailed) Module.veloroadFailed("the renderer cannot start"); });
@@ -210,6 +234,17 @@ int run(app::AppContext& ctx) {
 
 VR_REGISTER(app::WindowLoops, app::WindowLoop{run});
 
+std::string summary(std::vector<float> v) {
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (float f : v) sum += f;
+    auto at = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))]; };
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "{\"count\":%zu,\"mean\":%.1f,\"median\":%.1f,\"p95\":%.1f,\"p99\":%.1f}", v.size(),
+                  v.empty() ? 0.0 : sum / static_cast<double>(v.size()), at(0.5), at(0.95), at(0.99));
+    return buf;
+}
+
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
@@ -242,7 +277,8 @@ EMSCRIPTEN_KEEPALIVE void vr_web_hidden(int hidden) {
 
 // "scene": the scene's index and name; "rect NAME": where the first active
 // object NAME is on the canvas (pixels, lower-left origin), or null;
-// "frames": the work per frame since the last "frames reset", in microseconds.
+// "frames": how long the game's frames and the pictures took since the
+// last "frames reset", in microseconds.
 EMSCRIPTEN_KEEPALIVE const char* vr_web_query(const char* what) {
     using namespace vr;
     std::string q(what ? what : "");
@@ -264,17 +300,10 @@ EMSCRIPTEN_KEEPALIVE const char* vr_web_query(const char* what) {
         }
     } else if (q == "frames reset") {
         g_game->frameMicros.clear();
+        g_game->drawMicros.clear();
         g_reply = "{}";
     } else if (q == "frames") {
-        std::vector<float> v = g_game->frameMicros;
-        std::sort(v.begin(), v.end());
-        double sum = 0;
-        for (float f : v) sum += f;
-        auto at = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))]; };
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "{\"count\":%zu,\"mean\":%.1f,\"median\":%.1f,\"p95\":%.1f,\"p99\":%.1f}", v.size(),
-                      v.empty() ? 0.0 : sum / v.size(), at(0.5), at(0.95), at(0.99));
-        g_reply = buf;
+        g_reply = "{\"game\":" + web::summary(g_game->frameMicros) + ",\"draw\":" + web::summary(g_game->drawMicros) + "}";
     }
     return g_reply.c_str();
 }
