@@ -12,6 +12,7 @@
 #include "content/data_root.hpp"
 #include "content/scene_table.hpp"
 #include "platform/device/device.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
@@ -109,6 +110,8 @@ int run(int argc, char** argv) {
     {
         Runtime rt;
         installServices(rt, dataDir);
+        // Headless frames come faster than real time: UTC time follows the frames.
+        if (!window) UtcClock::of(rt).followRuntime(std::chrono::system_clock::now());
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
         std::optional<ProfileReport> profile;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/runtime/history.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::log {
 namespace {
@@ -27,18 +28,7 @@ const char* levelName(Level l) {
 }
 }  // namespace
 
-std::string utcTimestamp() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buf;
-}
+std::string utcTimestamp() { return utcText(std::chrono::system_clock::now()); }
 
 namespace {
 constexpr size_t kMemoryLines = 20000;
