@@ -155,15 +155,25 @@ UiSystem::Press* UiSystem::press(int id) {
 }
 
 void UiSystem::sendGui(const GuiEvent& e) {
-    std::vector<Ref<Behaviour>> targets;
-    for (const auto& o : rt_.objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& b : o->behaviours())
-            if (dynamic_cast<GuiHandler*>(b.get()) && b->enabled() && b->created()) targets.emplace_back(b.get());
+    if (guiHandlersGeneration_ != rt_.behaviourGeneration()) {
+        guiHandlersGeneration_ = rt_.behaviourGeneration();
+        guiHandlers_.clear();
+        for (const auto& o : rt_.objects())
+            for (const auto& b : o->behaviours())
+                if (dynamic_cast<GuiHandler*>(b.get())) guiHandlers_.emplace_back(b.get());
     }
+    // Who is told is settled before anyone is: a handler may switch others.
+    std::vector<Ref<Behaviour>> targets;
+    targets.swap(guiTargets_);
+    targets.clear();
+    for (const auto& r : guiHandlers_)
+        if (Behaviour* b = r.get(); b && b->object()->activeInHierarchy() && b->enabled() && b->created())
+            targets.push_back(r);
     for (auto& r : targets)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
             guardedCall(b, "onGui", [&] { dynamic_cast<GuiHandler*>(b)->onGui(e); });
+    targets.clear();
+    guiTargets_.swap(targets);
 }
 
 void UiSystem::pointerDown(int id, Vec2 p) {
@@ -243,7 +253,8 @@ bool UiSystem::releaseObject(SceneObject& obj, int pointerId) {
 
 void UiSystem::desktopKeys() {
     input::Input& in = input::Input::of(rt_);
-    for (input::DesktopKeys* dk : in.desktopKeys()) {
+    in.desktopKeys(desktopScratch_);  // a copy: a press may add or remove bindings
+    for (input::DesktopKeys* dk : desktopScratch_) {
         bool held = false;
         for (input::Key k : dk->keys) held = held || in.getKey(k) || in.getKeyDown(k);
         SceneObject& obj = *dk->object();

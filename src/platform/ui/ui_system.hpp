@@ -16,6 +16,10 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer.hpp"
 
+namespace vr::input {
+class DesktopKeys;
+}
+
 namespace vr::ui {
 
 class Canvas;
@@ -97,6 +101,12 @@ private:
     void desktopKeys();
 
     Runtime& rt_;
+    // Behaviours with an onGui handler in object order, found again only when
+    // behaviours were attached or destroyed since (Runtime::behaviourGeneration).
+    std::vector<Ref<Behaviour>> guiHandlers_;
+    uint64_t guiHandlersGeneration_ = ~0ull;
+    std::vector<Ref<Behaviour>> guiTargets_;  // scratch of sendGui
+    std::vector<input::DesktopKeys*> desktopScratch_;
     Ref<SceneObject> selected_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Press> presses_;
