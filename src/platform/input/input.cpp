@@ -179,7 +179,7 @@ void Input::inputPhase() {
         p.lastFramePosition = p.position;
     }
     mouseDown_ = mouseUp_ = false;
-    frameEvents_ = std::move(queued_);
+    frameEvents_.swap(queued_);  // both keep their room
     queued_.clear();
     for (const PointerEvent& e : frameEvents_) {
         auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == e.pointerId; });

@@ -470,11 +470,19 @@ SequenceHandle Runtime::start(Behaviour* b, Sequence seq, std::string_view name)
     }
     auto h = seq.release();
     if (!h) return {};
-    auto rec = std::make_unique<SequenceRecord>();
+    std::unique_ptr<SequenceRecord> rec;
+    if (spareSequences_.empty()) {
+        rec = std::make_unique<SequenceRecord>();
+    } else {
+        rec = std::move(spareSequences_.back());
+        spareSequences_.pop_back();
+        rec->dead = false;
+        rec->running = 0;
+    }
     rec->id = ++nextSequenceId_;
     rec->owner = b;
     rec->h = h;
-    rec->name = std::string(name);
+    rec->name.assign(name);
     SequenceRecord& r = *rec;
     sequences_.push_back(std::move(rec));
     uint64_t id = r.id;
@@ -546,11 +554,22 @@ void Runtime::runSequences() {
 }
 
 void Runtime::sweepSequences() {
-    std::erase_if(sequences_, [](const std::unique_ptr<SequenceRecord>& r) {
-        if (!r->dead || r->running) return false;
+    // Finished records are kept for the next sequences to start; the rest keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        std::unique_ptr<SequenceRecord>& r = sequences_[i];
+        if (!r->dead || r->running) {
+            if (kept != i) sequences_[kept] = std::move(r);
+            ++kept;
+            continue;
+        }
         if (r->h) r->h.destroy();
-        return true;
-    });
+        r->h = {};
+        r->owner = {};
+        if (spareSequences_.size() < kSpareSequences) spareSequences_.push_back(std::move(r));
+        else r.reset();
+    }
+    sequences_.resize(kept);
 }
 
 // ---------------------------------------------------------------- scenes

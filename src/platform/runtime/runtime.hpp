@@ -256,6 +256,8 @@ private:
     };
     std::vector<DueCall> dueCalls_;  // scratch of runDelayedCalls, kept to save allocations
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    std::vector<std::unique_ptr<SequenceRecord>> spareSequences_;  // finished, kept for reuse
+    static constexpr size_t kSpareSequences = 64;
     uint64_t nextSequenceId_ = 0;
     std::vector<SceneInfo> scenes_;
     int pendingLoad_ = -1;
