@@ -12,6 +12,8 @@
 #include "content/data_root.hpp"
 #include "content/scene_table.hpp"
 #include "platform/device/device.hpp"
+#include "platform/runtime/files.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
@@ -85,17 +87,14 @@ int run(int argc, char** argv) {
         return commandLineError("--data-root " + opt.dataRoot + " holds no levels/ folder");
     std::string dataDir = resolveDataDir(opt, error);
     if (dataDir.empty()) return commandLineError(error);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec || !std::filesystem::is_directory(dataDir)) {
-        std::fprintf(stderr, "veloroad: cannot use the data folder %s: %s\n", dataDir.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
+    if (std::string why; !files::makeFolders(dataDir, why)) {
+        std::fprintf(stderr, "veloroad: cannot use the data folder %s: %s\n", dataDir.c_str(), why.c_str());
         return 2;
     }
 
     log::setEcho(opt.verbose);
     std::string logPath = (std::filesystem::path(dataDir) / "device.log").string();
-    if (!log::openFile(logPath)) log::warn("device log " + logPath + " cannot be opened; logging to memory only");
+    log::openFile(logPath);  // says itself why it cannot
     uint64_t seed = opt.seed ? *opt.seed : std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr));
     random::seed(seed);
     log::info("veloroad: start, data folder " + dataDir + ", seed " + std::to_string(seed) +
@@ -109,6 +108,8 @@ int run(int argc, char** argv) {
     {
         Runtime rt;
         installServices(rt, dataDir);
+        // Headless frames come faster than real time: UTC time follows the frames.
+        if (!window) UtcClock::of(rt).followRuntime(std::chrono::system_clock::now());
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
         std::optional<ProfileReport> profile;

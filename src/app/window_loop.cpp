@@ -7,6 +7,7 @@
 #include "content/autopilot.hpp"
 
 #include "platform/device/device.hpp"
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/log.hpp"
 
 #if VELOROAD_HAS_WINDOW
@@ -97,6 +98,16 @@ bool startScene(Runtime& rt, const std::string& scene) {
     return rt.loadScene(scene);
 }
 
+bool adOnScreen(Runtime& rt) {
+    ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
+    return net && net->fullScreen();
+}
+
+bool isKeyOrButton(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONDOWN ||
+           e.type == SDL_CONTROLLERBUTTONUP;
+}
+
 // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
 constexpr float kDesktopDpi = 160;
 
@@ -122,7 +133,8 @@ public:
     }
     // The renderer lets go of its GL objects with the context still there.
     ~OffscreenCapture() override { render::keepUntilExit(std::move(window_)); }
-    bool save(const std::string& path) override {
+    bool save(const std::string& folder, const std::string& file) override {
+        const std::string path = (std::filesystem::path(folder) / file).string();
         // Drawn as the desktop window would show it: its size, 160 dots per inch.
         device::Device& d = device::Device::of(*rt_);
         int sw = d.screenWidth(), sh = d.screenHeight();
@@ -130,11 +142,12 @@ public:
         d.setScreenSize(renderer_.width(), renderer_.height());
         d.setDpi(kDesktopDpi);
         renderer_.render();
-        bool ok = render::writePng(renderer_.readPixels(), path);
+        std::string png = render::encodePng(renderer_.readPixels()), why = "no picture";
+        bool ok = !png.empty() && files::writeFile(folder, file, png, why);
         d.setScreenSize(sw, sh);
         d.setDpi(dpi);
         if (ok) log::info("capture: wrote " + path);
-        else log::warn("capture: cannot write " + path);
+        else log::warn("capture: cannot write " + path + " (" + why + ")");
         return ok;
     }
 
@@ -181,7 +194,7 @@ public:
         std::string file = name;
         for (char& ch : file)
             if (ch == '/' || ch == ' ') ch = '_';
-        if (capture_->save((std::filesystem::path(folder_) / file).string())) ++shots_;
+        if (capture_->save(folder_, file)) ++shots_;
     }
 
 private:
@@ -195,10 +208,10 @@ private:
 }  // namespace
 
 std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        log::warn("capture: cannot make " + folder + ": " + ec.message() + "; no screenshots");
+    std::string why;
+    if (files::isLink(folder) || !files::makeFolders(folder, why)) {
+        log::warn("capture: cannot make " + folder + ": " + (why.empty() ? "a symbolic link, not followed" : why) +
+                  "; no screenshots");
         return nullptr;
     }
     auto capture = offscreenCapture(rt);
@@ -258,7 +271,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
 
     int frames = std::max(1, o.frames);
     int status = 0;
-    bool minimised = false, quit = false;
+    bool minimised = false, quit = false, covered = false, soundOff = false;
     uint64_t drawn = 0;
     auto last = Clock::now();
     const auto frameBudget = std::chrono::microseconds(16667);
@@ -277,7 +290,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                     case SDL_WINDOWEVENT_HIDDEN:
                         if (!minimised) {
                             minimised = true;
-                            if (output) output->pause(true);
                             rt.appPause(true);
                         }
                         break;
@@ -286,8 +298,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                     case SDL_WINDOWEVENT_EXPOSED:
                         if (minimised) {
                             minimised = false;
-                            if (output) output->pause(false);
-                            rt.appPause(false);
+                            rt.appPause(false);  // behind an ad the game stays paused: the ad comes back
                             last = Clock::now();  // the time away is not a frame
                         }
                         break;
@@ -305,16 +316,27 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                         (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 window->toggleFullscreen();
                 resize(rt, renderer, *window);
+            } else if (adOnScreen(rt) && isKeyOrButton(e)) {
+                // The ad is the screen now: keys and pad buttons never reach the game; back (Escape) closes the ad.
+                if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                    (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    ads::HouseAdNetwork::of(rt)->closeFullScreen();
             } else {
                 sdlInput.handle(e, ww, wh, pw, ph);
             }
         }
         if (quit) break;
+        bool silent = minimised || rt.covered();
+        if (output && silent != soundOff) output->pause(silent);
+        soundOff = silent;
         if (minimised) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        sdlInput.update(ww);
+        // Whatever the player held when an ad came up is let go, as a phone cancels the touches of a covered app.
+        if (rt.covered() && !covered) sdlInput.releaseAll();
+        covered = rt.covered();
+        if (!covered) sdlInput.update(ww);
         auto now = Clock::now();
         double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;

@@ -8,9 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/device/device.hpp"
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/history.hpp"
 #include "platform/runtime/log.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::analytics {
 namespace fs = std::filesystem;
@@ -23,9 +27,9 @@ constexpr size_t kMemoryEvents = 20000;
 // losing the event.
 std::string dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
-ordered_json header(const char* kind, std::string_view name) {
+ordered_json header(std::string time, const char* kind, std::string_view name) {
     ordered_json j;
-    j["time"] = log::utcTimestamp();
+    j["time"] = std::move(time);
     j["kind"] = kind;
     j["name"] = name;
     return j;
@@ -48,8 +52,12 @@ AnalyticsSdk::AnalyticsSdk(std::string dataDir) : dataDir_(std::move(dataDir)) {
     loadRemoteConfigFile();
 }
 
+std::string AnalyticsSdk::timeNow() const {
+    return runtime_ ? utcText(UtcClock::of(*runtime_).now()) : log::utcTimestamp();
+}
+
 AnalyticsSdk::~AnalyticsSdk() {
-    if (file_) std::fclose(file_);
+    if (file_ >= 0) ::close(file_);
     if (runtime_) runtime_->removeSystem(this);
 }
 
@@ -85,12 +93,12 @@ void AnalyticsSdk::initialize() {
 // -------------------------------------------------------------------- events
 
 void AnalyticsSdk::customEvent(std::string_view name) {
-    ordered_json j = header("custom", name);
+    ordered_json j = header(timeNow(), "custom", name);
     send("custom", std::string(name), dump(j));
 }
 
 void AnalyticsSdk::customEvent(std::string_view name, const EventParameters& parameters) {
-    ordered_json j = header("custom", name);
+    ordered_json j = header(timeNow(), "custom", name);
     ordered_json params = ordered_json::object();
     for (const auto& [key, value] : parameters) params[key] = value;
     j["params"] = std::move(params);
@@ -99,7 +107,7 @@ void AnalyticsSdk::customEvent(std::string_view name, const EventParameters& par
 
 void AnalyticsSdk::progressionEvent(ProgressionStatus status, std::string_view environment, std::string_view stage) {
     std::string name = std::string(progressionName(status)) + ":" + std::string(environment) + ":" + std::string(stage);
-    ordered_json j = header("progression", name);
+    ordered_json j = header(timeNow(), "progression", name);
     j["status"] = static_cast<int>(status);
     j["environment"] = environment;
     j["stage"] = stage;
@@ -108,7 +116,7 @@ void AnalyticsSdk::progressionEvent(ProgressionStatus status, std::string_view e
 
 void AnalyticsSdk::adEvent(AdType type, std::string_view location, std::string_view adId, std::string_view provider) {
     std::string name = std::string(adTypeName(type)) + ":" + std::string(location);
-    ordered_json j = header("ad", name);
+    ordered_json j = header(timeNow(), "ad", name);
     j["adType"] = static_cast<int>(type);
     j["location"] = location;
     j["adId"] = adId;
@@ -130,22 +138,16 @@ void AnalyticsSdk::send(std::string kind, std::string name, std::string jsonLine
 void AnalyticsSdk::writeLine(const std::string& line) {
     if (eventsPath_.empty()) return;
     std::string why;
-    if (!file_) {
-        std::error_code ec;
-        fs::create_directories(fs::path(eventsPath_).parent_path(), ec);
-        file_ = std::fopen(eventsPath_.c_str(), "a");
-        if (!file_) why = ec ? ec.message() : std::strerror(errno);
-    }
-    if (file_) {
-        // One write per line, flushed at once, so a killed game keeps whole lines.
+    if (file_ < 0) file_ = files::openForWrite(dataDir_, kEventsFile, files::Write::Append, why);
+    if (file_ >= 0) {
+        // One write per line, so a killed game keeps whole lines.
         std::string text = line + "\n";
-        if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) {
+        if (files::writeAll(file_, text.data(), text.size(), why)) {
             writeFailed_ = false;
             return;
         }
-        why = std::strerror(errno);
-        std::fclose(file_);
-        file_ = nullptr;
+        ::close(file_);
+        file_ = -1;
     }
     writeFailed_ = true;
     if (failureLogged_) return;
@@ -158,14 +160,13 @@ void AnalyticsSdk::writeLine(const std::string& line) {
 void AnalyticsSdk::loadRemoteConfigFile() {
     if (dataDir_.empty()) return;
     fs::path path = fs::path(dataDir_) / kRemoteConfigFile;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in.is_open() && fs::is_regular_file(path, ec)) text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    files::ReadResult file = files::readRegular(path.string(), kMaxRemoteConfigBytes);
+    if (file.status == files::Read::Absent) return;
+    auto doc = nlohmann::json::parse(file.text, nullptr, false);
     std::string problem;
-    if (doc.is_discarded())
+    if (file.status == files::Read::Refused)
+        problem = "cannot be read (" + file.why + ")";
+    else if (doc.is_discarded())
         problem = "not valid JSON";
     else if (!doc.is_object())
         problem = "should hold one object of string values";
