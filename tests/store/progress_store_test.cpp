@@ -508,3 +508,27 @@ TEST_F(ProgressStoreTest, UnreadableFileIsMovedAside) {
 
 }  // namespace
 }  // namespace vr
+
+TEST_F(ProgressStoreTest, CommitListenerHearsEveryCommitThatReachedTheFile) {
+    int heard = 0;
+    ProgressStore s;
+    s.setCommitListener([&] { ++heard; });
+    s.setInt(keys::Score, 1);  // memory only: nothing reached a file
+    EXPECT_EQ(heard, 0);
+    ASSERT_TRUE(s.open(dir));
+    s.setInt(keys::Score, 2);
+    EXPECT_EQ(heard, 1);
+    {
+        ProgressStore::Batch batch(s);
+        s.setInt(keys::Score, 3);
+        s.setString(keys::Mode, "LevelsButton");
+        EXPECT_EQ(heard, 1);  // nothing commits before the batch ends
+    }
+    EXPECT_EQ(heard, 2);
+    s.save();  // a forced write-through is heard too
+    EXPECT_EQ(heard, 3);
+    s.close();
+    ProgressStore again;
+    ASSERT_TRUE(again.open(dir));
+    EXPECT_EQ(again.getInt(keys::Score), 3);
+}
