@@ -23,6 +23,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # The service worker keeps the files for offline play; the browser's
         # own cache asks again each time, so a new build is seen at once.
         self.send_header("Cache-Control", "no-cache")
+        # Cross-origin isolated: the page's clock resolves microseconds, not
+        # a tenth of a millisecond, which the frame-time figures need.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
     def send_head(self):

@@ -506,9 +506,6 @@ TEST_F(ProgressStoreTest, UnreadableFileIsMovedAside) {
     if (!ran) GTEST_SKIP() << "no unprivileged user can be had here";
 }
 
-}  // namespace
-}  // namespace vr
-
 TEST_F(ProgressStoreTest, CommitListenerHearsEveryCommitThatReachedTheFile) {
     int heard = 0;
     ProgressStore s;
@@ -532,3 +529,6 @@ TEST_F(ProgressStoreTest, CommitListenerHearsEveryCommitThatReachedTheFile) {
     ASSERT_TRUE(again.open(dir));
     EXPECT_EQ(again.getInt(keys::Score), 3);
 }
+
+}  // namespace
+}  // namespace vr
