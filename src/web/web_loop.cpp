@@ -275,7 +275,8 @@ EMSCRIPTEN_KEEPALIVE void vr_web_hidden(int hidden) {
     if (g_game) vr::web::setHidden(*g_game, hidden != 0);
 }
 
-// "scene": the scene's index and name; "rect NAME": where the first active
+// "scene": the scene's index and name, the coin balance, the canvas's
+// pixels and the system notice on screen; "rect NAME": where the first active
 // object NAME is on the canvas (pixels, lower-left origin), or null;
 // "frames": how long the game's frames and the pictures took since the
 // last "frames reset", in microseconds.
@@ -286,10 +287,13 @@ EMSCRIPTEN_KEEPALIVE const char* vr_web_query(const char* what) {
     if (!g_game) return g_reply.c_str();
     Runtime& rt = g_game->rt;
     if (q == "scene") {
+        const device::Device::Notice* notice = device::Device::of(rt).noticeOnScreen();
         g_reply = "{\"index\":" + std::to_string(rt.sceneIndex()) + ",\"name\":" + web::jsonString(rt.sceneName()) +
                   ",\"coins\":" + std::to_string(ProgressStore::instance().getInt(keys::Score)) +
                   ",\"drawn\":" + std::to_string(g_game->renderer->framesDrawn()) +
-                  ",\"width\":" + std::to_string(g_game->pixelW) + ",\"height\":" + std::to_string(g_game->pixelH) + "}";
+                  ",\"width\":" + std::to_string(g_game->pixelW) + ",\"height\":" + std::to_string(g_game->pixelH) +
+                  ",\"notices\":" + std::to_string(device::Device::of(rt).notices().size()) + ",\"notice\":" +
+                  (notice ? web::jsonString(notice->text) : std::string("null")) + "}";
     } else if (q.rfind("rect ", 0) == 0) {
         if (SceneObject* o = rt.find(q.substr(5)); o && o->activeInHierarchy()) {
             Rect r = ui::rectOf(*o).screenRect();

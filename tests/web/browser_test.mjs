@@ -141,6 +141,18 @@ async function main() {
     const after = await page.eval('veloroad.query("scene").coins');
     check(after === coins, `the coin balance survives a reload (${after})`);
 
+    // Storage refused (a private window, storage switched off): the game
+    // plays on from memory and says so once.
+    const priv = await phonePage(browser);
+    await priv.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: 'Object.defineProperty(window, "indexedDB", { get: () => undefined });' });
+    await priv.navigate(server.address + '?nosw');
+    await waitForGame(priv);
+    const refused = await priv.until('(s => s.notice && s)(veloroad.query("scene"))', 10000, 'the save notice');
+    check(/cannot be saved/.test(refused.notice) && refused.notices === 1,
+          `without storage the game plays on and says so once ("${refused.notice}")`);
+    priv.errors = priv.errors.filter((e) => !/IndexedDB refused/.test(e));
+
     // Installed and offline: the service worker serves the game with the server gone.
     const sw = await phonePage(browser);
     await sw.navigate(server.address);
@@ -156,7 +168,7 @@ async function main() {
     // What offline costs on purpose (the refused fetches) is not the game's error.
     sw.errors = sw.errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
 
-    for (const p of [page, sw]) {
+    for (const p of [page, priv, sw]) {
       if (p.errors.length) throw new Error(`errors in the page:\n  ${p.errors.join('\n  ')}`);
     }
     check(true, 'no console error and no uncaught exception');
