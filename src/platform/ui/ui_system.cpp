@@ -43,7 +43,8 @@ struct Collector {
             if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled())
                 out.push_back({g, const_cast<Canvas*>(owner), Rect(r.x * scale, r.y * scale, r.width * scale, r.height * scale),
                                scale, group});
-        for (SceneObject* child : obj.children()) visit(*child, r, group, false);
+        Rect inner = childArea(obj, r, owner->rootCanvas());
+        for (SceneObject* child : obj.children()) visit(*child, inner, group, false);
     }
 };
 
