@@ -114,17 +114,17 @@ void Screen::hud(SceneObject& canvas) {
     gm.Texts.push_back(&readout(hud, "CoinsBox", "CoinsText", "icon_coin", ":0", kTopRight, {-180, kHudRow}));
 
     SceneObject& hideText = uib::group(hud, "HideText", kTop, {160, 40}, {-320, kHudRow - 55});
-    uib::portrait(hideText, kTop, {160, 40}, {-230, kHudRow - 55});
+    uib::portrait(hideText, kTop, {160, 40}, {-200, kHudRow - 55});
     uib::label(hideText, "Label", "Progress", kCenter, {160, 40}, {}, 28).alignment = ui::TextAnchor::MiddleRight;
     gm.hideText = &hideText;
     ui::Image& track = uib::image(hud, "ProgressBar", kTop, {480, 18}, {0, kHudRow - 55}, {1, 1, 1, 0.3f});
-    uib::portrait(*track.object(), kTop, {300, 18}, {0, kHudRow - 55});
+    uib::portrait(*track.object(), kTop, {240, 18}, {0, kHudRow - 55});
     SceneObject& fill = obj(uib::image(*track.object(), "Fill", {0, 0.5f}, {480, 18}, {}, {0.95f, 0.75f, 0.2f, 1}));
     uib::image(*track.object(), "FinishIcon", {1, 0.5f}, {48, 48}, {34, 0}, Color::white(), "icon_trophy")
         .raycastTarget = false;
 
     SceneObject& healthBox = uib::group(hud, "HealthBox", kTop, {480, 40}, {0, kHudRow - 100});
-    uib::portrait(healthBox, kTop, {300, 40}, {0, kHudRow - 100});
+    uib::portrait(healthBox, kTop, {240, 40}, {0, kHudRow - 100});
     uib::label(healthBox, "Label", "Health", {0, 0.5f}, {160, 40}, {-90, 0}, 28).alignment =
         ui::TextAnchor::MiddleRight;
     ui::Image& health = uib::image(healthBox, "HealthBar", kCenter, {480, 22}, {}, kGood);

@@ -66,6 +66,8 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     rigOptions.collisionChances = course.collisionChances;
     RideRig rig = buildRideRig(rt, rigOptions);
     GameManager& gm = *rig.screen.manager;
+    // The level controller writes the same once it has read the stored level.
+    gm.levelno->text = "LEVEL: " + std::to_string(course.level);
     SceneObject* bike = rig.bicycle.root;
     const float finishZ = course.finish().z;
     const Color surface = lookOf(course.environment).road;
