@@ -571,16 +571,18 @@ TEST_F(AdMobAppOpenTest, TheFirstResumeAfterAShowDoesNothingTheNextTriesAgain) {
     AdMobManager* m = managerWithAppOpen();
     advanceClock(60);
     EXPECT_TRUE(m->ShowAppOpenAdIfAvailable());
-    frames(1);
-    net->finish(false);  // closed: auto-reload
+    frames(1);  // the ad covers the app, which pauses
+    ASSERT_TRUE(rt.covered());
+    advanceClock(60);  // long after the suppression window
+    net->finish(false);
+    net->clearCalls();
+    frames(1);  // the return from the ad is the first resume: skipped; then the close reloads
+    EXPECT_FALSE(rt.covered());
+    EXPECT_FALSE(AdMobManagerProbe{*m}.suppressAppOpenUntilNextResume());
+    EXPECT_FALSE(called("app-open.show"));
+    EXPECT_EQ(countCalls("app-open.load"), 1);  // the close's auto-reload, not the resume
     frames(2);
     advanceClock(60);
-    net->clearCalls();
-
-    rt.appPause(true);
-    rt.appPause(false);
-    EXPECT_FALSE(AdMobManagerProbe{*m}.suppressAppOpenUntilNextResume());
-    EXPECT_TRUE(net->calls().empty());
 
     rt.appPause(true);
     rt.appPause(false);
@@ -595,6 +597,27 @@ TEST_F(AdMobAppOpenTest, ARefusedResumeReplacesTheAdWithAFreshLoad) {
     EXPECT_TRUE(called("app-open.destroy"));
     EXPECT_TRUE(called("app-open.load"));
     EXPECT_FALSE(m->HasAppOpenAdLoaded());
+}
+
+}  // namespace
+}  // namespace vr::game
+
+namespace vr::game {
+namespace {
+
+// Without a test clock the manager reads the runtime's UTC clock, which a
+// headless run drives from real frame time: five seconds of frames end the
+// cooldown however fast they were played.
+TEST_F(AdMobAppOpenTest, WithoutATestClockTheCooldownFollowsTheRuntimesUtcClock) {
+    UtcClock::of(rt).followRuntime(clock);
+    AdMobManager* m = readyManager([](AdMobManager& a) { a.utcClock = nullptr; });
+    m->LoadAppOpenAd();
+    frames(2);
+    ASSERT_TRUE(m->HasAppOpenAdLoaded());
+    rt.runSeconds(4.5);
+    EXPECT_FALSE(m->ShowAppOpenAdIfAvailable());
+    UtcClock::of(rt).advance(0.5);
+    EXPECT_TRUE(m->ShowAppOpenAdIfAvailable());
 }
 
 }  // namespace
