@@ -389,6 +389,15 @@ void buildGameplayScreen(Runtime& rt, GameplayScreen& out, game::TimeCount* time
 
     s.panels(canvas);
     s.revive(canvas);
+    // While riding, back pauses; on a panel Enter takes its main button and
+    // back resumes from pause or leaves the rating for later.
+    uib::keys(rt, {{"PauseButton", nullptr, "PauseButton"},
+                   {"PausePanel", "ResumeButton", "ResumeButton"},
+                   {"FailPanel", "FailRestartButton", nullptr},
+                   {"LevelCompletePanel", "NextButton", nullptr},
+                   {"RevivePanel", "ReviveButton", nullptr},
+                   {"StartPanel", "StartRideButton", nullptr},
+                   {"RateUsHandler", "RateNowButton", "RateLaterButton"}});
 
     if (timeCount) {
         SceneObject& bg = obj(uib::image(canvas, "AdTimerTextBG", kCenter, {700, 90}, {0, 260}, kDim));

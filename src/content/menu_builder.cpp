@@ -456,6 +456,26 @@ void buildMainMenu(Runtime& rt) {
     m.ui->Refrence[kHomePanel]->setActive(true);
     m.privacy();
     m.previews();
+    // Enter takes a panel's main button; back (Escape, P, a controller's
+    // Start) its way out; on the home panel back asks to leave the game.
+    uib::keys(rt, {{"HomePanel", "PlayButton", "ExitButton"},
+                   {"SelectionPanel", nullptr, "SelectionBack"},
+                   {"RiderPage", nullptr, "RiderPageBack"},
+                   {"BicyclePage", nullptr, "BicyclePageBack"},
+                   {"NotEnoughCharacter", "NotEnoughCharacterOk", "NotEnoughCharacterOk"},
+                   {"NotEnoughCycle", "NotEnoughCycleOk", "NotEnoughCycleOk"},
+                   {"ModePanel", "LevelsButton", "ModeBack"},
+                   {"LevelSelectPanel", nullptr, "LevelSelectBack"},
+                   {"EndlessPanel", "EndlessRandom", "EndlessBack"},
+                   {"ExitPanel", "ExitYes", "ExitNo"},
+                   {"SettingsPanel", nullptr, "SettingsBack"},
+                   {"LinksPanel", nullptr, "LinksBack"},
+                   {"RatePanel", "RateNow", "RateLater"},
+                   {"CashRewardPanel", "WatchVideoButton", "CashBack"},
+                   {"CashEarned", "CashEarnedOk", "CashEarnedOk"},
+                   {"HelpPanel", nullptr, "HelpBack"},
+                   {"RewardFailedPanel", "RewardFailedOk", "RewardFailedOk"},
+                   {"PrivacyPolicy", "PrivacyClose", "PrivacyClose"}});
 }
 
 }  // namespace vr::content

@@ -97,6 +97,23 @@ void grid(const std::vector<SceneObject*>& cells, int landscapeColumns, int port
     }
 }
 
+void keys(SceneObject& panel, ui::Button* enter, ui::Button* back) {
+    auto* k = panel.get<ui::KeyShortcuts>();
+    if (!k) k = panel.add<ui::KeyShortcuts>();
+    k->onEnter = enter;
+    k->onBack = back;
+}
+
+void keys(Runtime& rt, std::initializer_list<PanelKeys> rows) {
+    auto button = [&rt](const char* name) -> ui::Button* {
+        if (!name || !*name) return nullptr;
+        SceneObject* o = rt.findIncludingInactive(name);
+        return o ? o->get<ui::Button>() : nullptr;
+    };
+    for (const PanelKeys& r : rows)
+        if (SceneObject* p = rt.findIncludingInactive(r.panel)) keys(*p, button(r.enter), button(r.back));
+}
+
 void onClick(ui::Button& b, SceneObject& target, std::string operation, OpArg arg) {
     b.onClick.addOperation(&target, std::move(operation), std::move(arg));
 }

@@ -3,6 +3,7 @@
 // panels, labels and buttons placed by anchor, size and offset (canvas units
 // of a 1920 x 1080 reference screen), and scene wiring of clicks to
 // operations by name.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ void portrait(SceneObject& o, Vec2 anchor, Vec2 size, Vec2 offset = {});
 // keeps its place empty.
 void grid(const std::vector<SceneObject*>& cells, int landscapeColumns, int portraitColumns, Vec2 size, Vec2 step,
           Vec2 centre = {});
+
+// Enter clicks `enter`, Escape / P / back clicks `back` while `panel` is the
+// topmost panel shown (either may be null: that key does nothing there).
+void keys(SceneObject& panel, ui::Button* enter, ui::Button* back);
+// The same for objects named in the loaded scenes (null or "": none).
+struct PanelKeys {
+    const char* panel;
+    const char* enter;
+    const char* back;
+};
+void keys(Runtime& rt, std::initializer_list<PanelKeys> rows);
 
 // Scene wiring: a click runs `operation` on `target` (with the fixed argument).
 void onClick(ui::Button& b, SceneObject& target, std::string operation, OpArg arg = {});

@@ -130,6 +130,10 @@ void RewardOfferManager::BuildPanel() {
     ui::rectOf(*messageText->object()).sizeDelta = kMessageSize;
     acceptButton = CreateButton(kAcceptCaption, dialog, {-135, -160});
     declineButton = CreateButton(kDeclineCaption, dialog, {135, -160});
+    // Enter watches, back (Escape) declines, as the two buttons do.
+    auto* keys = panel->add<ui::KeyShortcuts>();
+    keys->onEnter = acceptButton;
+    keys->onBack = declineButton;
 }
 
 ui::Text* RewardOfferManager::CreateText(const std::string& name, SceneObject* parent, Vec2 anchoredPosition,
