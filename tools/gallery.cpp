@@ -146,12 +146,14 @@ void rides(int w, int h, bool all) {
         if (!g.start(r.family, r.level, r.scene)) continue;
         g.shoot(r.name);
         if (all && std::string(r.name) == "ride-meadow") {
-            // Every bicycle of the shop, close.
+            // Every bicycle and rider of the shop, close.
             for (int k = 0; k < 5; ++k) {
                 content::bicycleMaterial()->mainTexture = "bicycle_" + std::to_string(k);
+                content::riderMaterial()->mainTexture = "rider_" + std::to_string(k);
                 g.closeUp("bicycle-" + std::to_string(k));
             }
             content::bicycleMaterial()->mainTexture = "bicycle_0";
+            content::riderMaterial()->mainTexture = "rider_0";
             g.closeUp("bicycle-behind", {0.3f, 1.0f, -3.2f});
         }
     }

@@ -393,11 +393,16 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
         }
     }
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    // The shop's riders ("rider_N") wear their look in plain colours; any
+    // other figure wears its material on the shirt.
+    int kind = mat ? riderKindOf(mat->mainTexture) : -1;
+    const RiderLook* look = kind >= 0 ? &riderLook(kind) : nullptr;
+    Mat4 built = look ? body * Mat4::trs({}, Quat::identity(), {look->build, 1, look->build}) : body;
     for (const FigurePart& part : figure_) {
         bool shirt = part.paint == BodyPaint::Shirt;
-        Color c = shirt && mat ? mat->color : bodyColor(part.paint);
-        GLuint tex = shirt && mat ? texture(mat->mainTexture) : white_;
-        addItem(part.shape, 0.15f, body * part.local, c, tex, mr, caster);
+        Color c = look ? lookColor(*look, part.paint) : shirt && mat ? mat->color : bodyColor(part.paint);
+        GLuint tex = !look && shirt && mat ? texture(mat->mainTexture) : white_;
+        addItem(part.shape, 0.15f, built * part.local, c, tex, mr, caster);
     }
 }
 
