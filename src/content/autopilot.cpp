@@ -20,6 +20,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui.hpp"
+#include "platform/runtime/tool_scope.hpp"
 
 namespace vr::content {
 namespace {
@@ -164,6 +165,7 @@ struct Autopilot::State : System {
     bool rideOnly() const { return o.plan == AutopilotOptions::Plan::Ride; }
 
     void inputPhase() override {
+        ToolScope tool;
         if (exit >= 0) return;
         if (sceneChanged) enterScene();
         if (rideOnly()) {
