@@ -4,9 +4,9 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/services.hpp"
-#include "render/audio_mixer.hpp"
+#include "platform/audio/mixer.hpp"
 
-namespace vr::render {
+namespace vr::audio {
 namespace {
 
 // Four cycles of the skid loop's wobble, so windows compare evenly.
@@ -22,15 +22,15 @@ class MixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installServices(rt);
-        audio::AudioSystem::of(rt).setBackend(mixer);
-        src = rt.create("speaker")->add<audio::AudioSource>();
-        src->clip = audio::clip("skid");
+        AudioSystem::of(rt).setBackend(mixer);
+        src = rt.create("speaker")->add<AudioSource>();
+        src->clip = clip("skid");
         src->loop = true;
         rt.frame(1.0 / 60);
     }
     Runtime rt;
     std::shared_ptr<Mixer> mixer = std::make_shared<Mixer>();
-    audio::AudioSource* src = nullptr;
+    AudioSource* src = nullptr;
 };
 
 TEST(Synth, EveryStandardClipIsAudibleAndBounded) {
@@ -52,27 +52,28 @@ TEST_F(MixerTest, SourceAndListenerVolumesScaleAndPauseHolds) {
     src->volume = 0.5f;
     mixer->update();
     EXPECT_NEAR(rms(*mixer) / full, 0.5f, 0.2f);
-    audio::setListenerVolume(0.5f);
+    setListenerVolume(0.5f);
     EXPECT_NEAR(rms(*mixer) / full, 0.25f, 0.12f);
-    audio::setListenerPaused(true);
+    setListenerPaused(true);
     EXPECT_EQ(rms(*mixer), 0.0f);
     src->ignoreListenerPause = true;
     src->play();  // a source that ignores the pause plays through it
     EXPECT_GT(rms(*mixer), 0.0f);
-    audio::setListenerPaused(false);
+    setListenerPaused(false);
     src->mute = true;
     mixer->update();
+    rms(*mixer, 512);  // volume changes glide over one block, so they never click
     EXPECT_EQ(rms(*mixer), 0.0f);
 }
 
 TEST_F(MixerTest, OneShotsEndStopAndDestroyLetGo) {
-    src->playOneShot(audio::clip("click"));
+    src->playOneShot(clip("click"));
     EXPECT_EQ(mixer->voiceCount(), 1u);
     rms(*mixer, kSampleRate);  // a second is longer than the click
     mixer->update();
     EXPECT_EQ(mixer->voiceCount(), 0u);
     src->play();
-    src->playOneShot(audio::clip("coin"));
+    src->playOneShot(clip("coin"));
     EXPECT_EQ(mixer->voiceCount(), 2u);
     src->stop();
     EXPECT_EQ(mixer->voiceCount(), 0u);
