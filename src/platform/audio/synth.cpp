@@ -380,7 +380,7 @@ const Recipe* exactRecipe(const std::string& n) {
         {"tyre roll", {2.0f, tyreRoll}}, {"freewheel", {1.0f, freewheel}}, {"chain", {1.0f, chain}},
         {"wind rush", {3.0f, windRush}}, {"landing", {0.4f, landing}},     {"engine", {1.0f, engine}},
         {"horn", {0.55f, horn}},         {"press", {0.09f, press}},        {"pop", {0.1f, pop}},
-        {"chime", {2.2f, chime}},
+        {"chime", {2.2f, chime}},         {"impact", {1.0f, crash}},
     };
     for (const auto& [name, r] : table)
         if (n == name) return &r;
@@ -419,7 +419,7 @@ const std::vector<std::string_view>& standardClips() {
     static const std::vector<std::string_view> names{
         "bell",  "camera",    "click", "coin",      "crash",   "clock",  "checkpoint", "jump", "ambience",
         "skid",  "tyre roll", "freewheel", "chain", "wind rush", "landing", "engine", "horn", "press",
-        "pop",   "chime"};
+        "pop",   "chime", "impact"};
     return names;
 }
 
