@@ -351,7 +351,8 @@ private:
                         break;
                     }
                 }
-                for (float& p : v.phase) p -= std::floor(p);
+                for (float& p : v.phase)
+                    if (p >= 1) p -= 1;
                 float a = s * v.level * v.velocity;
                 out[2 * i] += a * v.panL * gain;
                 out[2 * i + 1] += a * v.panR * gain;

@@ -18,7 +18,8 @@ float sine(float phase) {
         for (size_t i = 0; i < t.size(); ++i) t[i] = std::sin(kTau * static_cast<float>(i) / 4096.0f);
         return t;
     }();
-    float x = (phase - std::floor(phase)) * 4096.0f;
+    if (phase < 0 || phase >= 1) phase -= std::floor(phase);
+    float x = phase * 4096.0f;
     auto i = static_cast<size_t>(x);
     if (i >= 4096) i = 4095;
     float f = x - static_cast<float>(i);
