@@ -6,6 +6,7 @@
 #include "app/runner.hpp"
 #include "content/scene_table.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         Runtime rt;
         installServices(rt, dir.string());
+        UtcClock::of(rt).followRuntime(UtcTime{} + std::chrono::hours(24 * 365 * 57));
         content::registerScenes(rt);
         app::Options options;
         options.headless = true;

@@ -13,6 +13,7 @@
 #include "content/data_root.hpp"
 #include "content/scene_table.hpp"
 #include "platform/device/device.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
@@ -96,7 +97,7 @@ int run(int argc, char** argv) {
 
     log::setEcho(opt.verbose);
     std::string logPath = (std::filesystem::path(dataDir) / "device.log").string();
-    if (!log::openFile(logPath)) log::warn("device log " + logPath + " cannot be opened; logging to memory only");
+    log::openFile(logPath);  // says itself why it cannot
     uint64_t seed = opt.seed ? *opt.seed : std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr));
     random::seed(seed);
     log::info("veloroad: start, data folder " + dataDir + ", seed " + std::to_string(seed) +
@@ -110,6 +111,8 @@ int run(int argc, char** argv) {
     {
         Runtime rt;
         installServices(rt, dataDir);
+        // Headless frames come faster than real time: UTC time follows the frames.
+        if (!window) UtcClock::of(rt).followRuntime(std::chrono::system_clock::now());
         content::registerScenes(rt);
         AppContext ctx{rt, opt, dataDir};
         std::optional<ProfileReport> profile;

@@ -7,6 +7,7 @@
 #include "app/runner_command.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/controls.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -81,6 +82,13 @@ VR_RUNNER_COMMAND("frames", "frames N", [](ScriptContext& ctx, const CommandArgs
     int n = a.integer(0);
     if (n < 0) throw ScriptError("frames must be 0 or more, got " + a.word(0));
     ctx.runFrames(n);
+});
+
+VR_RUNNER_COMMAND("clock advance", "clock advance SECONDS (0..315360000)", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    float s = a.number(0);
+    if (s < 0 || s > 315360000) throw ScriptError("seconds must be 0..315360000, got " + a.word(0));
+    UtcClock::of(ctx.runtime()).advance(s);
 });
 
 VR_RUNNER_COMMAND("click", "click NAME", [](ScriptContext& ctx, const CommandArgs& a) {

@@ -2,6 +2,7 @@
 
 #include "content/course.hpp"
 #include "content/scene_table.hpp"
+#include "game/core/scene_facts.hpp"
 
 namespace vr::content {
 
@@ -13,6 +14,15 @@ int levelOfScene(int sceneIndex) {
 }
 
 namespace {
+
+// The table is laid out as the game's code expects it.
+static_assert(kSplashScene == game::facts::kSplashScene);
+static_assert(kFirstEndlessScene == game::facts::kFirstEndlessScene);
+static_assert(kEndlessModeCount == game::facts::kEndlessSceneCount);
+static_assert(kMenuScene == game::facts::kMainMenuScene);
+static_assert(kFirstLevelScene == game::facts::kFirstLevelScene);
+static_assert(kLevelCount == game::facts::kLevelCount && kMenuLevelCount == game::facts::kLevelCount);
+static_assert(kFirstEndlessScene + kEndlessModeCount == kMenuScene && kMenuScene + 1 == kFirstLevelScene);
 
 bool registerTable() {
     GameScenes::add({kSplashScene, "Splash", buildSplashScene});

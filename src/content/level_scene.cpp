@@ -8,6 +8,8 @@
 #include "content/ride_rig.hpp"
 #include "content/road_pool.hpp"
 #include "game/core/keys.hpp"
+#include "game/core/play_session.hpp"
+#include "game/core/scene_facts.hpp"
 #include "game/levels/check_point.hpp"
 #include "game/levels/finish_point.hpp"
 #include "game/levels/game_manager.hpp"
@@ -29,13 +31,11 @@ constexpr float kFinishChaseSeconds = 1;  // the chase rig's share of the finish
 // The level the scene is asked for: the stored one while playing levels
 // (so "Restart", "Next" and the skip always find their course), else its own.
 int requestedLevel(int sceneLevel) {
-    const ProgressStore& store = ProgressStore::instance();
-    int stored = store.getInt(keys::Levels, 1);
-    bool levels = store.getString(keys::Mode).find(keys::ModeLevels) != std::string::npos;
-    return levels && stored >= 1 && stored <= kLevelCount ? stored : sceneLevel;
+    const game::PlaySession session = game::PlaySession::read(1);
+    return session.levels() && session.level >= 1 && session.level <= kLevelCount ? session.level : sceneLevel;
 }
 
-bool heldStart(int level) { return level == 3 || level == 9; }
+bool heldStart(int level) { return game::facts::heldAtStart(level); }
 
 SceneObject* gate(Runtime& rt, const char* name, float z, Color c) {
     SceneObject* g = rt.create(name);

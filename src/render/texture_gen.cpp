@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/math.hpp"
+#include "render/icons.hpp"
 
 namespace vr::render {
 namespace {
@@ -179,13 +180,23 @@ Image generateTexture(std::string_view name) {
 }
 
 bool spriteIsSliced(std::string_view name) {
+    if (isIconName(name)) return false;
     std::string n = lowered(name);
     for (std::string_view w : {"circle", "round", "coin", "dot", "knob", "handle", "arrow"})
         if (has(n, w)) return false;
     return true;
 }
 
+bool isPanelSprite(std::string_view name) {
+    std::string n = lowered(name);
+    for (std::string_view w : {"panel", "button", "bar", "background", "frame", "fill", "slider", "box", "circle", "round", "coin", "dot",
+                               "knob", "handle", "arrow", "pedal", "pad"})
+        if (has(n, w)) return true;
+    return false;
+}
+
 Image generateSprite(std::string_view name) {
+    if (isIconName(name)) return drawIcon(name);
     std::string n = lowered(name);
     Image img;
     img.width = img.height = kSpriteSize;

@@ -22,13 +22,16 @@ struct Image {
 // pattern picked from the name, the same for the same name every run.
 Image generateTexture(std::string_view name);
 
-// A UI sprite: names with "circle", "round", "coin", "dot", "knob" or
+// A UI sprite: an icon's name (render/icons.hpp) draws the icon; names with "circle", "round", "coin", "dot", "knob" or
 // "handle" are discs; "arrow" points right; everything else is a rounded
 // rectangle meant to be drawn nine-sliced with kSpriteBorder.
 Image generateSprite(std::string_view name);
 constexpr int kSpriteSize = 64;
 constexpr int kSpriteBorder = 16;  // pixels of the rounded corners at kSpriteSize
 bool spriteIsSliced(std::string_view name);
+// Whether the name asks for one of the plain UI shapes above (a panel, a
+// button, a bar, a disc, a knob, an arrow) rather than a picture.
+bool isPanelSprite(std::string_view name);
 
 // Soft baked light for light-mapped renderers (brightness in red, 1 = unlit).
 Image generateLightmap(int index);

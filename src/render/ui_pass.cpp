@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/animator.hpp"
+#include "render/icons.hpp"
 #include "render/mat4.hpp"
 #include "render/shaders.hpp"
 
@@ -260,7 +261,8 @@ UiPass::Affine UiPass::animation(const SceneObject& obj) const {
 void UiPass::drawImage(const ui::Image& img, Rect r, Color c, float scale) {
     bool hasSprite = !img.sprite.empty();
     GLuint tex = hasSprite ? spriteTexture(img.sprite) : white_;
-    if (img.preserveAspect && hasSprite) {
+    // Icons keep their shape whatever rectangle holds them.
+    if (hasSprite && (img.preserveAspect || isIconName(img.sprite))) {
         float side = std::min(r.width, r.height);
         r = {r.center().x - side / 2, r.center().y - side / 2, side, side};
     }

@@ -6,6 +6,7 @@
 
 #include "app/options.hpp"
 #include "app/runner.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -106,6 +107,16 @@ TEST_F(RunnerTest, WaitAndFramesFollowTheFrameRate) {
     EXPECT_NEAR(rt.timeSinceLevelLoad(), 2.0 + 1.0 / 60, 1e-4);  // the load frame ran at 60
     EXPECT_EQ(run("frames 5\n"), 0);
     EXPECT_EQ(rt.frameCount(), 66u);
+}
+
+TEST_F(RunnerTest, TheClockFollowsWaitsAndMovesOnByItself) {
+    UtcTime start = UtcTime{} + std::chrono::hours(24 * 365 * 57);
+    UtcClock::of(rt).followRuntime(start);
+    auto secondsSinceStart = [&] { return std::chrono::duration<double>(UtcClock::of(rt).now() - start).count(); };
+    EXPECT_EQ(run("load 0\nfps 30\nwait 10\nclock advance 3600\n"), 0);
+    EXPECT_NEAR(secondsSinceStart(), 1.0 / 60 + 10 + 3600, 1e-4);
+    EXPECT_EQ(run("clock advance -1\n"), 2);
+    EXPECT_EQ(err.str(), "line 1: seconds must be 0..315360000, got -1\n");
 }
 
 TEST(Options, CommandLine) {

@@ -599,3 +599,24 @@ TEST_F(AdMobAppOpenTest, ARefusedResumeReplacesTheAdWithAFreshLoad) {
 
 }  // namespace
 }  // namespace vr::game
+
+namespace vr::game {
+namespace {
+
+// Without a test clock the manager reads the runtime's UTC clock, which a
+// headless run drives from real frame time: five seconds of frames end the
+// cooldown however fast they were played.
+TEST_F(AdMobAppOpenTest, WithoutATestClockTheCooldownFollowsTheRuntimesUtcClock) {
+    UtcClock::of(rt).followRuntime(clock);
+    AdMobManager* m = readyManager([](AdMobManager& a) { a.utcClock = nullptr; });
+    m->LoadAppOpenAd();
+    frames(2);
+    ASSERT_TRUE(m->HasAppOpenAdLoaded());
+    rt.runSeconds(4.5);
+    EXPECT_FALSE(m->ShowAppOpenAdIfAvailable());
+    UtcClock::of(rt).advance(0.5);
+    EXPECT_TRUE(m->ShowAppOpenAdIfAvailable());
+}
+
+}  // namespace
+}  // namespace vr::game

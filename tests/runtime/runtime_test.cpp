@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/runtime/runtime.hpp"
 
 namespace vr {
@@ -329,6 +331,27 @@ TEST(RandomTest, SeededAndInRange) {
         EXPECT_LE(p.magnitude(), 1.0001f);
     }
     EXPECT_EQ(random::range(4, 4), 4);
+}
+
+// A runtime made and ended inside another's life (a helper, a nested test)
+// hands "current" back to the one made before it, whatever the order.
+TEST(RuntimeCurrent, EndingRuntimeRestoresThePreviousOne) {
+    auto outer = std::make_unique<Runtime>();
+    EXPECT_EQ(Runtime::currentOrNull(), outer.get());
+    {
+        Runtime inner;
+        EXPECT_EQ(&Runtime::current(), &inner);
+    }
+    EXPECT_EQ(Runtime::currentOrNull(), outer.get());
+
+    auto a = std::make_unique<Runtime>();
+    auto b = std::make_unique<Runtime>();
+    a.reset();  // out of order: the newest stays current
+    EXPECT_EQ(Runtime::currentOrNull(), b.get());
+    b.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), outer.get());
+    outer.reset();
+    EXPECT_EQ(Runtime::currentOrNull(), nullptr);
 }
 
 }  // namespace

@@ -93,12 +93,14 @@ Bicycle buildBicycle(Runtime& rt, const BicycleOptions& options) {
     mesh(pedalLeft, visual::PrimitiveShape::Box, {0.1f, 0.02f, 0.06f}, {0.1f, 0.1f, 0.1f});
     mesh(pedalRight, visual::PrimitiveShape::Box, {0.1f, 0.02f, 0.06f}, {0.1f, 0.1f, 0.1f});
 
-    // The trail behind the rear wheel; the level controller switches it.
+    // The tyre mark behind the rear wheel, on the road; the level controller switches it.
     SceneObject* trail = b.trail = child(rt, "trail", bike, {0, -0.95f, -0.55f});
     auto* ribbon = trail->add<visual::TrailRenderer>();
     ribbon->emitting = false;
-    ribbon->startWidth = 0.08f;
-    ribbon->startColor = {0.1f, 0.1f, 0.1f, 0.6f};
+    ribbon->time = 1.2f;
+    ribbon->startWidth = 0.05f;
+    ribbon->endWidth = 0.04f;
+    ribbon->startColor = {0.05f, 0.05f, 0.06f, 0.35f};
     ribbon->endColor = Color::clear();
 
     // The rider: its capsule is one of the bicycle's "Player" colliders.

@@ -107,7 +107,7 @@ ads::AdsSdk* AdMobManager::sdk() const {
     return s;
 }
 
-UtcTime AdMobManager::now() const { return utcClock ? utcClock() : std::chrono::system_clock::now(); }
+UtcTime AdMobManager::now() const { return utcClock ? utcClock() : UtcClock::of(runtime()).now(); }
 
 // ---------------------------------------------------------------- lifecycle
 

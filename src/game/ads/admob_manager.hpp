@@ -18,6 +18,7 @@
 #include "platform/runtime/event.hpp"
 #include "platform/runtime/handle.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::ads {
 class AdsSdk;
@@ -37,9 +38,6 @@ namespace vr::game {
 // The SDK's preset banner positions, as the scene stores them.
 enum class BannerAnchor : int { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
 
-// Wall-clock instants the suppression window and the cooldown are measured in.
-using UtcTime = std::chrono::system_clock::time_point;
-using UtcClock = std::function<UtcTime()>;
 
 class AdMobManager : public Behaviour {
     VR_CLASS(AdMobManager)
@@ -104,8 +102,9 @@ class AdMobManager : public Behaviour {
     float appOpenCooldownSeconds = 5;
     float appOpenSuppressionSeconds = 8;
 
-    // UTC wall clock; tests replace it.
-    UtcClock utcClock;
+    // Where the suppression window and the cooldown read UTC time: the
+    // runtime's UtcClock unless a test puts its own clock here.
+    std::function<UtcTime()> utcClock;
 
     // ---- consent and set-up
     bool HasUserConsent() const { return consentAllowsAds; }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/core/level_api.hpp"
 #include "game/endless/game_play_handler.hpp"
 #include "game/endless/road_pooling.hpp"
-#include "game/levels/game_manager.hpp"
 #include "game/riding/bicycle_code.hpp"
 #include "platform/runtime/runtime.hpp"
 
@@ -16,9 +16,6 @@ constexpr float kAheadRayLength = 40;
 constexpr float kAwardBase = 100;
 constexpr float kComboDivisor = 1.5f;
 constexpr float kComboMaxFactor = 20;
-constexpr int kFailurePanel = 1;  // GameManager.Refrence entry of the failure panel
-
-GameManager& gameManager() { return *Ref<GameManager>(GameManager::Instance()); }
 
 // The object a ray hit stands for: the hit body's object, or the collider's
 // own when it is static.
@@ -79,7 +76,7 @@ void PlayerHandler::onFrame() {
         if (timeLeft == 0) {
             // Out of time ends the run like a failure: the panel, then the best score.
             EndRun();
-            gameManager().GameFailed();
+            runningLevel().fail();
             return;
         }
     }
@@ -91,13 +88,14 @@ void PlayerHandler::onPhysicsStep() {
 }
 
 void PlayerHandler::CheckNearMiss() {
-    const GameManager& gm = gameManager();
-    const int mask = gm.trafficCarsLayer;
+    const LevelApi level = runningLevel();
+    const int mask = level.trafficLayerMask();
+    const float minSpeed = level.minSpeedForGainScore();
     const Vec3 origin = carController->CoM->position();
     const SceneObject& self = *object();
     const Vec3 right = self.right();
-    sideRay(origin, -right, gm.minSpeedForGainScore, mask, currentTrafficCarNameLeft);
-    sideRay(origin, right, gm.minSpeedForGainScore, mask, currentTrafficCarNameRight);
+    sideRay(origin, -right, minSpeed, mask, currentTrafficCarNameLeft);
+    sideRay(origin, right, minSpeed, mask, currentTrafficCarNameRight);
 
     RaycastHit hit;
     if (castSolid(origin, self.forward(), kAheadRayLength, mask, hit)) hitBodyObject(hit)->runOperation("ChangeLines");
@@ -116,8 +114,8 @@ void PlayerHandler::sideRay(Vec3 origin, Vec3 direction, float minSpeed, int mas
 
 void PlayerHandler::onContactEnter(const Contact& contact) {
     if (contact.contacts.empty()) return;
-    const GameManager& gm = gameManager();
-    const float m = gm.minSpeedForGainScore;
+    const LevelApi level = runningLevel();
+    const float m = level.minSpeedForGainScore();
     const Vec3 v = contact.relativeVelocity;
     const Vec3 u = object()->up();
     const Vec3 n1 = contact.contacts.front().normal;
@@ -129,7 +127,7 @@ void PlayerHandler::onContactEnter(const Contact& contact) {
     if (s * std::fabs(Vec3::dot(nk, d)) < m && s * std::fabs(Vec3::dot(n1, d)) < m) return;  // glancing
     combo = 0;
     if (v.magnitude() < m) return;
-    if (gm.trafficCarsLayer == layers::bit(contact.object->layer)) rigid->setIsKinematic(true);
+    if (level.trafficLayerMask() == layers::bit(contact.object->layer)) rigid->setIsKinematic(true);
 }
 
 void PlayerHandler::CheckStatus() {
@@ -151,10 +149,7 @@ void PlayerHandler::EndRun() {
 }
 
 bool PlayerHandler::runFailed() const {
-    const GameManager* gm = GameManager::Instance();
-    if (!gm || gm->Refrence.count() <= kFailurePanel) return false;
-    const SceneObject* panel = gm->Refrence[kFailurePanel].get();
-    return panel && panel->activeSelf();
+    return runningLevel().panelShown(facts::kFailurePanel);
 }
 
 VR_OPERATIONS(PlayerHandler) {

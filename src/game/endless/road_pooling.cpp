@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "game/core/keys.hpp"
+#include "game/core/play_session.hpp"
+#include "game/core/scene_facts.hpp"
 #include "game/endless/set_lightmaps_manually.hpp"
 #include "platform/physics/layers.hpp"
 #include "platform/runtime/runtime.hpp"
@@ -13,10 +14,8 @@ namespace vr::game {
 
 namespace {
 bool isBonusLevel() {
-    const ProgressStore& store = ProgressStore::instance();
-    if (store.getString(keys::Mode).find(keys::ModeLevels) == std::string::npos) return false;
-    const int level = store.getInt(keys::Levels);
-    return level == 5 || level == 13;
+    const PlaySession session = PlaySession::read();
+    return session.levels() && facts::bonusRoadLevel(session.level);
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "game/endless/traffic_car.hpp"
 
+#include "game/core/level_api.hpp"
 #include "game/endless/game_play_handler.hpp"
 #include "game/endless/traffic_pooling.hpp"
-#include "game/levels/game_manager.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/camera.hpp"
 
@@ -62,7 +62,7 @@ void TrafficCar::onCreate() {
                         RigidbodyConstraints::FreezeRotationZ);
     _maximumSpeed = maximumSpeed;
 
-    const int mask = Ref<GameManager>(GameManager::Instance())->trafficCarsLayer;
+    const int mask = runningLevel().trafficLayerMask();
     const int layer = layerOfMask(mask);
     if (layer < 0) {
         log::warn(objectName() + "/TrafficCar: the traffic layer mask " + std::to_string(mask) +

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's scene loading and the storing of the play family and level
 // that the gameplay scene reads back.
+#include "game/core/scene_facts.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {
@@ -8,7 +9,7 @@ namespace vr::game {
 class MainMenu : public Behaviour {
     VR_CLASS(MainMenu)
 
-    static constexpr int kMainMenuScene = 5;
+    static constexpr int kMainMenuScene = facts::kMainMenuScene;
 
     static Ref<MainMenu> GlobalRefrence;
     // Set by a level's "BikeSelection" command; the menu then opens on its

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/core/keys.hpp"
-#include "game/levels/game_manager.hpp"
+#include "game/core/level_api.hpp"
 #include "platform/device/device.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
@@ -14,7 +14,7 @@ namespace {
 // Hides the panel; the level-complete panel follows either way.
 void finish(SceneObject& panel) {
     panel.setActive(false);
-    if (GameManager* level = GameManager::Instance()) level->GameComplete();
+    if (LevelApi level = runningLevel()) level.complete();
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "game/ads/admob_manager.hpp"
 #include "game/core/keys.hpp"
+#include "game/core/level_api.hpp"
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/reports.hpp"
-#include "game/levels/game_manager.hpp"
 #include "game/shop/store_handler.hpp"
 #include "platform/device/device.hpp"
 #include "platform/settings/settings.hpp"
@@ -38,7 +38,6 @@ void setAnimatorEnabled(const Ref<SceneObject>& obj, bool on) {
 }  // namespace
 
 Ref<UI_Manager> UI_Manager::GlobalRefrence;
-int UI_Manager::reward = 0;
 
 UI_Manager* UI_Manager::instance() { return singleInstance(GlobalRefrence); }
 
@@ -151,10 +150,7 @@ void UI_Manager::GiveReward() {
         RewardCashShow();
         reward = 0;
     }
-    if (GameManager* level = GameManager::Instance()) {
-        if (GameManager::ReviveCount == 1) level->Skip_level();
-        if (GameManager::skipCount == 1) level->ResetPlayer();
-    }
+    if (LevelApi level = runningLevel()) level.payPendingReward();
 }
 
 void UI_Manager::RewardFail() { EnablePanel(kRewardFailedPanel); }

@@ -5,6 +5,7 @@
 // paid after a rewarded video, and the store page for rating.
 #include <string>
 
+#include "game/core/pending_reward.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/ui/ui.hpp"
@@ -39,7 +40,7 @@ class UI_Manager : public Behaviour {
     Ref<SceneObject> tiltBtn;         // play-panel steering choice, each with a Button
     Ref<SceneObject> HandleBtn;
     // 1 while a main-menu cash reward waits for its rewarded video.
-    static int reward;
+    static inline int& reward = pendingReward.menuCash;
 
     static UI_Manager* instance();
 

@@ -1,6 +1,6 @@
 #include "game/levels/finish_point.hpp"
 
-#include "game/levels/game_manager.hpp"
+#include "game/core/level_api.hpp"
 #include "game/levels/timer.hpp"
 #include "platform/runtime/runtime.hpp"
 
@@ -8,10 +8,6 @@ namespace vr::game {
 
 Ref<FinishPoint> FinishPoint::GlobalRefrence;
 FinishPoint* FinishPoint::Instance() { return singleInstance(GlobalRefrence); }
-
-namespace {
-GameManager& levelController() { return *Ref<GameManager>(GameManager::Instance()); }
-}  // namespace
 
 void FinishPoint::onStart() {
     GameManeger = runtime().find("GameManager");
@@ -28,40 +24,37 @@ void FinishPoint::onTriggerEnter(Collider& other) {
     if (!own) raise(GameManeger->name + " has no Timer");
     own->setEnabled(false);
     timer.Stop();
-    GameManager& gm = levelController();
-    gm.CameraView[1]->object()->setActive(false);
-    gm.cams[1]->setParent(nullptr);
-    gm.gameplay->setActive(false);
+    runningLevel().beginFinish();
     callLater("cam1", 0.0f);
     log::info("<b><color=green> Level Complete </color></b>");
 }
 
 void FinishPoint::cam1() {
-    GameManager& gm = levelController();
-    gm.cams[1]->setActive(true);
-    gm.setTrailEmitting(false);
+    LevelApi level = runningLevel();
+    level.finishCamera(1).setActive(true);
+    level.setTrailEmitting(false);
     startSequence(rewardAfterRealDelay(), "Reward");
 }
 
 void FinishPoint::cam2() {
-    GameManager& gm = levelController();
-    gm.cams[0]->setActive(false);
-    gm.cams[2]->setActive(false);
-    gm.cams[1]->setActive(true);
+    const LevelApi level = runningLevel();
+    level.finishCamera(0).setActive(false);
+    level.finishCamera(2).setActive(false);
+    level.finishCamera(1).setActive(true);
     callLater("cam3", 0.8f);
 }
 
 void FinishPoint::cam3() {
-    GameManager& gm = levelController();
-    gm.cams[0]->setActive(false);
-    gm.cams[1]->setActive(false);
-    gm.cams[2]->setActive(true);
+    const LevelApi level = runningLevel();
+    level.finishCamera(0).setActive(false);
+    level.finishCamera(1).setActive(false);
+    level.finishCamera(2).setActive(true);
 }
 
 // Real time: the finish cameras play on whatever the time scale.
 Sequence FinishPoint::rewardAfterRealDelay() {
     co_await WaitRealSeconds{2};
-    levelController().Reward();
+    runningLevel().reward();
 }
 
 VR_OPERATIONS(FinishPoint) {

@@ -5,6 +5,10 @@
 #include <string_view>
 
 #include "game/core/keys.hpp"
+#include "game/core/level_api.hpp"
+#include "game/core/play_session.hpp"
+#include "game/core/required.hpp"
+#include "game/core/scene_facts.hpp"
 #include "game/levels/check_point.hpp"
 #include "game/levels/links.hpp"
 #include "game/riding/bicycle_code.hpp"
@@ -21,23 +25,15 @@ Ref<GameManager> GameManager::GlobalRefrence;
 int GameManager::checkInapp = 0;
 int GameManager::checkInapp1 = 0;
 int GameManager::count = 0;
-int GameManager::ReviveCount = 0;
-int GameManager::skipCount = 0;
 
 namespace {
 
-constexpr int kMainMenuScene = 5;
-constexpr int kHomeScene = 1;
-constexpr int kLastLevel = 20;
+using namespace facts;
+
+constexpr int kHomeScene = kFirstEndlessScene;
 constexpr int kLevelScoreStepsPerFrame = 51;
 constexpr int kBalanceStepsPerFrame = 241;
 
-constexpr int kPausePanel = 0;
-constexpr int kFailurePanel = 1;
-constexpr int kCompletePanel = 2;
-constexpr int kCrashPanel = 4;
-constexpr int kRateUsPanel = 5;
-constexpr int kRewardPanel = 6;
 constexpr int kFailureLateChild = 4;   // shown on failure from level 4 on
 constexpr int kCompleteLateChild = 5;  // shown on completion from level 4 on
 
@@ -48,9 +44,6 @@ constexpr int kClockSound = 4;
 
 ProgressStore& store() { return ProgressStore::instance(); }
 
-std::string storedMode() { return store().getString(keys::Mode); }
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
 // Level numbers come from the store, which a player can edit: never overflow.
 int nextLevel(int level) { return level < INT_MAX ? level + 1 : level; }
 
@@ -60,13 +53,6 @@ int wholeScore(float s) {
     if (s >= static_cast<float>(INT_MAX)) return INT_MAX;
     if (s <= static_cast<float>(INT_MIN)) return INT_MIN;
     return static_cast<int>(s);
-}
-
-template <class T>
-T& component(SceneObject& obj, const char* what) {
-    T* c = obj.get<T>();
-    if (!c) raise(obj.name + " has no " + what);
-    return *c;
 }
 
 void show(const Ref<SceneObject>& obj, bool on) { obj->setActive(on); }
@@ -93,14 +79,13 @@ void GameManager::onStart() {
     skipCount = 0;
     links::showBanner();
 
-    const int storedLevel = store().getInt(keys::Levels);
-    // Levels 3 and 9 open on a start panel that releases them.
-    if (storedLevel != 3 && storedLevel != 9) releasePlayer();
-    log::info("Level Open ,,,,,,,,,,,,, = " + std::to_string(storedLevel));
+    const PlaySession session = PlaySession::read();
+    if (!heldAtStart(session.level)) releasePlayer();
+    log::info("Level Open ,,,,,,,,,,,,, = " + std::to_string(session.level));
 
-    const std::string mode = storedMode();
-    if (contains(mode, keys::ModeLevels)) {
-        CurrentLevel = storedLevel;
+    const std::string& mode = session.modeName;
+    if (session.levels()) {
+        CurrentLevel = session.level;
         if (CurrentLevel >= 1 && CurrentLevel < Levels.count()) {
             SceneObject& level = *Levels[CurrentLevel];
             level.setActive(true);
@@ -111,7 +96,7 @@ void GameManager::onStart() {
             levelno->text = "LEVEL: " + number;
             if (tutorialRewardUnlocked) links::levelStartOffer();
         }
-    } else if (contains(mode, keys::ModeEndless)) {
+    } else if (session.endless()) {
         links::levelStarted(mode, "1");
         show(hideText, false);
         show(slider_, false);
@@ -145,7 +130,7 @@ void GameManager::Buttons(std::string BtnName) {
         clickSound();
         show(RevivePanal, false);
         links::hideCustomBanner();
-        component<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
+        required<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
         rt.loadSceneAsync(rt.sceneName());
         ScoreShowOnText();
     } else if (BtnName == "Resume") {
@@ -203,8 +188,8 @@ void GameManager::AllPanelDisbale() {
 
 void GameManager::GameFailed() {
     PanelEnable(kFailurePanel);
-    const std::string mode = storedMode();
-    const bool levels = contains(mode, keys::ModeLevels);
+    const std::string mode = PlaySession::read().modeName;
+    const bool levels = familyOf(mode) == PlayFamily::Levels;
     if (levels && CurrentLevel > 3) Refrence[kFailurePanel]->child(kFailureLateChild)->setActive(true);
     links::showCustomBanner();
     show(RevivePanal, false);
@@ -219,8 +204,8 @@ void GameManager::GameComplete() {
     ScoreText->text = std::to_string(store().getInt(keys::Score));
     show(RevivePanal, false);
     PanelEnable(kCompletePanel);
-    const std::string mode = storedMode();
-    const bool levels = contains(mode, keys::ModeLevels);
+    const std::string mode = PlaySession::read().modeName;
+    const bool levels = familyOf(mode) == PlayFamily::Levels;
     if (levels && CurrentLevel > 3) Refrence[kCompletePanel]->child(kCompleteLateChild)->setActive(true);
     ScoreShowOnText();
     SetPlayerPrefForUnlock();
@@ -271,10 +256,7 @@ void GameManager::SkipReward() { ReviveCount = 1; }
 
 void GameManager::GiveReward() {
     links::payPendingMenuCashReward();
-    if (ReviveCount == 1)
-        if (GameManager* gm = Instance()) gm->Skip_level();
-    if (skipCount == 1)
-        if (GameManager* gm = Instance()) gm->ResetPlayer();
+    if (LevelApi level = runningLevel()) level.payPendingReward();
 }
 
 void GameManager::RewardFail() {}  // the flags stay set: the panel offers the video again
@@ -334,11 +316,11 @@ void GameManager::Removeads_panal1() { releaseFromStartPanel(checkInapp1); }
 
 // In Levels mode the panel's first use since the app started only marks it.
 void GameManager::releaseFromStartPanel(int& firstCallSeen) {
-    const std::string mode = storedMode();
-    if (contains(mode, keys::ModeLevels)) {
+    const PlayFamily family = storedFamily();
+    if (family == PlayFamily::Levels) {
         if (firstCallSeen == 0) firstCallSeen = 1;
         else closeRemoveads();
-    } else if (contains(mode, keys::ModeEndless)) {
+    } else if (family == PlayFamily::Endless) {
         closeRemoveads();
     }
 }
@@ -404,7 +386,7 @@ Sequence GameManager::UpdateScore(int count) {
 
 void GameManager::ShowButton() {
     setBicycleKinematic(true);
-    const int level = store().getInt(keys::Levels);
+    const int level = storedLevel();
     if ((level == 4 || level == 8 || level == 12) && store().getInt(keys::Rate) == 0) {
         PanelEnable(kRateUsPanel);
         One();
@@ -604,7 +586,7 @@ void GameManager::Off_TiltTutorial1() {
 // ---------------------------------------------------------------- helpers
 
 void GameManager::setTrailEmitting(bool on) {
-    component<visual::TrailRenderer>(*trail, "trail renderer").emitting = on;
+    required<visual::TrailRenderer>(*trail, "trail renderer").emitting = on;
 }
 
 void GameManager::clickSound() { playSound(kClickSound); }
@@ -615,12 +597,12 @@ void GameManager::playSound(int index, float volume) {
 
 void GameManager::setBicycleKinematic(bool on) {
     if (bicycle_code* bike = bicycle_code::instance())
-        component<RigidBody>(*bike->object(), "rigid body").setIsKinematic(on);
+        required<RigidBody>(*bike->object(), "rigid body").setIsKinematic(on);
 }
 
 void GameManager::releasePlayer() {
     runtime().setTimeScale(1);
-    component<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
+    required<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
 }
 
 input::TiltRig& GameManager::tiltRig() const {

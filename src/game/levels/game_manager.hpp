@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "game/core/pending_reward.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/runtime/object.hpp"
 #include "platform/ui/controls.hpp"
@@ -35,6 +36,8 @@ class GameManager : public Behaviour {
     static Ref<GameManager> GlobalRefrence;
     // The level controller of the loaded scene, or null (the main menu has none).
     static GameManager* Instance();
+
+    static constexpr int kCrashSound = 3;  // audioClip entry
 
     List<Ref<SceneObject>> Refrence;  // full-screen panels, by the index above
     Ref<SceneObject> gameplay;        // in-play HUD root: hidden at the finish, shown on respawn
@@ -90,9 +93,10 @@ class GameManager : public Behaviour {
     Ref<ui::Text> reviveText;        // line on the revive panel
     Ref<SceneObject> RevivePanal;    // the revive offer
     // Crossed on purpose: ReviveCount marks a skip waiting for a rewarded
-    // video, skipCount a revive. Both reset at set-up.
-    static int ReviveCount;
-    static int skipCount;
+    // video, skipCount a revive (both in the app's PendingReward). Both
+    // reset at set-up.
+    static inline int& ReviveCount = pendingReward.skipLevel;
+    static inline int& skipCount = pendingReward.revive;
     Ref<SceneObject> nextbutton;     // level-complete panel's next-level button
     bool tutorialRewardUnlocked = false;  // "TutorialRewardComplete" is 1
     static constexpr const char* TutorialRewardKey = "TutorialRewardComplete";

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "game/core/keys.hpp"
-#include "game/levels/game_manager.hpp"
+#include "game/core/play_session.hpp"
+#include "game/core/level_api.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/store/progress_store.hpp"
 
@@ -12,25 +12,20 @@ namespace vr::game {
 Ref<Timer> Timer::GlobalRefrence;
 Timer* Timer::Instance() { return singleInstance(GlobalRefrence); }
 
-namespace {
-bool modeHas(std::string_view family) {
-    return ProgressStore::instance().getString(keys::Mode).find(family) != std::string::npos;
-}
-}  // namespace
-
 void Timer::onStart() {
     // The first level has no time limit, in either family.
-    if (ProgressStore::instance().getInt(keys::Levels) < 2) return;
+    const PlaySession session = PlaySession::read();
+    if (session.level < 2) return;
     TimerBtn->setActive(true);
-    if (modeHas(keys::ModeLevels)) {
-        const int level = Ref<GameManager>(GameManager::Instance())->CurrentLevel;
+    if (session.levels()) {
+        const int level = runningLevel().currentLevel();
         if (level < 1 || level > TotalTime.count()) {
             log::warn("Timer: no time limit for level " + std::to_string(level) + ", no countdown");
             return;
         }
         x = TotalTime[level - 1];
         startSequence(countDown(), "countDown");
-    } else if (modeHas(keys::ModeEndless)) {
+    } else if (session.endless()) {
         x = 0;
         startSequence(countUp(), "countUp");
     }
@@ -49,7 +44,7 @@ Sequence Timer::countDown() {
     TimerText->text = ":" + std::to_string(x);
     startSequence(countDown(), "countDown");
     if (x == 0) {
-        if (GameManager* gm = GameManager::Instance()) gm->GameFailed();
+        if (LevelApi level = runningLevel()) level.fail();
         log::info("<b><color=green> TimeUp </color></b>");
     }
 }

@@ -1,6 +1,6 @@
 #include "game/levels/tutorial_manager.hpp"
 
-#include "game/levels/game_manager.hpp"
+#include "game/core/level_api.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {
@@ -9,7 +9,7 @@ Ref<TutorialManager> TutorialManager::ins;
 
 void TutorialManager::onStart() {
     ins = this;
-    if (GameManager* gm = GameManager::Instance(); gm && gm->CurrentLevel == 1) callLater("AcceleratorPointer", 0.1f);
+    if (const LevelApi level = runningLevel(); level && level.currentLevel() == 1) callLater("AcceleratorPointer", 0.1f);
 }
 
 void TutorialManager::AcceleratorPointer() { HandPointer[1]->setActive(true); }

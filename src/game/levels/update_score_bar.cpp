@@ -1,11 +1,11 @@
 #include "game/levels/update_score_bar.hpp"
 
-#include "game/levels/game_manager.hpp"
+#include "game/core/level_api.hpp"
 
 namespace vr::game {
 
 void UpdateScoreBar::ScoreBar() {
-    if (GameManager* gm = GameManager::Instance()) gm->ScoreBarUpdate();
+    if (LevelApi level = runningLevel()) level.countUpBalance();
 }
 
 VR_OPERATIONS(UpdateScoreBar) { ops.add("ScoreBar", &UpdateScoreBar::ScoreBar); }

@@ -1,6 +1,7 @@
 #include "game/pickups/bomb_behaviour.hpp"
 
-#include "game/core/keys.hpp"
+#include "game/core/level_api.hpp"
+#include "game/core/play_session.hpp"
 #include "game/pickups/pickup_rules.hpp"
 #include "game/pickups/spinners.hpp"
 #include "game/riding/bicycle_code.hpp"
@@ -34,12 +35,13 @@ void BombBehaviour::onFrame() {
 
 void BombBehaviour::onTriggerEnter(Collider& other) {
     if (!other.object()->compareTag("Player") || !isonce) return;
-    GameManager& gm = levelController();
-    gm.setTrailEmitting(false);
-    gm.GameFailed();
-    if (modeHas(keys::ModeLevels)) {
+    LevelApi level = runningLevel();
+    level.setTrailEmitting(false);
+    level.fail();
+    const PlayFamily family = storedFamily();
+    if (family == PlayFamily::Levels) {
         callLater("Check", kHideLevels);  // seen for a moment after the failure
-    } else if (modeHas(keys::ModeEndless)) {
+    } else if (family == PlayFamily::Endless) {
         object()->setActive(false);
     } else {
         isonce = false;
@@ -63,25 +65,24 @@ void BombBehaviour::Check() { object()->setActive(false); }
 void BombBehaviour::noBlast() { isBlast = false; }
 
 void BombBehaviour::off_Rotate() {
-    GameManager& gm = levelController();
-    gm.controllerPanal->setActive(true);
-    gm.change1();
-    required<RotateBehaviour>(*gm.player, "RotateBehaviour").setEnabled(false);
+    LevelApi level = runningLevel();
+    level.startRespawnCountdown();
+    required<RotateBehaviour>(level.rider(), "RotateBehaviour").setEnabled(false);
     makeBicycleKinematic();
     callLater("resetplayer", kResetPlayerDelay);
 }
 
 void BombBehaviour::off_Rotate1() {
-    GameManager& gm = levelController();
-    required<bicycle_code>(*gm.player, "bicycle_code").setEnabled(true);
-    required<RotateBehaviour>(*gm.player, "RotateBehaviour").setEnabled(false);
+    SceneObject& rider = runningLevel().rider();
+    required<bicycle_code>(rider, "bicycle_code").setEnabled(true);
+    required<RotateBehaviour>(rider, "RotateBehaviour").setEnabled(false);
     makeBicycleKinematic();
 }
 
 void BombBehaviour::revive() {
-    GameManager& gm = levelController();
-    gm.player->setRotation(Quat::euler(0, 0, 0));
-    gm.RevivePanal->setActive(true);
+    LevelApi level = runningLevel();
+    level.rider().setRotation(Quat::euler(0, 0, 0));
+    level.offerRevive();
     bicycle_code::ins->is_speed = true;
     ishit = true;
     runtime().setTimeScale(0);  // paused behind the revive panel
@@ -89,11 +90,11 @@ void BombBehaviour::revive() {
 
 void BombBehaviour::resetplayer() {
     ishit = true;
-    GameManager& gm = levelController();
-    required<bicycle_code>(*gm.player, "bicycle_code").setEnabled(true);
-    gm.player->setRotation(Quat::euler(0, 0, 0));
+    LevelApi level = runningLevel();
+    required<bicycle_code>(level.rider(), "bicycle_code").setEnabled(true);
+    level.rider().setRotation(Quat::euler(0, 0, 0));
     bicycle_code::ins->is_speed = true;
-    gm.ResetPlayer();
+    level.respawn();
 }
 
 VR_OPERATIONS(BombBehaviour) {

@@ -1,6 +1,6 @@
 #include "game/pickups/change_hurdles.hpp"
 
-#include "game/core/keys.hpp"
+#include "game/core/play_session.hpp"
 #include "game/pickups/pickup_rules.hpp"
 #include "platform/runtime/runtime.hpp"
 
@@ -10,8 +10,9 @@ using namespace pickups;
 
 void changeHurdles::onEnable() {
     SceneObject& hurdle = *object();
-    const bool bare = modeHas(keys::ModeLevels) && !hurdle.compareTag("CoinShow");
-    const int level = storedLevel();
+    const PlaySession session = PlaySession::read();
+    const bool bare = session.levels() && !hurdle.compareTag("CoinShow");
+    const int level = session.level;
     float lo = kMinX, hi = kMaxX;
     if (runtime().sceneName() == kNarrowScene) {
         if (bare && level <= kLastBareLevelNarrow) {

@@ -1,9 +1,7 @@
 #include "game/pickups/clock_behaviour.hpp"
 
-#include <climits>
-
-#include "game/core/keys.hpp"
-#include "game/levels/timer.hpp"
+#include "game/core/play_session.hpp"
+#include "game/core/level_api.hpp"
 #include "game/pickups/pickup_rules.hpp"
 
 namespace vr::game {
@@ -18,11 +16,10 @@ void ClockBehaviour::onStart() {
 
 void ClockBehaviour::onTriggerEnter(Collider& other) {
     if (!other.object()->compareTag("Player") || !isonce) return;
-    GameManager& gm = levelController();
-    int& x = required<Timer>(*gm.object(), "Timer").x;
-    x = x > INT_MAX - kBonusSeconds ? INT_MAX : x + kBonusSeconds;  // no wrap on an endless count
-    gm.ClockSound();
-    if (modeHas(keys::ModeLevels) || modeHas(keys::ModeEndless)) {
+    LevelApi level = runningLevel();
+    level.addTimerSeconds(kBonusSeconds);  // no wrap on an endless count
+    level.playClockSound();
+    if (storedFamily() != PlayFamily::Other) {
         object()->setActive(false);
         object()->setLocalPosition(pos);
         callLater("coin", kRespawn);

@@ -1,10 +1,9 @@
 #include "game/pickups/coins_behaviour.hpp"
 
-#include "game/core/coins.hpp"
-#include "game/core/keys.hpp"
+#include "game/core/level_api.hpp"
+#include "game/core/play_session.hpp"
 #include "game/pickups/coin_move_toward.hpp"
 #include "game/pickups/pickup_rules.hpp"
-#include "platform/ui/animator.hpp"
 
 namespace vr::game {
 
@@ -17,17 +16,13 @@ void CoinsBehaviour::onStart() {
 
 void CoinsBehaviour::onTriggerEnter(Collider& other) {
     if (!other.object()->compareTag("Player") || !isonce) return;
-    GameManager& gm = levelController();
-    required<ui::Animator>(*gm.CoinCollectEffect, "Animator").setTrigger("isCoin");
-    gm.score += kValue;
-    gm.coinCollectSound();
-    addToBalance(kValue);
-    gm.Gameplay_Score->text = ":" + numberText(gm.score);
+    runningLevel().collectCoin(kValue);
 
     float delay = 0;
-    if (modeHas(keys::ModeLevels)) {
+    const PlayFamily family = storedFamily();
+    if (family == PlayFamily::Levels) {
         delay = kRespawnLevels;
-    } else if (modeHas(keys::ModeEndless)) {
+    } else if (family == PlayFamily::Endless) {
         delay = kRespawnEndless;
     } else {
         isonce = false;  // paid, but spent where it stands

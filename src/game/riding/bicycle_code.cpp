@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/core/level_api.hpp"
 #include "game/levels/tutorial_manager.hpp"
 #include "game/riding/control_hub.hpp"
-#include "game/riding/level_links.hpp"
 #include "game/riding/pedal_controls.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/renderer.hpp"
@@ -317,7 +317,7 @@ void bicycle_code::ApplyLocalPositionToVisuals(WheelCollider& collider) {
 void bicycle_code::OnPress() {
     is_speed = true;
     // The first level's tutorial waits for the accelerator.
-    if (levelController().CurrentLevel == 1) TutorialManager::ins->ClickedOnAccelerator();
+    if (runningLevel().currentLevel() == 1) TutorialManager::ins->ClickedOnAccelerator();
 }
 
 void bicycle_code::OnRelease() { is_speed = false; }

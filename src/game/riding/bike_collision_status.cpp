@@ -3,18 +3,17 @@
 #include <string>
 
 #include "game/riding/bicycle_code.hpp"
-#include "game/riding/level_links.hpp"
+#include "game/core/level_api.hpp"
 
 namespace vr::game {
 
 namespace {
 constexpr float kGraceSeconds = 2;
-constexpr int kCrashNoticePanel = 4;
 }  // namespace
 
 void BikeCollisionStatus::onStart() {
     Player = get<bicycle_code>();
-    CurrentChance = levelController().TotalCollisionChances;
+    CurrentChance = runningLevel().collisionChances();
     CanCollide = false;
 }
 
@@ -36,14 +35,13 @@ void BikeCollisionStatus::onContactEnter(const Contact& c) {
 
 void BikeCollisionStatus::UpdateText() {
     if (CurrentChance < 0) return;
-    GameManager& gm = levelController();
-    gm.CoillisionText->text = ":" + std::to_string(CurrentChance) + " / " + std::to_string(gm.TotalCollisionChances);
+    runningLevel().showChancesLeft(CurrentChance);
 }
 
 Sequence BikeCollisionStatus::UpdateStatus() {
-    levelController().PanelEnable(kCrashNoticePanel);
+    runningLevel().showPanel(facts::kCrashPanel);
     co_await WaitSeconds{1};
-    levelController().GameFailed();
+    runningLevel().fail();
     log::info("LevelFailed");
 }
 

@@ -1,7 +1,7 @@
 #include "game/riding/collision_manager.hpp"
 
 #include "game/riding/bicycle_code.hpp"
-#include "game/riding/level_links.hpp"
+#include "game/core/level_api.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/runtime/runtime.hpp"
 
@@ -23,8 +23,7 @@ void CollisionManager::onTriggerEnter(Collider& other) {
 
 void CollisionManager::onTriggerExit(Collider& other) {
     if (!other.object()->compareTag("power")) return;
-    GameManager& gm = levelController();
-    gm.audio->playOneShot(gm.JumpSounds[0], 1);
+    runningLevel().playJumpSound();
 }
 
 // While a jump runs: launch once, then keep re-scheduling the straightening,

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/riding/bicycle_code.hpp"
-#include "game/riding/level_links.hpp"
+#include "game/core/level_api.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/runtime/runtime.hpp"
 
@@ -73,7 +73,7 @@ float distanceToBox(Vec3 p, const Bounds& b) {
 
 void CollisionStatus::onStart() {
     Player = bicycleObject(runtime()).get<bicycle_code>();
-    ScoreUpdate = levelController().ScoreUpdate;
+    ScoreUpdate = runningLevel().closePassText();
     Range = 5;
 }
 
@@ -97,7 +97,7 @@ void CollisionStatus::StatusUpdate() {
         ScoreUpdate->text = "10 + ";
         ScoreUpdate->object()->setActive(true);
         if (!isPlus) {
-            levelController().score += kBonus;
+            runningLevel().addScore(kBonus);
             isPlus = true;
             callLater("Enableboolen", 0.5f);
         }

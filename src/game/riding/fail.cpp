@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/riding/bicycle_code.hpp"
-#include "game/riding/level_links.hpp"
+#include "game/core/level_api.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/renderer.hpp"
@@ -13,11 +13,6 @@ namespace vr::game {
 namespace {
 
 constexpr float kHitCost = 0.5f;  // of the health bar
-constexpr int kCrashSound = 3;
-
-visual::TrailRenderer& trailOf(GameManager& gm) {
-    return *Ref<visual::TrailRenderer>(gm.trail->getInChildren<visual::TrailRenderer>(true));
-}
 
 void freezeBicycle() { bicycle_code::ins->characterBody->setIsKinematic(true); }
 
@@ -39,35 +34,35 @@ void fail::onStart() {
 
 void fail::onContactEnter(const Contact& c) {
     if (c.tag() != "Player") return;
-    GameManager& gm = levelController();
-    ui::Image& health = *gm.playerHealth;
+    LevelApi level = runningLevel();
+    ui::Image& health = level.health();
 
     // The first obstacle touched after a reset takes the counted hit.
     if (ishit) {
         fail_();
-        gm.PanelEnable(1);
-        GameManager::count += 1;
+        level.showPanel(facts::kFailurePanel);
+        const int crashes = level.countCrash();
         count += 1;
-        log::info(std::to_string(GameManager::count) + " Count ");
+        log::info(std::to_string(crashes) + " Count ");
         health.setFillAmount(health.fillAmount() - kHitCost);
         ishit = false;
     }
-    trailOf(gm).emitting = false;
-    if (gm.audio->isPlaying()) gm.audio->playOneShot(gm.audioClip[kCrashSound]);
+    level.trailInRig().emitting = false;
+    level.playCrashSound();
 
-    if (GameManager::count == 1 && health.fillAmount() <= 0.5f) {
+    if (level.crashes() == 1 && health.fillAmount() <= 0.5f) {
         log::info("1 life");
-        gm.PanelEnable(1);
+        level.showPanel(facts::kFailurePanel);
         freezeBicycle();
         ismove = true;
         callLater("resetplayer", 1.2f);
-    } else if (GameManager::count >= 2 && health.fillAmount() <= 0) {
+    } else if (level.crashes() >= 2 && health.fillAmount() <= 0) {
         log::info("revive");
-        gm.PanelEnable(1);
+        level.showPanel(facts::kFailurePanel);
         health.setFillAmount(0.5f);
         ismove = true;
         manager->setActive(false);
-        trailOf(gm).emitting = false;
+        level.trailInRig().emitting = false;
         freezeBicycle();
         callLater("revive", 1.5f);
     }
@@ -82,28 +77,27 @@ void fail::onFrame() {
 
 void fail::fail_() {
     if (!isonce) return;
-    levelController().GameFailed();
+    runningLevel().fail();
     isonce = false;
 }
 
 void fail::off() { ismove = false; }
 
 void fail::revive() {
-    levelController().RevivePanal->setActive(true);
+    runningLevel().offerRevive();
     ishit = true;
     runtime().setTimeScale(0);
 }
 
 void fail::resetplayer() {
     ishit = true;
-    GameManager& gm = levelController();
-    gm.controllerPanal->setActive(true);
-    gm.change1();
-    gm.ResetPlayer();
+    LevelApi level = runningLevel();
+    level.startRespawnCountdown();
+    level.respawn();
 }
 
-void fail::CheckHit() { levelController().fade->setActive(false); }
-void fail::checkTrail() { trailOf(levelController()).emitting = true; }
+void fail::CheckHit() { runningLevel().hideStartFade(); }
+void fail::checkTrail() { runningLevel().trailInRig().emitting = true; }
 void fail::Active() { isonce = true; }
 
 VR_OPERATIONS(fail) {

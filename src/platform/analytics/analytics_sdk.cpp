@@ -11,6 +11,7 @@
 #include "platform/device/device.hpp"
 #include "platform/runtime/history.hpp"
 #include "platform/runtime/log.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::analytics {
 namespace fs = std::filesystem;
@@ -23,9 +24,9 @@ constexpr size_t kMemoryEvents = 20000;
 // losing the event.
 std::string dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
-ordered_json header(const char* kind, std::string_view name) {
+ordered_json header(std::string time, const char* kind, std::string_view name) {
     ordered_json j;
-    j["time"] = log::utcTimestamp();
+    j["time"] = std::move(time);
     j["kind"] = kind;
     j["name"] = name;
     return j;
@@ -46,6 +47,10 @@ std::string_view adTypeName(AdType t) { return t == AdType::Reward ? "Reward" : 
 AnalyticsSdk::AnalyticsSdk(std::string dataDir) : dataDir_(std::move(dataDir)) {
     if (!dataDir_.empty()) eventsPath_ = (fs::path(dataDir_) / kEventsFile).string();
     loadRemoteConfigFile();
+}
+
+std::string AnalyticsSdk::timeNow() const {
+    return runtime_ ? utcText(UtcClock::of(*runtime_).now()) : log::utcTimestamp();
 }
 
 AnalyticsSdk::~AnalyticsSdk() {
@@ -85,12 +90,12 @@ void AnalyticsSdk::initialize() {
 // -------------------------------------------------------------------- events
 
 void AnalyticsSdk::customEvent(std::string_view name) {
-    ordered_json j = header("custom", name);
+    ordered_json j = header(timeNow(), "custom", name);
     send("custom", std::string(name), dump(j));
 }
 
 void AnalyticsSdk::customEvent(std::string_view name, const EventParameters& parameters) {
-    ordered_json j = header("custom", name);
+    ordered_json j = header(timeNow(), "custom", name);
     ordered_json params = ordered_json::object();
     for (const auto& [key, value] : parameters) params[key] = value;
     j["params"] = std::move(params);
@@ -99,7 +104,7 @@ void AnalyticsSdk::customEvent(std::string_view name, const EventParameters& par
 
 void AnalyticsSdk::progressionEvent(ProgressionStatus status, std::string_view environment, std::string_view stage) {
     std::string name = std::string(progressionName(status)) + ":" + std::string(environment) + ":" + std::string(stage);
-    ordered_json j = header("progression", name);
+    ordered_json j = header(timeNow(), "progression", name);
     j["status"] = static_cast<int>(status);
     j["environment"] = environment;
     j["stage"] = stage;
@@ -108,7 +113,7 @@ void AnalyticsSdk::progressionEvent(ProgressionStatus status, std::string_view e
 
 void AnalyticsSdk::adEvent(AdType type, std::string_view location, std::string_view adId, std::string_view provider) {
     std::string name = std::string(adTypeName(type)) + ":" + std::string(location);
-    ordered_json j = header("ad", name);
+    ordered_json j = header(timeNow(), "ad", name);
     j["adType"] = static_cast<int>(type);
     j["location"] = location;
     j["adId"] = adId;

@@ -94,6 +94,7 @@ private:
     void send(std::string kind, std::string name, std::string jsonLine);
     void writeLine(const std::string& line);
     void loadRemoteConfigFile();
+    std::string timeNow() const;  // the runtime's UTC clock, as text
 
     std::string dataDir_;
     std::string eventsPath_;

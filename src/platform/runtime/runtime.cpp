@@ -9,7 +9,14 @@
 namespace vr {
 
 namespace {
-Runtime* g_current = nullptr;
+// The newest live runtime is the current one; when it ends, the one made
+// before it (if still alive) is current again. Never freed: a runtime may
+// outlive static destruction.
+std::vector<Runtime*>& liveRuntimes() {
+    static auto* live = new std::vector<Runtime*>;
+    return *live;
+}
+Runtime* g_current = nullptr;  // liveRuntimes().back(), cached
 
 class Stopwatch {
 public:
@@ -33,7 +40,10 @@ void detail::suspendFor(Sequence::promise_type& p, Sequence::promise_type::Wait 
     Runtime::current().suspend(p, kind, seconds);
 }
 
-Runtime::Runtime() { g_current = this; }
+Runtime::Runtime() {
+    liveRuntimes().push_back(this);
+    g_current = this;
+}
 
 Runtime::~Runtime() {
     // Tear down like a final unload: every behaviour gets "when destroyed".
@@ -46,7 +56,9 @@ Runtime::~Runtime() {
         if (!o->parent_) roots.push_back(o.get());
     for (SceneObject* r : roots) destroyNow(r);
     objects_.clear();
-    if (g_current == this) g_current = nullptr;
+    std::vector<Runtime*>& live = liveRuntimes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_current = live.empty() ? nullptr : live.back();
 }
 
 size_t Runtime::newServiceSlot() {
