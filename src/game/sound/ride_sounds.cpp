@@ -10,6 +10,8 @@
 namespace vr::game {
 namespace {
 
+constexpr float kStill = 0.5f;  // m/s
+
 float smoothstep(float a, float b, float x) {
     float t = mathf::clamp01((x - a) / (b - a));
     return t * t * (3 - 2 * t);
@@ -68,12 +70,13 @@ void RideSounds::onFrame() {
     bool pedalling = moving && b->is_speed && !crashed;
 
     Mix m;
-    if (moving && !crashed) {
-        m.roll = grounded ? 0.5f * std::sqrt(s) * std::min(1.0f, speed / 1.5f) : 0.0f;
+    // Below a walking pace the bicycle is settling, not riding.
+    if (moving && !crashed && speed > kStill) {
+        m.roll = grounded ? 0.5f * std::sqrt(s) * mathf::clamp01((speed - kStill) / 1.5f) : 0.0f;
         if (!pedalling && speed > 0.8f) m.freewheel = 0.3f * std::min(1.0f, speed / 4.0f);
         if (pedalling && grounded) m.chain = 0.32f * std::min(1.0f, speed / 3.0f);
         m.wind = 0.45f * smoothstep(0.55f, 1.0f, s);
-        if (grounded) m.skid = 0.55f * mathf::clamp01((slip - 0.25f) / 0.5f) * std::min(1.0f, speed / 2.0f);
+        if (grounded) m.skid = 0.55f * mathf::clamp01((slip - 0.25f) / 0.5f) * mathf::clamp01((speed - 1.5f) / 2.0f);
     }
     float wheelTurns = speed / wheelCircumference;
     float crankTurns = 0.7f;
