@@ -54,11 +54,11 @@ struct Call {
         float f = f0 + (f1 - f0) * t + warble * synth::sine(static_cast<float>(age) * kDt * warbleRate);
         phase += f * kDt;
         phase -= std::floor(phase);
-        float env = std::sin(kPi * t);
+        float env = synth::sine(0.5f * t);
         if (pulseRate > 0) {
             float p = static_cast<float>(age) * kDt * pulseRate;
             float x = p - std::floor(p);
-            env *= x < 0.5f ? std::sin(kPi * x * 2) : 0.0f;
+            env *= x < 0.5f ? synth::sine(x) : 0.0f;
         }
         ++age;
         return amp * env * synth::sine(phase);

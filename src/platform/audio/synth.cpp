@@ -48,11 +48,16 @@ Pcm blank(float seconds) {
 // Adds a decaying sine: partial of a struck or plucked sound.
 void partial(Pcm& p, float start, float freq, float amp, float decay, float attack = 0.002f) {
     auto s0 = static_cast<size_t>(start * kSampleRate);
+    const float dt = 1.0f / kSampleRate, fall = std::exp(-dt / decay), inc = freq * dt;
+    float env = 1, phase = 0;
     for (size_t i = s0; i < p.samples.size(); ++i) {
-        float t = static_cast<float>(i - s0) / kSampleRate;
-        float env = std::min(1.0f, t / attack) * std::exp(-t / decay);
+        float t = static_cast<float>(i - s0) * dt;
+        float rise = t < attack ? t / attack : 1.0f;
         if (env < 1e-4f && t > attack) break;
-        p.samples[i] += amp * env * synth::sine(freq * t);
+        p.samples[i] += amp * rise * env * synth::sine(phase);
+        env *= fall;
+        phase += inc;
+        if (phase >= 1) phase -= 1;
     }
 }
 
@@ -62,10 +67,12 @@ void noiseBurst(Pcm& p, float start, float length, float amp, float decay, float
     auto s0 = static_cast<size_t>(start * kSampleRate);
     auto s1 = std::min(p.samples.size(), s0 + static_cast<size_t>(length * kSampleRate));
     float a = 1 - std::exp(-kTau * cutoff / kSampleRate), lp = 0;
+    const float fall = std::exp(-1.0f / (decay * kSampleRate));
+    float env = 1;
     for (size_t i = s0; i < s1; ++i) {
-        float t = static_cast<float>(i - s0) / kSampleRate;
         lp += a * (n.next() - lp);
-        p.samples[i] += amp * lp * std::exp(-t / decay);
+        p.samples[i] += amp * lp * env;
+        env *= fall;
     }
 }
 
@@ -77,7 +84,7 @@ void sweep(Pcm& p, float start, float length, float f0, float f1, float amp) {
         float t = static_cast<float>(i - s0) / (length * kSampleRate);
         float f = f0 + (f1 - f0) * t;
         phase += static_cast<double>(f) / kSampleRate;
-        float env = std::sin(kPi * t);
+        float env = synth::sine(0.5f * t);
         p.samples[i] += amp * env * synth::sine(static_cast<float>(phase - std::floor(phase)));
     }
 }
@@ -183,7 +190,7 @@ Pcm ambience() {
     for (size_t i = 0; i < len; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(len);
         lp += 0.02f * (n.next() - lp);
-        float slow = 0.5f + 0.5f * std::sin(kTau * t * 2) * std::sin(kTau * t);
+        float slow = 0.5f + 0.5f * synth::sine(t * 2) * synth::sine(t);
         p.samples[i] = lp * (0.4f + 0.6f * slow);
     }
     for (float at : {0.6f, 0.75f, 1.9f, 2.05f, 2.2f, 3.1f}) sweep(p, at, 0.07f, 3200, 4200, 0.08f);
@@ -198,7 +205,7 @@ Pcm skid() {
     float lp = 0;
     for (size_t i = 0; i < p.samples.size(); ++i) {
         lp += 0.3f * (n.next() - lp);
-        p.samples[i] = lp * (0.7f + 0.3f * std::sin(kTau * 13 * static_cast<float>(i) / kSampleRate));
+        p.samples[i] = lp * (0.7f + 0.3f * synth::sine(13 * static_cast<float>(i) / kSampleRate));
     }
     normalise(p, 0.35f);
     return p;
