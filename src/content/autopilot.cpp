@@ -175,6 +175,11 @@ struct Autopilot::State : System {
         if (gm) ride();
     }
 
+    // The game is paused behind a full-screen ad: a player closes it (the ride alone waits for the script).
+    void coveredFrame(double) override {
+        if (exit < 0 && !rideOnly()) closeAds();
+    }
+
     void enterScene() {
         sceneChanged = false;
         if (rt.sceneIndex() >= 0) say("scene \"" + rt.sceneName() + "\" loaded");

@@ -676,6 +676,14 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
 
 void Runtime::frame(double realFrameTime) {
     if (!std::isfinite(realFrameTime) || realFrameTime < 0) realFrameTime = 0;
+    if (updateCover()) {
+        // Only real time passes behind a cover; the game's frame, its time and its sound stand still.
+        realtime_ += realFrameTime;
+        deltaTime_ = unscaledDeltaTime_ = 0;
+        for (System* s : systems_) s->coveredFrame(realFrameTime);
+        for (System* s : systems_) s->render();
+        return;
+    }
     inFrame_ = true;
     ++frameCount_;
     Profile prof;
@@ -756,14 +764,45 @@ void Runtime::runSeconds(double seconds, double fps) {
     runFrames(n, 1.0 / fps);
 }
 
+bool Runtime::coverShown() const {
+    return std::any_of(systems_.begin(), systems_.end(), [](const System* s) { return s->coversApp(); });
+}
+
+bool Runtime::updateCover() {
+    bool wanted = coverShown();
+    if (wanted == covered_) return covered_;
+    covered_ = wanted;
+    // A phone's order: the focus goes before the pause, and comes back after the resume.
+    if (covered_) {
+        if (focusHeld_) notifyFocus(false);
+        if (!background_) notifyPause(true);
+        return true;
+    }
+    if (!background_) {
+        notifyPause(false);
+        if (focusHeld_) notifyFocus(true);
+    }
+    return false;  // a cover asked for during these notifications waits for the next frame
+}
+
 void Runtime::appPause(bool paused) {
+    background_ = paused;
+    if (!covered_) notifyPause(paused);
+}
+
+void Runtime::appFocus(bool focused) {
+    focusHeld_ = focused;
+    if (!covered_) notifyFocus(focused);
+}
+
+void Runtime::notifyPause(bool paused) {
     std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
     for (auto& r : live)
         if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())
             guardedCall(b, "onAppPause", [&] { b->onAppPause(paused); });
 }
 
-void Runtime::appFocus(bool focused) {
+void Runtime::notifyFocus(bool focused) {
     std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
     for (auto& r : live)
         if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())

@@ -24,12 +24,18 @@ public:
     virtual ~System() = default;
     virtual void inputPhase() {}             // step 3: deliver input and UI events
     virtual void physicsWorldStep(float) {}  // step 4: after the behaviours' physics step
-    virtual void render() {}                 // step 8
+    virtual void render() {}                 // step 8; also while the app is covered
     virtual void endFrame() {}               // after destroys and loads
     virtual void objectDeactivated(SceneObject&) {}
     virtual void objectDestroyed(SceneObject&) {}
     virtual void behaviourDestroyed(Behaviour&) {}
     virtual void sceneUnloaded() {}
+    // A screen of this service is over the app (a full-screen ad): the app
+    // is paused behind it, as a phone pauses an app another screen covers.
+    virtual bool coversApp() const { return false; }
+    // Each frame while the app is covered, in place of the game's frame: the
+    // covering screen runs (its countdown, its close button) and may end.
+    virtual void coveredFrame(double /*realFrameTime*/) {}
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;
@@ -134,9 +140,21 @@ public:
     void runSeconds(double seconds, double fps = 60.0);
 
     // ---- app lifecycle notifications
+    // From the platform: the app goes to the background and back, loses and
+    // gains the focus. While the app is covered they are only recorded: it
+    // is paused and unfocused already, and it comes back into the cover.
     void appPause(bool paused);
     void appFocus(bool focused);
     void appQuit();
+    // Another screen is over the app (a system's coversApp()). At the start
+    // of the frame after one appears the app loses the focus, then pauses,
+    // and frames run only the cover and the render: no game time passes
+    // (real time does), nothing of the game runs. At the start of the frame
+    // after it goes the app resumes, then gains the focus, and that frame
+    // goes on from where the game stopped.
+    bool covered() const { return covered_; }
+    // A cover is on screen now (the pause behind it begins with the next frame).
+    bool coverShown() const;
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
@@ -221,6 +239,9 @@ private:
     void doLoad(int index);
     void processPendingLoad();
     void compact();
+    bool updateCover();  // true: this frame is a covered one
+    void notifyPause(bool paused);
+    void notifyFocus(bool focused);
     template <class F>
     void forEachLive(unsigned char hook, F&& f);
     bool immediateLifecycle() const { return inFrame_ && !building_; }
@@ -275,6 +296,9 @@ private:
     bool inPhysicsStep_ = false;
     bool building_ = false;
     bool quitRequested_ = false;
+    bool covered_ = false;
+    bool background_ = false;  // the platform's last word on pause (appPause)
+    bool focusHeld_ = true;    // the platform's last word on focus (appFocus)
     bool profiling_ = false;
     bool behavioursDirty_ = false;
     Profile profile_;
