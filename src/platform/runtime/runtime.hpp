@@ -185,7 +185,10 @@ public:
     void stop(const Behaviour* b, uint64_t id);  // id 0: all of b's
     bool running(uint64_t id) const;
     size_t sequenceCount() const;
-    size_t delayedCallCount() const { return calls_.size(); }
+    size_t delayedCallCount() const;
+    // Changes whenever a behaviour is attached or destroyed, so a service can
+    // keep what it found among the behaviours until then.
+    uint64_t behaviourGeneration() const { return behaviourGeneration_; }
     void suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds);
 
     // Work split of the last frame, in seconds, while profiling is on (for
@@ -211,6 +214,7 @@ private:
         double due;
         float rate;  // < 0: once
         uint64_t lastFrame;
+        bool gone = false;  // run (once) or cancelled while the due calls run; erased after them
     };
     struct SequenceRecord {
         uint64_t id;
@@ -234,7 +238,7 @@ private:
     void resumeSequence(SequenceRecord& r);
     void sweepSequences();
     void processDestroys();
-    void destroyNow(SceneObject* obj);
+    void destroyNow(const std::vector<SceneObject*>& roots);
     void destroyBehaviourNow(Behaviour* b);
     void doLoad(int index);
     void processPendingLoad();
@@ -265,7 +269,16 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<DelayedCall> calls_;
+    int runningCalls_ = 0;  // while > 0, calls_ keeps its indices (the due calls are running)
+    struct DueCall {
+        size_t index;  // in calls_
+        Ref<Behaviour> owner;
+        float rate;
+    };
+    std::vector<DueCall> dueCalls_;  // scratch of runDelayedCalls, kept to save allocations
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    std::vector<std::unique_ptr<SequenceRecord>> spareSequences_;  // finished, kept for reuse
+    static constexpr size_t kSpareSequences = 64;
     uint64_t nextSequenceId_ = 0;
     std::vector<SceneInfo> scenes_;
     int pendingLoad_ = -1;
@@ -301,6 +314,7 @@ private:
     bool focusHeld_ = true;    // the platform's last word on focus (appFocus)
     bool profiling_ = false;
     bool behavioursDirty_ = false;
+    uint64_t behaviourGeneration_ = 0;
     Profile profile_;
 };
 
