@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/scene_sound.hpp"
 #include "content/shop_materials.hpp"
 #include "content/ui_builder.hpp"
 #include "game/core/keys.hpp"
@@ -124,7 +125,7 @@ void Menu::behaviours() {
     auto* src = manager->add<audio::AudioSource>();
     src->playOnAwake = false;
     ui = manager->add<UI_Manager>();
-    ui->audioClip.push_back(audio::clip("click", 0.15f));
+    ui->audioClip.push_back(audio::clip("click"));
 
     shopObj = rt.create("StoreHandler");
     shop = shopObj->add<StoreHandler>();
@@ -439,6 +440,7 @@ void buildSplash(Runtime& rt) {
     uib::label(p, "Title", "VELOROAD", kCenter, {1200, 220}, {0, 40}, 120);
     uib::label(p, "Loading", "Loading...", kBottom, {600, 80}, {0, 120}, 44);
     rt.create("SplashScreen")->add<game::SplashScreen>();
+    addSceneSound(rt, "menu", {});  // the menu's loop starts here and plays on into the menu
 }
 
 void buildMainMenu(Runtime& rt) {
@@ -483,6 +485,7 @@ void buildMainMenu(Runtime& rt) {
                    {"HelpPanel", nullptr, "HelpBack"},
                    {"RewardFailedPanel", "RewardFailedOk", "RewardFailedOk"},
                    {"PrivacyPolicy", "PrivacyClose", "PrivacyClose"}});
+    addSceneSound(rt, "menu", {});
 }
 
 }  // namespace vr::content
