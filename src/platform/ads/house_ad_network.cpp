@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/history.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::ads {
 
@@ -72,6 +74,13 @@ struct HouseAdNetwork::Core {
         Reward reward;
     };
     std::optional<Card> card;
+    std::function<UtcTime()> clock = [] { return std::chrono::system_clock::now(); };
+    std::optional<UtcTime> appOpenClosedAt;  // when the last app-open card went
+
+    bool appOpenCapped() const {
+        if (!appOpenClosedAt || !(net.appOpenGapSeconds > 0)) return false;
+        return std::chrono::duration<double>(clock() - *appOpenClosedAt).count() < net.appOpenGapSeconds;
+    }
     std::vector<std::weak_ptr<HouseBanner>> banners;
 
     // Runs fn in the input phase of the frame `frames` from now (at least the next).
@@ -154,7 +163,10 @@ public:
     HouseFullScreen(std::shared_ptr<HouseAdNetwork::Core> core, std::string_view id, AdFormat format, Reward reward)
         : reward_(std::move(reward)), core_(core), id_(id), tail_(maskedId(id)), format_(format) {}
 
-    bool canShowAd() const override { return !core_.expired() && !destroyed_ && !shown_; }
+    bool canShowAd() const override {
+        auto core = core_.lock();
+        return core && !destroyed_ && !shown_ && !(format_ == AdFormat::AppOpen && core->appOpenCapped());
+    }
     const std::string& adUnitId() const override { return id_; }
 
     void destroy() override {
@@ -192,6 +204,8 @@ protected:
         std::optional<AdError> error;
         if (shown_)
             error = makeError(error_code::kAlreadyShown, "The ad has already been shown.");
+        else if (format_ == AdFormat::AppOpen && core->appOpenCapped())
+            error = makeError(error_code::kNotReady, "The app-open unit is capped for now.");
         else if (core->card)
             error = makeError(error_code::kAnotherAdShowing, "Another full-screen ad is showing.");
         else if (core->net.showFail)
@@ -318,6 +332,7 @@ HouseAdNetwork& HouseAdNetwork::install(Runtime& rt, const Settings& settings) {
     if (HouseAdNetwork* existing = of(rt)) return *existing;
     auto net = std::make_shared<HouseAdNetwork>(settings);
     net->runtime_ = &rt;
+    net->core_->clock = [&rt] { return UtcClock::of(rt).now(); };
     rt.addSystem(net.get());
     rt.setService<AdsSdk>(std::shared_ptr<AdsSdk>(net, net.get()));
     return rt.setService<HouseAdNetwork>(net);
@@ -341,6 +356,7 @@ bool HouseAdNetwork::finish(bool withReward) {
     auto card = std::move(core_->card);
     core_->card.reset();
     if (!card) return false;
+    if (card->format == AdFormat::AppOpen) core_->appOpenClosedAt = core_->clock();
     card->ad->endCard(withReward && card->format == AdFormat::Rewarded);
     return true;
 }
@@ -506,6 +522,30 @@ void HouseAdNetwork::inputPhase() {
     c.queue.erase(split, c.queue.end());
     std::sort(due.begin(), due.end(), [](const Core::Pending& a, const Core::Pending& b) { return a.seq < b.seq; });
     for (auto& p : due) guardedCall(nullptr, "ads callback", p.fn);
+}
+
+Rect HouseAdNetwork::bannerRect(const BannerState& b, float dpi, int h, const Rect& safe) {
+    float s = dpi > 0 ? dpi / 160.0f : 1.0f;
+    float bw = static_cast<float>(b.sizeDp.widthDp) * s, bh = static_cast<float>(b.sizeDp.heightDp) * s;
+    float fh = static_cast<float>(h);
+    if (!b.anchored) return {static_cast<float>(b.xPx), fh - static_cast<float>(b.yPx) - bh, bw, bh};
+    float left = safe.x, right = safe.xMax() - bw, bottom = safe.y, top = safe.yMax() - bh;
+    float cx = safe.x + (safe.width - bw) / 2, cy = safe.y + (safe.height - bh) / 2;
+    switch (b.position) {
+        case AdPosition::Top: return {cx, top, bw, bh};
+        case AdPosition::Bottom: return {cx, bottom, bw, bh};
+        case AdPosition::TopLeft: return {left, top, bw, bh};
+        case AdPosition::TopRight: return {right, top, bw, bh};
+        case AdPosition::BottomLeft: return {left, bottom, bw, bh};
+        case AdPosition::BottomRight: return {right, bottom, bw, bh};
+        case AdPosition::Center: return {cx, cy, bw, bh};
+    }
+    return {cx, top, bw, bh};
+}
+
+Rect HouseAdNetwork::bannerRectOnScreen(Runtime& rt, const BannerState& b) {
+    const device::Device& d = device::Device::of(rt);
+    return bannerRect(b, d.dpi(), d.screenHeight(), d.safeArea());
 }
 
 }  // namespace vr::ads
