@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/run_audio.hpp"
 #include "content/autopilot.hpp"
 #include "game/core/keys.hpp"
-#include "platform/audio/audio.hpp"
+#include "platform/ads/house_ad_network.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/runtime/log.hpp"
@@ -44,13 +45,14 @@ struct Game {
     std::unique_ptr<render::Window> window;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<render::SdlInput> input;
-    std::shared_ptr<render::Mixer> mixer;
     std::unique_ptr<render::AudioOutput> output;
+    std::unique_ptr<app::RunAudio> sound;
     std::unique_ptr<content::Autopilot> pilot;
     double last = 0;
     double pilotDue = 0;  // game time the autopilot's fixed frames owe
     bool hidden = false;
     bool pilotReported = false;
+    bool soundCovered = false;
     int pixelW = 0, pixelH = 0;
     // Microseconds each game frame and each picture took: the page's
     // measurements read them.
@@ -136,6 +138,10 @@ void frame(void*) {
     }
     resize(g);
     if (g.hidden) return;
+    // Quiet while a full-screen ad covers the game, as on the desktop.
+    bool covered = g.rt.covered();
+    if (g.output && covered != g.soundCovered) g.output->pause(covered);
+    g.soundCovered = covered;
     g.input->update(ww);
     double dt = (started - g.last) / 1000.0;
     g.last = started;
@@ -153,7 +159,6 @@ void frame(void*) {
     }
     double drawStart = emscripten_get_now();
     g.renderer->render();
-    g.mixer->update();
     record(g.drawMicros, (emscripten_get_now() - drawStart) * 1000.0);
     if (g.renderer->framesDrawn() == 1) EM_ASM({ if (Module.veloroadFirstFrame) Module.veloroadFirstFrame(); });
     if (g.pilot && g.pilot->done() && !g.pilotReported) {
@@ -190,18 +195,25 @@ int run(app::AppContext& ctx) {
     game.input->pointerFilter = [&rt](Vec2 p, bool down) {
         return render::adOverlayPointer(rt, p, down, g_game->renderer->width(), g_game->renderer->height());
     };
+    // The ad is the screen while it shows: it takes the keys too, and back closes it.
+    game.input->covered = [&rt] {
+        ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
+        return net && net->fullScreen();
+    };
+    game.input->onBack = [&rt] {
+        if (ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt)) net->closeFullScreen();
+    };
     input::Input::of(rt).setMobilePlatform(true);
     device::Device::of(rt).launchUrls = true;
 
-    game.mixer = std::make_shared<render::Mixer>();
-    game.mixer->preload();
+    // Sound: the clips are made before the first scene asks for them.
+    auto mixer = app::preloadedMixer();
     if (ctx.options.window.audio) {
-        game.output = std::make_unique<render::AudioOutput>(*game.mixer);
+        game.output = std::make_unique<render::AudioOutput>(*mixer);
         if (!game.output->ok()) log::info("audio: no output (" + game.output->error() + "); playing silent");
     }
-    audio::AudioSystem& sound = audio::AudioSystem::of(rt);
-    sound.setBackend(game.mixer);
-    game.mixer->listenerChanged(sound.listenerVolume(), sound.listenerPaused());
+    std::string audioError;
+    game.sound = app::RunAudio::attach(rt, mixer, "", game.output && game.output->ok(), audioError);
 
     // Every commit (and every forced write-through) goes on to the browser's storage.
     ProgressStore::instance().setCommitListener([] { EM_ASM({ if (Module.veloroadPersist) Module.veloroadPersist(); }); });

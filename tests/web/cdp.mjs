@@ -25,7 +25,11 @@ export async function launchChromium({ binary = 'chromium', extraArgs = [] } = {
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr = (stderr + d).slice(-8000); });
   const browser = new Browser(proc, proc.stdio[3], proc.stdio[4], () => stderr);
-  browser.onClose = () => rmSync(profile, { recursive: true, force: true });
+  // Chromium's helpers may still write to the profile for a moment after it exits.
+  browser.onClose = () => {
+    try { rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }); }
+    catch (e) { console.warn(`could not remove ${profile}: ${e.message}`); }
+  };
   await browser.send('Browser.getVersion');
   return browser;
 }
