@@ -50,16 +50,27 @@ fetch() {  # source package name -> its unpacked folder in $src
 }
 jobs="$(( $(nproc) < 6 ? $(nproc) : 6 ))"
 
+# The sources first (seconds each), then the three builds side by side:
+# SDL2's configure runs its checks one at a time.
+[ -f "$deps/sdl2.stamp" ] || { fetch libsdl2; sdl_src="$src"; }
+[ -f "$deps/bullet.stamp" ] || { fetch bullet; bullet_src="$src"; }
+[ -f "$deps/sqlite.stamp" ] || { fetch sqlite3; sqlite_src="$src"; }
+pids=()
+
 if [ ! -f "$deps/sdl2.stamp" ]; then
-  fetch libsdl2
+  src="$sdl_src"
+  (
   step "$logs/sdl2.log" "building SDL2 with emscripten" bash -c "
     emcmake cmake -S '$src' -B '$deps/sdl2' -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX='$prefix' \
       -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF && cmake --build '$deps/sdl2' -j $jobs && cmake --install '$deps/sdl2'"
   touch "$deps/sdl2.stamp"
+  ) &
+  pids+=($!)
 fi
 
 if [ ! -f "$deps/bullet.stamp" ]; then
-  fetch bullet
+  src="$bullet_src"
+  (
   step "$logs/bullet.log" "building Bullet with emscripten" bash -c "
     emcmake cmake -S '$src' -B '$deps/bullet' -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX='$prefix' \
       -DBUILD_SHARED_LIBS=OFF -DBUILD_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
@@ -70,10 +81,13 @@ if [ ! -f "$deps/bullet.stamp" ]; then
     mkdir -p '$prefix/include/bullet' && cd '$src/src' &&
     find . -name '*.h' | tar -cf - -T - | tar -xf - -C '$prefix/include/bullet'"
   touch "$deps/bullet.stamp"
+  ) &
+  pids+=($!)
 fi
 
 if [ ! -f "$deps/sqlite.stamp" ]; then
-  fetch sqlite3
+  src="$sqlite_src"
+  (
   # The amalgamation, single-threaded; exclusive locking keeps the
   # write-ahead log's index in memory (a browser has no shared memory maps).
   step "$logs/sqlite.log" "building SQLite with emscripten" bash -c "
@@ -81,7 +95,12 @@ if [ ! -f "$deps/sqlite.stamp" ]; then
     emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1 &&
     emar rcs '$prefix/lib/libsqlite3.a' sqlite3.o && cp sqlite3.h sqlite3ext.h '$prefix/include/'"
   touch "$deps/sqlite.stamp"
+  ) &
+  pids+=($!)
 fi
+failed=0
+for p in "${pids[@]}"; do wait "$p" || failed=1; done
+[ "$failed" -eq 0 ] || exit 1
 
 # Header-only libraries, from the system's own packages: only these two
 # folders, so no other host header can reach the browser build.
