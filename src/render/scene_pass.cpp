@@ -157,7 +157,7 @@ void ScenePass::setMeshUniforms(GLuint p, const Mat4& viewProj, Vec3 eye, Vec3 v
     glUniform1i(glGetUniformLocation(p, "uLightmap"), 1);
 }
 
-void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
+void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light, Vec3 zenith, Vec3 horizon) {
     if (!skyProgram_) return;
     // Drawn after the opaque meshes at the far plane, so only the pixels they left are shaded.
     glEnable(GL_DEPTH_TEST);
@@ -169,8 +169,8 @@ void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
     Mat4 inv = viewProj.inverse();
     glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
     glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), kZenith.x, kZenith.y, kZenith.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), zenith.x, zenith.y, zenith.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), horizon.x, horizon.y, horizon.z);
     glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), kGroundSky.x, kGroundSky.y, kGroundSky.z);
     Vec3 sun = (-light.direction).normalized();
     glUniform3f(glGetUniformLocation(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
@@ -533,7 +533,9 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     views_.push_back({viewProj, eye, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)}});
 
     bool sky = cam.clearFlags == visual::ClearFlags::Skybox;
-    Vec3 fogColor = sky ? kHorizon : toVec(cam.backgroundColor);
+    Vec3 zenith = cam.skyZenith.a > 0 ? toVec(cam.skyZenith) : kZenith;
+    Vec3 horizon = cam.skyHorizon.a > 0 ? toVec(cam.skyHorizon) : kHorizon;
+    Vec3 fogColor = sky ? horizon : toVec(cam.backgroundColor);
     // Fog thickens toward the far plane (or 400 m): the horizon fades into the sky.
     float fogRange = std::min(farZ, 400.0f) * 0.9f;
     float fogDensity = 1.52f / fogRange;
@@ -576,7 +578,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glDisable(GL_BLEND);
     drawBatches(opaque, true, eye, points);
     drawShadows(viewProj);
-    if (sky) drawSky(viewProj, eye, light);
+    if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 
     if (!transparent.empty()) {
         glEnable(GL_BLEND);

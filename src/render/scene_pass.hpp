@@ -129,7 +129,7 @@ private:
     int variantOf(const Item& it, bool pointLights) const;  // bit 0: light-mapped, bit 1: point lights, bit 2: textured
     void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
                          float fogDensity);
-    void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light);
+    void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light, Vec3 zenith, Vec3 horizon);
     void drawShadows(const Mat4& viewProj);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
