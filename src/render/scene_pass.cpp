@@ -243,6 +243,14 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
     if (!obj.activeInHierarchy() || obj.destroyed()) return;
     Mat4 world = parent * Mat4::trs(obj.localPosition(), obj.localRotation(), obj.localScale());
     // The bicycle and the vehicles cast a blob shadow: the top object so tagged gathers its subtree.
+    if (caster < 0 && !havePlayer_ && obj.compareTag("Player")) {
+        havePlayer_ = true;
+        player_ = obj.position();
+    }
+    // Pickups are watched: one that vanishes next to the player was taken.
+    if (obj.compareTag("coins")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Coin, obj.position());
+    else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
+    else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
     if (caster < 0 && (obj.compareTag("Player") || obj.compareTag("UseableCars"))) {
         caster = static_cast<int>(casters_.size());
         casters_.push_back({&obj, {}, {}, false});
@@ -391,6 +399,7 @@ RiderPose ScenePass::riderPose(const visual::MeshRenderer& mr) {
 }
 
 void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster) {
+    if (sprawl) effects_.see((1ull << 63) | (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation(), EffectKind::Dust, column(world, 3));
     RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
     pose.sprawl = sprawl;
     buildFigure(pose, figure_);
@@ -428,8 +437,14 @@ void ScenePass::collect(Runtime& rt) {
     items_.clear();
     casters_.clear();
     std::erase_if(riders_, [](const auto& kv) { return !kv.second.renderer; });
+    havePlayer_ = false;
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
+    effects_.endFrame(now_, havePlayer_, player_);
+    particles_.clear();
+    effects_.particles(now_, particles_);
+    effectRenderer_.castShadows = false;
+    for (const Particle& p : particles_) addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
 }
 
 void ScenePass::updateTrails(Runtime& rt) {

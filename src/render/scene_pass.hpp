@@ -15,6 +15,7 @@
 #include "render/gl.hpp"
 #include "render/mat4.hpp"
 #include "render/mesh.hpp"
+#include "render/effects.hpp"
 #include "render/rider_figure.hpp"
 
 namespace vr::ui {
@@ -51,6 +52,7 @@ public:
     const SceneStats& stats() const { return stats_; }
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
+    const Effects& effects() const { return effects_; }
 
 private:
     struct GpuMesh {
@@ -163,6 +165,11 @@ private:
     std::vector<CameraView> views_;
     SceneStats stats_;
     double now_ = 0;
+    Effects effects_;
+    std::vector<Particle> particles_;
+    visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
+    bool havePlayer_ = false;
+    Vec3 player_{};
 };
 
 }  // namespace vr::render
