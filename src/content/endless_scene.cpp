@@ -97,6 +97,7 @@ void buildEndlessScene(Runtime& rt, int modeIndex) {
     rigOptions.environment = kModePlaces[static_cast<size_t>(modeIndex) % 4];
     rigOptions.collisionChances = 3;
     rigOptions.heldByConstraints = false;  // nothing holds an endless start
+    rigOptions.music = "endless";
     RideRig rig = buildRideRig(rt, rigOptions);
     SceneObject* bike = rig.bicycle.root;
     bike->add<game::PlayerHandler>();
