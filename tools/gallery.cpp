@@ -9,6 +9,8 @@
 
 #include "content/autopilot.hpp"
 #include "content/scene_table.hpp"
+#include "content/shop_materials.hpp"
+#include "platform/visual/camera.hpp"
 #include "game/core/keys.hpp"
 #include "game/frontend/ui_manager.hpp"
 #include "game/levels/finish_point.hpp"
@@ -68,6 +70,22 @@ struct Game {
         if (render::writePng(renderer->readPixels(), file)) ++g_written;
         else std::fprintf(stderr, "gallery: cannot write %s\n", file.c_str());
     }
+    // A camera of its own close to the bicycle, at three-quarter view from the front right.
+    void closeUp(const std::string& name, Vec3 offset = {2.8f, 0.5f, 2.3f}) {
+        SceneObject* bike = rt.find("rigid_bike");
+        if (!bike) return;
+        SceneObject* cam = rt.find("GalleryCamera");
+        if (!cam) {
+            cam = rt.create("GalleryCamera");
+            auto* c = cam->add<visual::Camera>();
+            c->depth = 100;
+            c->fieldOfView = 40;
+        }
+        Vec3 target = bike->position() + Vec3{0, -0.2f, 0};
+        cam->setPosition(target + bike->rotation() * offset);
+        cam->lookAt(target);
+        shoot(name);
+    }
     // A level or endless run as the menu starts it, ridden by the autopilot.
     bool start(const std::string& family, int level, const std::string& scene) {
         ProgressStore& store = ProgressStore::instance();
@@ -125,7 +143,17 @@ void rides(int w, int h, bool all) {
     for (const Ride& r : list) {
         if (!all && std::string(r.name) != "ride-meadow" && std::string(r.name) != "endless-twoway") continue;
         Game g(w, h);
-        if (g.start(r.family, r.level, r.scene)) g.shoot(r.name);
+        if (!g.start(r.family, r.level, r.scene)) continue;
+        g.shoot(r.name);
+        if (all && std::string(r.name) == "ride-meadow") {
+            // Every bicycle of the shop, close.
+            for (int k = 0; k < 5; ++k) {
+                content::bicycleMaterial()->mainTexture = "bicycle_" + std::to_string(k);
+                g.closeUp("bicycle-" + std::to_string(k));
+            }
+            content::bicycleMaterial()->mainTexture = "bicycle_0";
+            g.closeUp("bicycle-behind", {0.3f, 1.0f, -3.2f});
+        }
     }
 }
 
