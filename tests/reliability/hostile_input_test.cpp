@@ -166,5 +166,55 @@ TEST(HostileInput, ScriptStopsAtTheFrameBudget) {
     EXPECT_EQ(out.str(), "0 passed, 0 failed\n");
 }
 
+// A newline in a settings key forged a line of its own in device.log: text
+// from outside is written as escapes, one log line per line.
+TEST(HostileInput, OutsideTextCannotForgeLogLines) {
+    reliability::TempDir dir;
+    ASSERT_TRUE(log::openFile(dir.path() + "/device.log"));
+    Settings::parse("{\"adNetwork\": {\"x\\n2030-01-01T00:00:00.000Z error forged\\r\\u001b[2J\": 1}}", "settings.json");
+    log::closeFile();
+    std::string text = readFile(dir.path() + "/device.log");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("x\\n2030-01-01T00:00:00.000Z error forged\\r\\x1b[2J"), std::string::npos) << text;
+}
+
+// Scripts that are not scripts: a folder ran as an empty script and passed,
+// /dev/zero was read forever, a binary file's bytes reached the terminal.
+TEST(HostileInput, ScriptFilesAreCheckedBeforeTheyRun) {
+    Runtime rt;
+    rt.addScene("Empty", [](Runtime&) {});
+    app::Options options;
+    reliability::TempDir dir;
+    app::AppContext ctx{rt, options, dir.path()};
+    const std::string binary = dir.path() + "/binary.scn";
+    std::ofstream(binary, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x1b[2J\n", 11);
+    const std::string big = dir.path() + "/big.scn";
+    std::ofstream(big) << std::string(5u << 20, '#');
+    struct Case {
+        std::string path;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {dir.path(), 2, "veloroad: cannot read the script " + dir.path() + " (not a regular file)\n"},
+        {"/dev/zero", 2, "veloroad: cannot read the script /dev/zero (not a regular file)\n"},
+        {big, 2, "veloroad: cannot read the script " + big + " (larger than 4194304 bytes)\n"},
+        {binary, 2, "line 1: unknown command \"\\x7fELF\\x02\\x01\\x1b[2J\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        int status = app::runScript(ctx, c.path);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(said, c.said);
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runScriptText(ctx, "load 0\n# " + std::string(5000, 'x') + "\n", out, err), 2);
+    EXPECT_EQ(err.str(), "line 2: longer than 4096 characters\n");
+}
+
 }  // namespace
 }  // namespace vr
