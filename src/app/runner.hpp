@@ -20,6 +20,12 @@ std::vector<Token> tokenize(std::string_view line);
 // `tokens`, and how many words that is; null when none does.
 const RunnerCommand* findCommand(const std::vector<Token>& tokens, size_t& nameWords);
 
+// The objects a script's name for them stands for: NAME#k is the k-th object
+// of that name in creation order (from 1), Parent/Child a child of that name
+// (#k among its parent's children of the name); every match, in order.
+// ScriptError for a malformed name.
+std::vector<SceneObject*> resolvePath(const Runtime& rt, std::string_view path);
+
 // Runs the script file; the exit status: 0 all expectations held, 1 one
 // failed, 2 a script error (or an unreadable file).
 int runScript(AppContext& ctx, const std::string& path);
