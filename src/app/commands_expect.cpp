@@ -181,8 +181,8 @@ VR_RUNNER_COMMAND("expect scene", "expect scene OP N | expect scene \"Name\"", [
 
 VR_RUNNER_COMMAND("expect position", "expect position NAME X Y Z TOL | expect position NAME x|y|z OP V",
                   [](ScriptContext& ctx, const CommandArgs& a) {
-                      a.expectCount(3, 5);
-                      if (a.size() == 3) {
+                      a.expectCount(4, 5);
+                      if (a.size() == 4) {
                           size_t axis = a.choice(1, {"x", "y", "z"});
                           Comparison c = a.comparison(2);
                           SceneObject& o = ctx.object(a.name(0), false);

@@ -149,8 +149,8 @@ std::vector<Token> tokenize(std::string_view line) {
             out.push_back(std::move(t));
         } else {
             Token t;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"' &&
-                   line[i] != '#')
+            // '#' inside a word is part of it (NAME#k); only one that starts a word begins a comment.
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"')
                 t.text += line[i++];
             out.push_back(std::move(t));
         }

@@ -12,8 +12,9 @@
 namespace vr::app {
 
 // Splits a line into words and double-quoted strings (\" and \\ escape
-// inside them); '#' outside a string starts a comment. ScriptError on an
-// unterminated string.
+// inside them); a '#' that starts a word outside a string starts a comment
+// (inside a word it is part of it: Coin#2). ScriptError on an unterminated
+// string.
 std::vector<Token> tokenize(std::string_view line);
 
 // The registered command whose name matches the most leading words of
