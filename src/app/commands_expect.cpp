@@ -206,9 +206,17 @@ VR_RUNNER_COMMAND("expect position", "expect position NAME X Y Z TOL | expect po
                                  number(p.x) + " " + number(p.y) + " " + number(p.z));
                   });
 
-VR_RUNNER_COMMAND("expect log", "expect log \"S\"", [](ScriptContext& ctx, const CommandArgs& a) {
-    a.expectCount(1);
+VR_RUNNER_COMMAND("expect log", "expect log \"S\" | expect log \"S\" count OP N", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1, 4);
     std::string want = a.text(0);
+    if (a.size() > 1) {
+        a.expectCount(4);
+        a.choice(1, {"count"});
+        Comparison c = a.comparison(2);
+        ScriptValue got = ScriptValue::of(static_cast<int>(log::count(want)));
+        ctx.expect(c.holds(got), "log lines with " + inQuotes(want) + " count " + c.shown(), got.shown());
+        return;
+    }
     ctx.expect(log::contains(want), "a log line with " + inQuotes(want), "none");
 });
 

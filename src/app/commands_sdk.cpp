@@ -135,23 +135,35 @@ VR_RUNNER_COMMAND("expect ad card", "expect ad card interstitial|rewarded|app-op
 
 namespace {
 // An SDK call is named by its first words ("app-open.show"), or whole with its masked unit.
-bool called(ScriptContext& ctx, const std::string& name) {
+int timesCalled(ScriptContext& ctx, const std::string& name) {
+    int n = 0;
     for (const std::string& c : network(ctx).calls())
-        if (c == name || (c.starts_with(name) && c[name.size()] == ' ')) return true;
-    return false;
+        n += c == name || (c.starts_with(name) && c[name.size()] == ' ');
+    return n;
 }
 }  // namespace
 
-VR_RUNNER_COMMAND("expect ad call", "expect ad call \"NAME\"", [](ScriptContext& ctx, const CommandArgs& a) {
-    a.expectCount(1);
-    std::string name = a.text(0);
-    ctx.expect(called(ctx, name), "an ad SDK call " + inQuotes(name), "none");
-});
+VR_RUNNER_COMMAND("expect ad call", "expect ad call \"NAME\" | expect ad call \"NAME\" count OP N",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(1, 4);
+                      std::string name = a.text(0);
+                      int n = timesCalled(ctx, name);
+                      if (a.size() > 1) {
+                          a.expectCount(4);
+                          a.choice(1, {"count"});
+                          Comparison c = a.comparison(2);
+                          ctx.expect(c.holds(ScriptValue::of(n)), "ad SDK calls " + inQuotes(name) + " count " + c.shown(),
+                                     std::to_string(n));
+                          return;
+                      }
+                      ctx.expect(n > 0, "an ad SDK call " + inQuotes(name), "none");
+                  });
 
 VR_RUNNER_COMMAND("expect no ad call", "expect no ad call \"NAME\"", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(1);
     std::string name = a.text(0);
-    ctx.expect(!called(ctx, name), "no ad SDK call " + inQuotes(name), "called");
+    int n = timesCalled(ctx, name);
+    ctx.expect(n == 0, "no ad SDK call " + inQuotes(name), n == 1 ? "1 call" : std::to_string(n) + " calls");
 });
 
 VR_RUNNER_COMMAND("dump ads", "dump ads", [](ScriptContext& ctx, const CommandArgs& a) {

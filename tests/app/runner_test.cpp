@@ -292,7 +292,9 @@ TEST_F(RunnerTest, NegativeExpectationsAndEventFields) {
         "expect event \"Bike\" params.speed == 3\n"                         // 12
         "expect event \"Reward:Revive\" provider != \"house\"\n"            // 13
         "expect no event \"Bike\"\n"                                        // 14
-        "expect no log \"runner test:\"\n";                                 // 15
+        "expect no log \"runner test:\"\n"                                  // 15
+        "expect log \"runner test:\" count == 1\n"                           // 16
+        "expect log \"runner test:\" count > 1\n";                           // 17
     EXPECT_EQ(runScriptText(events, script, out, err), 1);
     EXPECT_EQ(out.str(),
               "line 10: expected an analytics event \"Reward:Revive\" (number 2) with location == \"Revive\", got \"Skip\"\n"
@@ -301,7 +303,8 @@ TEST_F(RunnerTest, NegativeExpectationsAndEventFields) {
               "line 13: expected an analytics event \"Reward:Revive\" with provider != \"house\", got provider \"house\", \"house\"\n"
               "line 14: expected no analytics event \"Bike\", got 1 event\n"
               "line 15: expected no log line with \"runner test:\", got \"runner test: a line\"\n"
-              "9 passed, 6 failed\n");
+              "line 17: expected log lines with \"runner test:\" count > 1, got 1\n"
+              "10 passed, 7 failed\n");
     out.str({});
     EXPECT_EQ(runScriptText(events, "expect event \"Bike\" 0 level == 1\n", out, err), 2);
     EXPECT_NE(err.str().find("line 1: events count from 1, got 0"), std::string::npos) << err.str();
