@@ -1,5 +1,6 @@
-// Runner commands that drive the game: scenes, time, clicks, operations,
-// keys, touches, axes, tilt, app lifecycle, network and store writes.
+// Runner commands that drive the game: scenes, restarts, time and the UTC
+// clock, clicks, operations, keys, touches, axes, tilt, app lifecycle,
+// network, the screen, settings and store writes.
 #include <cmath>
 #include <charconv>
 #include <nlohmann/json.hpp>
