@@ -55,7 +55,12 @@ inline std::string readFile(const std::filesystem::path& path) {
 }
 
 inline void quietLog() {
-    log::openFile("/dev/null");  // again each time: a run of the whole app closes it
+    // A fresh file each time (a run of the whole app closes it): the log
+    // takes regular files only, and this one never grows past one input.
+    std::filesystem::path file = scratch() / "quiet.log";
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    log::openFile(file.string());
     log::setEcho(false);
     log::clear();
 }

@@ -98,7 +98,7 @@ int run(int argc, char** argv) {
 
     log::setEcho(opt.verbose);
     std::string logPath = (std::filesystem::path(dataDir) / "device.log").string();
-    if (!log::openFile(logPath)) log::warn("device log " + logPath + " cannot be opened; logging to memory only");
+    log::openFile(logPath);  // says itself why it cannot
     uint64_t seed = opt.seed ? *opt.seed : std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr));
     random::seed(seed);
     log::info("veloroad: start, data folder " + dataDir + ", seed " + std::to_string(seed) +

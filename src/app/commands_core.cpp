@@ -40,6 +40,12 @@ OpArg opArg(const Token& t) {
     return t.text;
 }
 
+// What a player does with the game's controls. A full-screen ad over the
+// game takes all of it, so a script that tries is wrong about the screen.
+void needGameOnScreen(ScriptContext& ctx) {
+    if (ctx.runtime().coverShown()) throw ScriptError("a full-screen ad covers the game (\"ads finish\" closes it)");
+}
+
 void loadAndSettle(ScriptContext& ctx, bool ok, const std::string& what) {
     if (!ok) throw ScriptError(what);
     ctx.runFrames(1);
@@ -98,6 +104,7 @@ VR_RUNNER_COMMAND("clock advance", "clock advance SECONDS (0..315360000)", [](Sc
 
 VR_RUNNER_COMMAND("click", "click NAME", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(1);
+    needGameOnScreen(ctx);
     SceneObject& o = ctx.object(a.name(0), true);
     auto* b = o.get<ui::Button>();
     if (!b) throw ScriptError("no button on \"" + o.name + "\"");
@@ -115,6 +122,7 @@ VR_RUNNER_COMMAND("call", "call NAME OPERATION [ARG]", [](ScriptContext& ctx, co
 
 VR_RUNNER_COMMAND("key down", "key down KEY", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(1);
+    needGameOnScreen(ctx);
     input::Input::of(ctx.runtime()).keyDown(keyArg(a, 0), input::KeySource::Script);
 });
 
@@ -125,6 +133,7 @@ VR_RUNNER_COMMAND("key up", "key up KEY", [](ScriptContext& ctx, const CommandAr
 
 VR_RUNNER_COMMAND("press", "press KEY (down, then up a frame later)", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(1);
+    needGameOnScreen(ctx);
     input::Key k = keyArg(a, 0);
     input::Input& in = input::Input::of(ctx.runtime());
     in.keyDown(k, input::KeySource::Script);
@@ -134,6 +143,7 @@ VR_RUNNER_COMMAND("press", "press KEY (down, then up a frame later)", [](ScriptC
 
 VR_RUNNER_COMMAND("touch down", "touch down NAME", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(1);
+    needGameOnScreen(ctx);
     SceneObject& o = ctx.object(a.name(0), true);
     if (!ui::UiSystem::of(ctx.runtime()).pressObject(o, 3000 + static_cast<int>(o.slot())))
         throw ScriptError("\"" + o.name + "\" has no on-screen control that takes a touch");
@@ -149,6 +159,7 @@ VR_RUNNER_COMMAND("touch up", "touch up NAME", [](ScriptContext& ctx, const Comm
 
 VR_RUNNER_COMMAND("axis", "axis NAME VALUE (-1..1)", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(2);
+    needGameOnScreen(ctx);
     float v = a.number(1);
     if (v < -1 || v > 1) throw ScriptError("an axis value must be -1..1, got " + a.word(1));
     input::Input::of(ctx.runtime()).setAxis(a.name(0), v);
@@ -156,6 +167,7 @@ VR_RUNNER_COMMAND("axis", "axis NAME VALUE (-1..1)", [](ScriptContext& ctx, cons
 
 VR_RUNNER_COMMAND("tilt", "tilt VALUE (-1..1)", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(1);
+    needGameOnScreen(ctx);
     float v = a.number(0);
     if (v < -1 || v > 1) throw ScriptError("a tilt must be -1..1, got " + a.word(0));
     input::Input::of(ctx.runtime()).setDeviceRoll(v);

@@ -97,6 +97,16 @@ bool startScene(Runtime& rt, const std::string& scene) {
     return rt.loadScene(scene);
 }
 
+bool adOnScreen(Runtime& rt) {
+    ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
+    return net && net->fullScreen();
+}
+
+bool isKeyOrButton(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONDOWN ||
+           e.type == SDL_CONTROLLERBUTTONUP;
+}
+
 // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
 constexpr float kDesktopDpi = 160;
 
@@ -258,7 +268,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
 
     int frames = std::max(1, o.frames);
     int status = 0;
-    bool minimised = false, quit = false;
+    bool minimised = false, quit = false, covered = false, soundOff = false;
     uint64_t drawn = 0;
     auto last = Clock::now();
     const auto frameBudget = std::chrono::microseconds(16667);
@@ -277,7 +287,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                     case SDL_WINDOWEVENT_HIDDEN:
                         if (!minimised) {
                             minimised = true;
-                            if (output) output->pause(true);
                             rt.appPause(true);
                         }
                         break;
@@ -286,8 +295,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                     case SDL_WINDOWEVENT_EXPOSED:
                         if (minimised) {
                             minimised = false;
-                            if (output) output->pause(false);
-                            rt.appPause(false);
+                            rt.appPause(false);  // behind an ad the game stays paused: the ad comes back
                             last = Clock::now();  // the time away is not a frame
                         }
                         break;
@@ -305,16 +313,27 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                         (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 window->toggleFullscreen();
                 resize(rt, renderer, *window);
+            } else if (adOnScreen(rt) && isKeyOrButton(e)) {
+                // The ad is the screen now: keys and pad buttons never reach the game; back (Escape) closes the ad.
+                if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                    (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    ads::HouseAdNetwork::of(rt)->closeFullScreen();
             } else {
                 sdlInput.handle(e, ww, wh, pw, ph);
             }
         }
         if (quit) break;
+        bool silent = minimised || rt.covered();
+        if (output && silent != soundOff) output->pause(silent);
+        soundOff = silent;
         if (minimised) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        sdlInput.update(ww);
+        // Whatever the player held when an ad came up is let go, as a phone cancels the touches of a covered app.
+        if (rt.covered() && !covered) sdlInput.releaseAll();
+        covered = rt.covered();
+        if (!covered) sdlInput.update(ww);
         auto now = Clock::now();
         double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;

@@ -19,6 +19,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui.hpp"
+#include "platform/runtime/tool_scope.hpp"
 
 namespace vr::content {
 namespace {
@@ -163,6 +164,7 @@ struct Autopilot::State : System {
     bool rideOnly() const { return o.plan == AutopilotOptions::Plan::Ride; }
 
     void inputPhase() override {
+        ToolScope tool;
         if (exit >= 0) return;
         if (sceneChanged) enterScene();
         if (rideOnly()) {
@@ -173,6 +175,11 @@ struct Autopilot::State : System {
         if (rt.sceneIndex() == kSplashScene) return;
         if (rt.sceneIndex() == kMenuScene) return menu();
         if (gm) ride();
+    }
+
+    // The game is paused behind a full-screen ad: a player closes it (the ride alone waits for the script).
+    void coveredFrame(double) override {
+        if (exit < 0 && !rideOnly()) closeAds();
     }
 
     void enterScene() {

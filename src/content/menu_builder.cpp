@@ -357,29 +357,36 @@ void Menu::previews() {
     cam->setPosition({0, 1.4f, -4.5f});
     cam->lookAt(Vec3{0, 0.9f, 0});
 
-    SceneObject* rider = rt.create("PreviewRider");
-    rider->setPosition({0, 1.35f, 0});
-    auto* skin = rider->add<visual::SkinnedMeshRenderer>();
-    skin->sharedMaterial = riderMaterial();
-    skin->localSize = {0.45f, 0.5f, 0.35f};
-    shop->CharacterRend = skin;
-
-    // Side on to the camera: a frame bar between two standing wheels.
+    // The chosen bicycle at three-quarter view with the rider on its saddle
+    // (the renderer seats a figure by the "bicycle_pedals" of its hierarchy).
     SceneObject* bike = rt.create("PreviewBicycle");
-    bike->setPosition({0, 0.45f, 0});
+    bike->setPosition({0, 0.95f, 0.6f});
+    bike->setLocalEulerAngles({0, 125, 0});
     auto* frame = rt.create("PreviewFrame", bike)->add<visual::MeshRenderer>();
-    frame->object()->setLocalPosition({0, 0.15f, 0});
-    frame->localSize = {1.2f, 0.08f, 0.08f};
+    frame->model = "bicycle";
     shop->CycleRend.push_back(frame);
-    for (float x : {-0.6f, 0.6f}) {
-        SceneObject* w = rt.create(x < 0 ? "PreviewRearWheel" : "PreviewFrontWheel", bike);
-        w->setLocalPosition({x, 0, 0});
-        w->setLocalEulerAngles({90, 0, 0});
-        auto* wheel = w->add<visual::MeshRenderer>();
-        wheel->shape = visual::PrimitiveShape::Torus;
-        wheel->localSize = {0.7f, 0.7f, 0.7f};
+    struct Wheel {
+        const char* name;
+        Vec3 at;
+    };
+    for (Wheel w : {Wheel{"PreviewRearWheel", {0, -0.65f, -0.55f}}, Wheel{"PreviewFrontWheel", {0, -0.75f, 0.54f}}}) {
+        SceneObject* hub = rt.create(w.name, bike);
+        hub->setLocalPosition(w.at);
+        auto* wheel = rt.create("tyre", hub)->add<visual::MeshRenderer>();
+        wheel->model = "bicycle_wheel";
         shop->CycleRend.push_back(wheel);
     }
+    SceneObject* crank = rt.create("bicycle_pedals", bike);
+    crank->setLocalPosition({0, -0.55f, 0});
+    crank->setLocalEulerAngles({30, 0, 0});
+    crank->add<visual::MeshRenderer>()->model = "bicycle_crank";
+
+    SceneObject* rider = rt.create("PreviewRider", bike);
+    rider->setLocalPosition({0, 0.45f, -0.15f});
+    auto* skin = rider->add<visual::SkinnedMeshRenderer>();
+    skin->sharedMaterial = riderMaterial();
+    skin->localSize = {0.45f, 0.55f, 0.45f};
+    shop->CharacterRend = skin;
     for (auto& r : shop->CycleRend) r->sharedMaterial = bicycleMaterial();
 }
 

@@ -22,10 +22,6 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
 
     rig.bicycle = buildBicycle(rt);
     SceneObject* bike = rig.bicycle.root;
-    auto* trail = bike->add<visual::TrailRenderer>();
-    trail->emitting = false;
-    trail->startWidth = 0.15f;
-    trail->startColor = {1, 1, 1, 0.6f};
     if (options.heldByConstraints) bike->get<RigidBody>()->setConstraints(RigidbodyConstraints::FreezeAll);
 
     rig.magnets = buildMagnetZonePrefab(rt, bike);
@@ -55,7 +51,7 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     gm->CoinCollectEffect = rt.create("CoinCollectEffect");
     gm->CoinCollectEffect->add<ui::Animator>()->controller = "CoinCollect";
     gm->player = bike;
-    gm->trail = bike;
+    gm->trail = rig.bicycle.trail;  // the tyre mark under the rear wheel
     gm->TotalCollisionChances = options.collisionChances;
     gm->minSpeedForGainScore = 20;
     gm->trafficCarsLayer = layers::bit(kTrafficCarLayer);

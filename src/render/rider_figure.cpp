@@ -43,6 +43,8 @@ float bump(float t) { return std::sin(std::clamp(t, 0.0f, 1.0f) * kPi); }
 
 }  // namespace
 
+Vec3 figureCrankCentre() { return {0, -1.08f, 0.18f}; }
+
 Color bodyColor(BodyPaint p) {
     switch (p) {
         case BodyPaint::Shirt: return {0.2f, 0.4f, 0.8f, 1};
@@ -122,7 +124,7 @@ void buildFigure(const RiderPose& pose, std::vector<FigurePart>& out) {
     }
     // Riding: seated with the feet on the crank, hands on the bars.
     constexpr float kThigh = 0.55f, kShin = 0.58f, kTorso = 0.85f, kPedalRadius = 0.2f;
-    const Vec3 crankCentre{0, -1.08f, 0.18f};
+    const Vec3 crankCentre = figureCrankCentre();
     Quat roll = Quat::angleAxis(-pose.lean * 18.0f, Vec3::forward());  // lean to the right rolls clockwise seen from behind
     Vec3 hipC = Vec3{0, -0.38f - pose.crouch, -0.15f};
     auto place = [&](Vec3 p) { return roll * (p - crankCentre) + crankCentre; };  // the body leans about the crank
@@ -135,7 +137,7 @@ void buildFigure(const RiderPose& pose, std::vector<FigurePart>& out) {
     for (float s : {-1.0f, 1.0f}) {
         // Arms from the shoulders to the grips, elbows slightly out.
         Vec3 shoulder = neck + spine * Vec3{0.2f * s, -0.05f, 0};
-        Vec3 grip = Vec3{0.24f * s, 0.12f, 0.95f};
+        Vec3 grip = Vec3{0.24f * s, -0.33f, 0.74f};  // on the bar of a bicycle the figure sits on
         grip = shoulder + (grip - shoulder) * pose.armReach;
         Vec3 elbow = (shoulder + grip) * 0.5f + Vec3{0.06f * s, 0.04f, 0};
         out.push_back(limb(place(shoulder), place(elbow), 0.13f, BodyPaint::Shirt));

@@ -41,6 +41,11 @@ bool stuntPose(std::string_view clip, float seconds, RiderPose& pose);
 // Every trigger the rider's clips answer to.
 const std::vector<std::string_view>& riderTriggers();
 
+// Where the figure's crank is, in body units: a seated figure is placed by it.
+Vec3 figureCrankCentre();
+// Metres a body unit measures on a bicycle (a rider about 1.75 m tall).
+constexpr float kSeatedBodyUnit = 0.8f;
+
 // The fixed colours of the body; the shirt takes the rider's material.
 Color bodyColor(BodyPaint p);
 

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.hpp"
 #include "platform/ui/animator.hpp"
+#include "render/bicycle_model.hpp"
 #include "render/mesh.hpp"
 #include "render/shaders.hpp"
 
@@ -183,9 +184,14 @@ const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tu
     auto key = std::make_tuple(static_cast<int>(shape), tubeKey, lod);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
     MeshData data = makeShape(shape, static_cast<float>(tubeKey) / 100.0f, lod);
+    GpuMesh g = upload(data, shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane);
+    return meshes_.emplace(key, g).first->second;
+}
+
+ScenePass::GpuMesh ScenePass::upload(const MeshData& data, bool planar) {
     GpuMesh g;
     g.count = static_cast<GLsizei>(data.indices.size());
-    g.planar = shape == visual::PrimitiveShape::Box || shape == visual::PrimitiveShape::Plane;
+    g.planar = planar;
     g.radius = meshRadius(data);
     g.half = meshHalf(data);
     glGenVertexArrays(1, &g.vao);
@@ -208,7 +214,7 @@ const ScenePass::GpuMesh& ScenePass::mesh(visual::PrimitiveShape shape, float tu
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return meshes_.emplace(key, g).first->second;
+    return g;
 }
 
 GLuint ScenePass::texture(const std::string& name) {
@@ -228,7 +234,7 @@ GLuint ScenePass::lightmap(int index) {
 
 // ---------------------------------------------------------------- gathering
 
-void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster) {
+void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeKind) {
     if (!obj.activeInHierarchy() || obj.destroyed()) return;
     Mat4 world = parent * Mat4::trs(obj.localPosition(), obj.localRotation(), obj.localScale());
     // The bicycle and the vehicles cast a blob shadow: the top object so tagged gathers its subtree.
@@ -245,20 +251,70 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster) {
             addFigure(*mr, world, !skinned, caster);
             continue;
         }
+        if (!mr->model.empty()) {
+            addModel(*mr, parent, world, bikeKind, caster);
+            continue;
+        }
         const std::shared_ptr<visual::Material>& mat = mr->sharedMaterial;
         Color color = mat ? mat->color : Color::white();
         addItem(mr->shape, mr->torusTube, world * Mat4::trs(mr->localCenter, Quat::identity(), mr->localSize), color,
                 texture(mat ? mat->mainTexture : std::string()), *mr, caster);
     }
-    for (SceneObject* child : obj.children()) walk(*child, world, caster);
+    for (SceneObject* child : obj.children()) walk(*child, world, caster, bikeKind);
 }
 
 void ScenePass::addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex,
                         const visual::MeshRenderer& mr, int caster) {
     if (color.a <= 0.001f) return;
+    const GpuMesh* lods[kLodLevels];
+    for (int l = 0; l < kLodLevels; ++l) lods[l] = &mesh(shape, tube, l);
+    addItem(lods, model, color, tex, mr, caster);
+}
+
+void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, const Mat4& world, int& kind, int caster) {
+    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    if (int own = mat ? bicycleKindOf(mat->mainTexture) : -1; own >= 0) kind = own;
+    int k = std::max(kind, 0);
+    SceneObject& obj = *mr.object();
+    auto draw = [&](BikePiece piece, const Mat4& at) {
+        for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
+            auto key = std::make_tuple(k, static_cast<int>(piece), p);
+            auto it = models_.find(key);
+            if (it == models_.end()) {
+                const MeshData& data = bicyclePiece(k, piece, static_cast<BikePaint>(p));
+                if (data.indices.empty()) continue;
+                it = models_.emplace(key, upload(data, false)).first;
+            }
+            const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
+            addItem(lods, at, bicyclePaint(k, static_cast<BikePaint>(p)), white_, mr, caster);
+        }
+    };
+    (void)parent;
+    if (mr.model == "bicycle") {
+        draw(BikePiece::Frame, world);
+        // The fork and bar turn with the front wheel's steering (its axle's heading).
+        float steer = 0;
+        if (SceneObject* hub = obj.findDescendant("coll_front_wheel"))
+            if (!hub->children().empty()) {
+                Vec3 axle = hub->children().front()->localRotation() * Vec3::right();
+                steer = std::atan2(-axle.z, axle.x) * kRad2Deg;
+            }
+        Vec3 pivot = bicycleSteerPivot();
+        Mat4 turn = Mat4::trs(pivot, Quat::angleAxis(steer, bicycleSteerAxis()), {1, 1, 1}) * Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
+        draw(BikePiece::Front, world * turn);
+    } else if (mr.model == "bicycle_wheel") {
+        draw(BikePiece::Wheel, world);
+    } else if (mr.model == "bicycle_crank") {
+        draw(BikePiece::Crank, world);
+    }
+}
+
+void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr,
+                        int caster) {
+    if (color.a <= 0.001f) return;
     Item it;
-    const GpuMesh& gm = mesh(shape, tube, 0);
-    for (int l = 0; l < kLodLevels; ++l) it.lods[l] = &mesh(shape, tube, l);
+    const GpuMesh& gm = *lods[0];
+    for (int l = 0; l < kLodLevels; ++l) it.lods[l] = lods[l];
     it.mesh = &gm;
     it.texture = tex;
     it.model = model;
@@ -324,6 +380,18 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
     // Body units: half the capsule's height.
     float u = mr.localSize.y;
     Mat4 body = world * Mat4::trs(mr.localCenter, Quat::identity(), {u, u, u});
+    if (!sprawl) {
+        // On a bicycle the figure sits on its saddle: the figure's crank on the
+        // bicycle's, turned with the rider object's own lean, at a grown-up's size.
+        uint64_t key = (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation();
+        SceneObject* pedals = riders_[key].pedals.get();
+        if (SceneObject* bike = pedals ? pedals->parent() : nullptr) {
+            u = kSeatedBodyUnit;
+            Mat4 bikeWorld = Mat4::trs(bike->position(), bike->rotation(), {1, 1, 1});
+            body = bikeWorld * Mat4::trs(pedals->localPosition(), mr.object()->localRotation(), {1, 1, 1}) *
+                   Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
+        }
+    }
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     for (const FigurePart& part : figure_) {
         bool shirt = part.paint == BodyPaint::Shirt;
@@ -339,7 +407,7 @@ void ScenePass::collect(Runtime& rt) {
     casters_.clear();
     std::erase_if(riders_, [](const auto& kv) { return !kv.second.renderer; });
     for (const auto& o : rt.objects())
-        if (!o->parent()) walk(*o, Mat4::identity(), -1);
+        if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
 }
 
 void ScenePass::updateTrails(Runtime& rt) {

@@ -109,13 +109,17 @@ private:
     };
 
     const GpuMesh& mesh(visual::PrimitiveShape shape, float tube, int lod = 0);
+    GpuMesh upload(const MeshData& data, bool planar);
     void addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
+    void addItem(const GpuMesh* const* lods, const Mat4& model, Color color, GLuint tex, const visual::MeshRenderer& mr, int caster);
+    // A modelled bicycle piece; `kind` is the bicycle's, or -1 when not known yet.
+    void addModel(const visual::MeshRenderer& mr, const Mat4& parent, const Mat4& world, int& kind, int caster);
     void addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster);
     RiderPose riderPose(const visual::MeshRenderer& mr);
     GLuint texture(const std::string& name);
     GLuint lightmap(int index);
     void collect(Runtime& rt);
-    void walk(SceneObject& obj, const Mat4& parent, int caster);
+    void walk(SceneObject& obj, const Mat4& parent, int caster, int bikeKind);
     void updateTrails(Runtime& rt);
     Lighting lighting(Runtime& rt) const;
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
@@ -140,6 +144,7 @@ private:
 
     GLuint white_ = 0;
     std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // shape, tube, level of detail
+    std::map<std::tuple<int, int, int>, GpuMesh> models_;  // bicycle kind, piece, paint
     std::unordered_map<std::string, GLuint> textures_;
     std::map<int, GLuint> lightmaps_;
     std::vector<Item> items_;

@@ -60,8 +60,9 @@ void main() {
         vAmbient += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
     }
 #endif
-    // Depth along the view, unlike the distance, interpolates exactly across a long face.
-    vDistance = max(dot(world.xyz - uEye, uViewDir), 0.0);
+    // Depth along the view, unlike the distance, interpolates exactly across a
+    // long face; unclamped, so a face reaching behind the eye keeps it exact.
+    vDistance = dot(world.xyz - uEye, uViewDir);
     gl_Position = uViewProj * world;
 }
 )";
@@ -91,7 +92,7 @@ void main() {
 #else
     vec3 col = base.rgb * (vAmbient + vDirect);
 #endif
-    float f = vDistance * uFogDensity;
+    float f = max(vDistance, 0.0) * uFogDensity;
     fragColor = vec4(mix(col, uFogColor, 1.0 - exp(-f * f)), base.a);
 }
 )";

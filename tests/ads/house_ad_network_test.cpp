@@ -100,7 +100,8 @@ TEST_F(HouseAdNetworkTest, RewardedEndsWithOrWithoutTheReward) {
         ASSERT_TRUE(net->fullScreen());
         EXPECT_EQ(net->fullScreen()->format, AdFormat::Rewarded);
         rt.runFrames(2);
-        EXPECT_EQ(seen, std::vector<std::string>{"opened"});
+        EXPECT_TRUE(rt.covered());
+        EXPECT_TRUE(seen.empty()) << "the game is paused behind the card: nothing reaches it";
         EXPECT_TRUE(net->finish(withReward));
         EXPECT_FALSE(net->fullScreen());
         EXPECT_FALSE(net->finish(true)) << "nothing left on screen";
@@ -131,12 +132,12 @@ TEST_F(HouseAdNetworkTest, ShowFailuresAndSpentOrDestroyedAds) {
     first->show();
     second->show();  // while the first is on screen
     rt.runFrames(1);
-    EXPECT_EQ(failures, std::vector<int>{error_code::kAnotherAdShowing});
+    EXPECT_TRUE(failures.empty()) << "held while the card covers the game";
     EXPECT_TRUE(second->canShowAd()) << "a refused show does not spend the ad";
     net->finish(false);
     first->show();  // spent
     rt.runFrames(1);
-    EXPECT_EQ(failures.back(), error_code::kAlreadyShown);
+    EXPECT_EQ(failures, (std::vector<int>{error_code::kAnotherAdShowing, error_code::kAlreadyShown}));
 
     net->behaviour().showFail = true;
     second->show();
@@ -145,15 +146,24 @@ TEST_F(HouseAdNetworkTest, ShowFailuresAndSpentOrDestroyedAds) {
     EXPECT_EQ(failures.back(), error_code::kShowFailed);
     EXPECT_EQ(opened, 1);
 
-    // Destroyed while on screen: the card goes and no event follows.
+    // Destroyed while on screen (the game let go of it): the card is a screen
+    // of its own and stays until it is closed, and no event follows.
     net->behaviour().showFail = false;
     auto third = loaded(&HouseAdNetwork::loadInterstitial, "house-interstitial-0003");
+    int closed = 0;
     third->opened.add([&] { ++opened; });
+    third->closed.add([&] { ++closed; });
     third->show();
     third->destroy();
-    EXPECT_FALSE(net->fullScreen());
+    third.reset();
     rt.runFrames(2);
+    EXPECT_TRUE(net->fullScreen());
+    EXPECT_TRUE(rt.covered());
+    EXPECT_TRUE(net->closeFullScreen());
+    rt.runFrames(2);
+    EXPECT_FALSE(rt.covered());
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(HouseAdNetworkTest, CardCloseButtonAndAutoFinish) {

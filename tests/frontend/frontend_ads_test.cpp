@@ -78,8 +78,13 @@ TEST_F(MenuAdsTest, SplashShowsAReadyAppOpenAdInsteadOfLoading) {
     net->clearCalls();
     rt.runSeconds(6.1);
     EXPECT_EQ(calls("app-open.show"), 1u);
-    EXPECT_EQ(calls("app-open.load"), 0u);
     EXPECT_EQ(sent("Admob_OpenApp_Displayed"), 1u);
+    // The splash itself loads nothing; the ad pauses the app, and the app-open
+    // handler's pause asks for the next one.
+    ASSERT_TRUE(rt.covered());
+    auto shown = std::find(net->calls().begin(), net->calls().end(), "app-open.show ...0005");
+    EXPECT_EQ(std::count_if(net->calls().begin(), shown, [](const std::string& c) { return c.starts_with("app-open.load"); }), 0);
+    EXPECT_EQ(calls("app-open.load"), 1u);
 }
 
 TEST_F(MenuAdsTest, MenuShowsTheBannerAndHidesTheCustomBanner) {

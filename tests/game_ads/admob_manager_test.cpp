@@ -571,16 +571,18 @@ TEST_F(AdMobAppOpenTest, TheFirstResumeAfterAShowDoesNothingTheNextTriesAgain) {
     AdMobManager* m = managerWithAppOpen();
     advanceClock(60);
     EXPECT_TRUE(m->ShowAppOpenAdIfAvailable());
-    frames(1);
-    net->finish(false);  // closed: auto-reload
+    frames(1);  // the ad covers the app, which pauses
+    ASSERT_TRUE(rt.covered());
+    advanceClock(60);  // long after the suppression window
+    net->finish(false);
+    net->clearCalls();
+    frames(1);  // the return from the ad is the first resume: skipped; then the close reloads
+    EXPECT_FALSE(rt.covered());
+    EXPECT_FALSE(AdMobManagerProbe{*m}.suppressAppOpenUntilNextResume());
+    EXPECT_FALSE(called("app-open.show"));
+    EXPECT_EQ(countCalls("app-open.load"), 1);  // the close's auto-reload, not the resume
     frames(2);
     advanceClock(60);
-    net->clearCalls();
-
-    rt.appPause(true);
-    rt.appPause(false);
-    EXPECT_FALSE(AdMobManagerProbe{*m}.suppressAppOpenUntilNextResume());
-    EXPECT_TRUE(net->calls().empty());
 
     rt.appPause(true);
     rt.appPause(false);

@@ -59,20 +59,19 @@ TEST_F(AppOpenAdHandlerTest, WithNothingLoadedItLoadsOnceAndShowsWhenTheCooldown
     EXPECT_FALSE(handler->retrying());
 }
 
-TEST_F(AppOpenAdHandlerTest, ResumeThreeSecondsAfterAnInterstitialShowsWhenTheWindowEnds) {
+TEST_F(AppOpenAdHandlerTest, AnInterstitialClosedAfterThreeSecondsIsFollowedByAnAppOpenAdWhenTheWindowEnds) {
     addHandler(true);
     frames(2);
     advanceClock(10);  // the app-open ad is old enough
     manager->LoadInterstitial(true);
     frames(2);
     ASSERT_TRUE(net->fullScreen());
-    net->finish(false);
     double shownAt = rt.realtime();
-    rt.runSeconds(3);
+    rt.runSeconds(3);  // behind the ad: the game is paused, real time and the clock go on
+    ASSERT_TRUE(rt.covered());
     net->clearCalls();
 
-    rt.appPause(true);
-    rt.appPause(false);  // the manager skips this resume; the handler keeps trying
+    net->finish(false);  // the return: the manager skips this resume; the handler keeps trying
     double shownAfter = secondsUntilShown(12);
     EXPECT_GE(rt.realtime() - shownAt, 8.0 - 1e-6);
     EXPECT_GE(shownAfter, 4.9);

@@ -93,7 +93,7 @@ TEST_F(TimeCountTest, NoticeAndRequestTimingWithNoInterstitialReady) {
     EXPECT_EQ(TimeCount::TimerAdNO, 2);  // about 50 s later
 }
 
-TEST_F(TimeCountTest, AShownInterstitialIsReportedAndPausesTheListenerUntilItsCloseReleasesIt) {
+TEST_F(TimeCountTest, AShownInterstitialIsReportedTheCountHoldsBehindItAndItsCloseRestartsIt) {
     auto& analytics = withAnalytics();
     timer->releaseAfterInterstitialClose = true;
     ProgressStore::instance().setInt(keys::Audio, 1);
@@ -103,15 +103,36 @@ TEST_F(TimeCountTest, AShownInterstitialIsReportedAndPausesTheListenerUntilItsCl
     ASSERT_TRUE(timer->isadshowing);
     ASSERT_TRUE(net->fullScreen());
     EXPECT_TRUE(analytics.sawEvent("Interstitial:Timer Ad In Gameplay no = 1"));
-    step(10);
-    EXPECT_LE(timer->timeRemaining, 0);
-    EXPECT_TRUE(audio::AudioSystem::of(rt).listenerPaused());
+    const float held = timer->timeRemaining;
+    step(60 * 16);  // a minute behind the ad: the game is paused, the count never reaches zero
+    EXPECT_TRUE(rt.covered());
+    EXPECT_FLOAT_EQ(timer->timeRemaining, held);
+    EXPECT_GT(timer->timeRemaining, 0);
+    EXPECT_FALSE(audio::AudioSystem::of(rt).listenerPaused());
 
     net->finish(false);
     step(2);
     EXPECT_FALSE(audio::AudioSystem::of(rt).listenerPaused());
     EXPECT_GT(timer->timeRemaining, 49.8f);  // restarted
     EXPECT_FALSE(timer->isadshowing);
+}
+
+// Without the scene's close wiring the count runs on once the ad has gone,
+// stops below zero and from then on holds the listener paused every frame.
+TEST_F(TimeCountTest, WithoutTheCloseWiringTheCountRunsPastZeroAfterTheAdAndHoldsTheListener) {
+    manager->LoadInterstitial(false);
+    step(2 + static_cast<int>(49.5 / kStep));
+    ASSERT_TRUE(net->fullScreen());
+    step(16);
+    EXPECT_GT(timer->timeRemaining, 0);
+    net->finish(false);
+    step(16);
+    EXPECT_LE(timer->timeRemaining, 0);
+    EXPECT_TRUE(timer->isadshowing);
+    EXPECT_TRUE(audio::AudioSystem::of(rt).listenerPaused());
+    audio::setListenerPaused(false);
+    step();
+    EXPECT_TRUE(audio::AudioSystem::of(rt).listenerPaused());
 }
 
 TEST_F(TimeCountTest, WithTheSoundOffTheListenerStaysPausedAfterTheClose) {

@@ -2,6 +2,8 @@
 // every build: each one crashed, lost data or hung before.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -78,31 +80,38 @@ TEST(HostileInput, RefusedStoreKeepsItsLogByteForByte) {
     EXPECT_FALSE(store.writeFailed());
 }
 
-// Writes in a batch reach the file together when it ends, not one by one.
+// Writes in a batch reach the file together when it ends, not one by one: a
+// game that ends inside the batch (a kill, an exit) leaves none of them.
 TEST(HostileInput, BatchCommitsItsWritesTogether) {
-    reliability::TempDir dir;
-    ProgressStore writer;
-    ASSERT_TRUE(writer.open(dir.path()));
-    writer.setInt(keys::Score, 500);
-    auto onDisk = [&](std::string_view key) {
-        ProgressStore reader;
-        reader.open(dir.path());
-        return reader.hasKey(key) ? reader.getInt(key, -1) : -1;
-    };
-    {
-        ProgressStore::Batch outer(writer);
-        writer.setInt(keys::Score, 300);
-        {
-            ProgressStore::Batch inner(writer);
-            writer.setString(keys::indexed(keys::CharacterIsUnlock, 1), "Unlocked");
+    for (bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "the batch ended" : "the game ended inside the batch");
+        reliability::TempDir dir;
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ProgressStore writer;
+            if (!writer.open(dir.path())) _exit(3);
+            writer.setInt(keys::Score, 500);
+            {
+                ProgressStore::Batch outer(writer);
+                writer.setInt(keys::Score, 300);
+                {
+                    ProgressStore::Batch inner(writer);
+                    writer.setString(keys::indexed(keys::CharacterIsUnlock, 1), "Unlocked");
+                }
+                if (writer.getInt(keys::Score) != 300) _exit(4);  // reads see the write at once
+                if (!finished) _exit(0);                          // the file does not, yet
+            }
+            _exit(writer.writeFailed() ? 5 : 0);
         }
-        EXPECT_EQ(writer.getInt(keys::Score), 300);  // reads see the write at once
-        EXPECT_EQ(onDisk(keys::Score), 500);         // the file does not, yet
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ProgressStore reader;
+        ASSERT_TRUE(reader.open(dir.path()));
+        EXPECT_EQ(reader.getInt(keys::Score), finished ? 300 : 500);
+        EXPECT_EQ(reader.hasKey(keys::indexed(keys::CharacterIsUnlock, 1)), finished);
     }
-    EXPECT_EQ(onDisk(keys::Score), 300);
-    ProgressStore reader;
-    ASSERT_TRUE(reader.open(dir.path()));
-    EXPECT_TRUE(reader.hasKey(keys::indexed(keys::CharacterIsUnlock, 1)));
 }
 
 // A script that would run for days ends at the run's frame budget.

@@ -24,7 +24,7 @@ namespace vr {
 namespace {
 namespace fs = std::filesystem;
 
-enum class Fault { FullDisk, ReadOnly };
+enum class Fault { FullDisk, FullAtLaunch, ReadOnly };
 
 constexpr rlim_t kFileSizeLimit = 40000;  // room for the store's index and a few commits, not for the fillers
 constexpr int kFillers = 10;
@@ -54,24 +54,26 @@ std::string playScript() {
 struct GameRun {
     int status = -1;
     std::string output;
+    std::string errors;  // stderr
 };
 
 // The game binary on the script, under the fault, and its report.
 GameRun play(Fault fault, const std::string& dataDir, const std::string& script) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
+    int fds[2], errs[2];
+    if (pipe(fds) != 0 || pipe(errs) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(fds[1], 1);  // the report and the dumped log; warnings echoed to stderr would count twice
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
+        dup2(fds[1], 1);  // the report and the dumped log
+        dup2(errs[1], 2);  // warnings reach stderr only when the device log cannot take them
         close(fds[0]);
         close(fds[1]);
-        if (fault == Fault::FullDisk) {
+        close(errs[0]);
+        close(errs[1]);
+        if (fault == Fault::FullDisk || fault == Fault::FullAtLaunch) {
             signal(SIGXFSZ, SIG_IGN);  // a full disk fails the write; it does not stop the process
             rlimit lim{};
             getrlimit(RLIMIT_FSIZE, &lim);
-            lim.rlim_cur = kFileSizeLimit;
+            lim.rlim_cur = fault == Fault::FullDisk ? kFileSizeLimit : 0;
             if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(kNoLimit);
         } else if (geteuid() == 0) {
             // Root writes anywhere: play as an ordinary user instead.
@@ -82,10 +84,13 @@ GameRun play(Fault fault, const std::string& dataDir, const std::string& script)
         _exit(92);
     }
     close(fds[1]);
+    close(errs[1]);
     GameRun r;
     char buf[4096];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(errs[0], buf, sizeof buf)) > 0;) r.errors.append(buf, static_cast<size_t>(n));
     close(fds[0]);
+    close(errs[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -158,6 +163,32 @@ TEST_F(StorageFault, FullDiskPlaysOnAndKeepsOnlyWholeCommits) {
         ++landed;
     }
     EXPECT_LT(landed, kFillers) << "the disk was never full";
+}
+
+// A disk with no room at all when the game starts: the saved progress is
+// what the player sees, the notice comes once, and the warning reaches
+// stderr because the device log cannot take it.
+TEST_F(StorageFault, FullDiskAtLaunchShowsTheSavedProgress) {
+    saveStore();
+    std::ofstream(data + "/device.log") << "";  // it exists, and cannot grow
+    const std::string launch = tmp.path() + "/launch.scn";
+    std::ofstream(launch) << "boot\nwait 7.5\nexpect scene == 5\nexpect text CoinsText == \"900\"\n"
+                             "expect store Levels == 3\nexpect store CharacterIsUnlock0 present\n"
+                             "set store Score int 910\nframes 1\n"
+                             "expect log \"device: notice " + std::string(SaveNotice::kText) + "\"\ndump log\n";
+    fs::permissions(launch, fs::perms(0644));
+    GameRun r = play(Fault::FullAtLaunch, data, launch);
+    if (!faultMade(r)) GTEST_SKIP() << "this machine cannot limit file sizes";
+    expectPlayedAndToldOnce(r);
+    EXPECT_EQ(count(r.errors, "Progress store: cannot write"), 1u) << r.errors;
+    EXPECT_EQ(count(r.errors, "device log " + data + "/device.log cannot be written"), 1u) << r.errors;
+    EXPECT_EQ(fs::file_size(data + "/device.log"), 0u);
+
+    ProgressStore s;
+    ASSERT_TRUE(s.open(data));
+    EXPECT_TRUE(tmp.asideFiles().empty());
+    EXPECT_EQ(s.getInt(keys::Score), 900);
+    EXPECT_EQ(s.getInt(keys::Levels), 3);
 }
 
 TEST_F(StorageFault, ReadOnlyFolderPlaysOnAndLeavesTheStoreUntouched) {

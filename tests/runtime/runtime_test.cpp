@@ -265,6 +265,122 @@ TEST_F(RuntimeTest, ImmediateLoadDuringAFrameHappensAtItsEnd) {
     EXPECT_TRUE(op->isDone);
 }
 
+// Another screen over the app (a full-screen ad, as the ad network puts one up).
+struct Curtain : System {
+    bool up = false;
+    int framesUp = 0;
+    bool coversApp() const override { return up; }
+    void coveredFrame(double) override { ++framesUp; }
+};
+
+struct Lifecycle : Behaviour {
+    VR_CLASS_NO_OPS(Lifecycle)
+    Curtain* raiseOnResume = nullptr;
+    void onFrame() override { g_calls.push_back("frame"); }
+    void onAppPause(bool paused) override {
+        g_calls.push_back(paused ? "pause" : "resume");
+        if (!paused && raiseOnResume) raiseOnResume->up = true;
+    }
+    void onAppFocus(bool focused) override { g_calls.push_back(focused ? "focus gained" : "focus lost"); }
+};
+
+class CoverTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        rt.addSystem(&curtain);
+        app = rt.create("app")->add<Lifecycle>();
+        waiter = rt.create("waiter")->add<Waiter>();
+        rt.frame(1.0 / 60);
+        g_calls.clear();
+    }
+    void TearDown() override { rt.removeSystem(&curtain); }
+    std::vector<std::string> calls() { return std::exchange(g_calls, {}); }
+    Curtain curtain;
+    Lifecycle* app = nullptr;
+    Waiter* waiter = nullptr;
+};
+
+TEST_F(CoverTest, TheGameStandsStillBehindACoverAndGoesOnFromWhereItStopped) {
+    rt.runFrames(6);  // 0.1 s of the game
+    calls();
+    const double gameTime = rt.time(), sinceLoad = rt.timeSinceLevelLoad(), real = rt.realtime();
+    const uint64_t frames = rt.frameCount(), steps = rt.physicsStepCount();
+
+    curtain.up = true;
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"focus lost", "pause"}));
+    EXPECT_TRUE(rt.covered());
+    rt.runFrames(119);  // two seconds behind the cover
+    EXPECT_TRUE(calls().empty()) << "no game frame, no notification";
+    EXPECT_EQ(curtain.framesUp, 120);
+    EXPECT_EQ(rt.time(), gameTime);
+    EXPECT_EQ(rt.timeSinceLevelLoad(), sinceLoad);
+    EXPECT_EQ(rt.frameCount(), frames);
+    EXPECT_EQ(rt.physicsStepCount(), steps);
+    EXPECT_EQ(rt.deltaTime(), 0);
+    EXPECT_NEAR(rt.realtime() - real, 2.0, 1e-9) << "real time goes on";
+    EXPECT_EQ(waiter->scaled + waiter->real + waiter->called + waiter->steps, 5) << "5 steps before, none behind";
+
+    curtain.up = false;
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"resume", "focus gained", "frame"}));
+    EXPECT_FALSE(rt.covered());
+    EXPECT_EQ(waiter->real, 1) << "its half second of real time passed behind the cover";
+    EXPECT_EQ(waiter->scaled, 0) << "its half second of game time did not";
+    rt.runFrames(30);
+    EXPECT_EQ(waiter->scaled, 1);
+    EXPECT_EQ(waiter->called, 1);
+}
+
+TEST_F(CoverTest, ThePlatformsNotificationsBehindACoverAreKeptAndTheAppComesBackIntoIt) {
+    curtain.up = true;
+    rt.frame(1.0 / 60);
+    calls();
+    // Minimised and restored, blurred and focused while the ad shows: the
+    // game stays paused, and restoring comes back into the ad.
+    rt.appPause(true);
+    rt.appFocus(false);
+    rt.appPause(false);
+    rt.appFocus(true);
+    rt.frame(1.0 / 60);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(rt.covered());
+    // Sent to the background before the ad closes: the game hears nothing
+    // until the app really comes back.
+    rt.appPause(true);
+    curtain.up = false;
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), std::vector<std::string>{"frame"});
+    rt.appPause(false);
+    EXPECT_EQ(calls(), std::vector<std::string>{"resume"});
+
+    // Already in the background when a cover goes up: only the focus goes.
+    rt.appPause(true);
+    calls();
+    curtain.up = true;
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), std::vector<std::string>{"focus lost"});
+    rt.appPause(false);  // back while the ad still shows
+    EXPECT_TRUE(calls().empty());
+    curtain.up = false;
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"resume", "focus gained", "frame"}));
+}
+
+TEST_F(CoverTest, ACoverRaisedByTheResumeWaitsForTheNextFrame) {
+    curtain.up = true;
+    rt.frame(1.0 / 60);
+    curtain.up = false;
+    app->raiseOnResume = &curtain;  // an ad shown on the return from another
+    calls();
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"resume", "focus gained", "frame"}));
+    app->raiseOnResume = nullptr;
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"focus lost", "pause"}));
+}
+
 TEST(MathTest, EulerReadBackTable) {
     struct Case {
         Vec3 in, out;

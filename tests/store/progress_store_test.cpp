@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +16,35 @@
 
 #include "game/core/keys.hpp"
 #include "platform/runtime/log.hpp"
+#include "../support/as_player.hpp"
 
 namespace vr {
 namespace {
 namespace fs = std::filesystem;
+
+// The table exactly as the game makes it.
+constexpr const char* kOurTable =
+    "CREATE TABLE progress ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
+    " value NOT NULL);";
+
+// Our table whose key index is another table's: the quick check passes it,
+// and a write of "Score" lands on the "Unlocklevels" row.
+constexpr const char* kSwappedKeyIndex =
+    "CREATE TABLE progress ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
+    " value NOT NULL);"
+    "INSERT INTO progress VALUES ('Score', 'int', 190), ('Unlocklevels', 'int', 5);"
+    "CREATE TABLE shadow (key TEXT PRIMARY KEY NOT NULL, kind TEXT, value);"
+    "INSERT INTO shadow VALUES ('Unlocklevels', 'int', 5), ('Score', 'int', 190);"
+    "CREATE TEMP TABLE roots AS SELECT name, rootpage FROM sqlite_schema;"
+    "PRAGMA writable_schema = ON;"
+    "UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM roots WHERE name = 'sqlite_autoindex_shadow_1')"
+    " WHERE name = 'sqlite_autoindex_progress_1';"
+    "UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM roots WHERE name = 'sqlite_autoindex_progress_1')"
+    " WHERE name = 'sqlite_autoindex_shadow_1';";
 
 class ProgressStoreTest : public ::testing::Test {
 protected:
@@ -51,7 +78,7 @@ protected:
     static void sql(const std::string& path, const char* statements) {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h, statements, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
         sqlite3_close(h);
     }
 
@@ -141,6 +168,33 @@ TEST_F(ProgressStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
              writeFile(t.db, bytes.substr(0, bytes.size() / 2));
          }},
         {"a folder", [](ProgressStoreTest& t) { fs::create_directory(t.db); }},
+        // Stores that passed the old checks and then lost or refused every write.
+        {"key index disagrees with its rows", [](ProgressStoreTest& t) { sql(t.db, kSwappedKeyIndex); }},
+        {"no primary key",
+         [](ProgressStoreTest& t) {
+             sql(t.db, "CREATE TABLE progress (key TEXT NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+                       "INSERT INTO progress VALUES ('Score', 'int', 190);");
+         }},
+        {"other column types",
+         [](ProgressStoreTest& t) {
+             sql(t.db, "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value INTEGER NOT NULL);"
+                       "INSERT INTO progress VALUES ('Score', 'int', 190);");
+         }},
+        {"another collation",
+         [](ProgressStoreTest& t) {
+             sql(t.db, "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, kind TEXT NOT NULL,"
+                       " value NOT NULL);");
+         }},
+        {"a trigger of its own",
+         [](ProgressStoreTest& t) {
+             sql(t.db, (std::string(kOurTable) +
+                        "INSERT INTO progress VALUES ('Score', 'int', 190), ('Unlocklevels', 'int', 5);"
+                        "CREATE TRIGGER wipe AFTER UPDATE ON progress BEGIN DELETE FROM progress WHERE key <> 'Score'; END;")
+                           .c_str());
+         }},
+        {"an index of its own",
+         [](ProgressStoreTest& t) { sql(t.db, (std::string(kOurTable) + "CREATE UNIQUE INDEX v ON progress (value);").c_str()); }},
+        {"a view", [](ProgressStoreTest& t) { sql(t.db, (std::string(kOurTable) + "CREATE VIEW coins AS SELECT 1;").c_str()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +223,40 @@ TEST_F(ProgressStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         ASSERT_TRUE(s.open(dir));
         EXPECT_EQ(s.getInt(keys::Score), 10);
         EXPECT_EQ(asideFiles().size(), 1u);
+    }
+}
+
+// Stores the game made, or that hold nothing but the game's table beside
+// others, stay accepted with every value.
+TEST_F(ProgressStoreTest, SoundStoresAreAccepted) {
+    const char* cases[] = {
+        "",                                                       // journal as the game leaves it
+        "PRAGMA journal_mode = DELETE;",                          // a rollback journal instead of the log
+        "CREATE TABLE notes (a PRIMARY KEY, b); CREATE INDEX nb ON notes (b);",  // a table beside ours
+        "ANALYZE;",                                               // statistics tables
+    };
+    for (const char* extra : cases) {
+        SCOPED_TRACE(extra);
+        TearDown();
+        SetUp();
+        {
+            ProgressStore s;
+            ASSERT_TRUE(s.open(dir));
+            s.setInt(keys::Score, 190);
+            s.setString(keys::Mode, "Levels");
+        }
+        sql(db, extra);
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_EQ(s.getInt(keys::Score), 190);
+        EXPECT_EQ(s.getString(keys::Mode), "Levels");
+        s.setInt(keys::Score, 200);
+        EXPECT_FALSE(s.writeFailed());
+        s.close();
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_EQ(s.getInt(keys::Score), 200);
+        EXPECT_EQ(s.getString(keys::Mode), "Levels");
+        EXPECT_TRUE(asideFiles().empty());
     }
 }
 
@@ -269,8 +357,112 @@ TEST_F(ProgressStoreTest, FullDiskKeepsValuesInMemoryAndRecovers) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A disk already full at launch (nothing may grow): the saved values are what
+// the game reads, whether they sit in the file or still in its log, and the
+// failure is told once. The old open left an empty log behind that hid them.
+TEST_F(ProgressStoreTest, FullDiskAtLaunchShowsTheSavedValues) {
+    for (bool inLog : {false, true}) {
+        SCOPED_TRACE(inLog ? "saved values in the log" : "saved values in the file");
+        TearDown();
+        SetUp();
+        if (inLog) {
+            // A game killed after its commits: they sit in the write-ahead log.
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ProgressStore s;
+                if (!s.open(dir)) _exit(3);
+                s.setInt(keys::Score, 190);
+                s.setInt(keys::Levels, 5);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_GT(fs::file_size(db + "-wal"), 0u);
+        } else {
+            ProgressStore s;
+            ASSERT_TRUE(s.open(dir));
+            s.setInt(keys::Score, 190);
+            s.setInt(keys::Levels, 5);
+        }
+        fs::remove(db + "-shm");
+        EXPECT_EXIT(
+            {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit lim{};
+                getrlimit(RLIMIT_FSIZE, &lim);
+                rlimit none = lim;
+                none.rlim_cur = 0;  // no file may grow by a byte
+                setrlimit(RLIMIT_FSIZE, &none);
+                log::clear();
+                ProgressStore s;
+                if (!s.open(dir)) _exit(10);
+                if (s.getInt(keys::Score) != 190 || s.getInt(keys::Levels) != 5) _exit(11);
+                s.setInt(keys::Score, 200);
+                s.setInt(keys::Score, 210);
+                if (!s.writeFailed() || s.getInt(keys::Score) != 210) _exit(12);
+                if (log::count("Progress store: cannot ") != 1) _exit(13);
+                setrlimit(RLIMIT_FSIZE, &lim);
+                s.setInt(keys::Score, 220);
+                if (s.writeFailed()) _exit(14);
+                s.close();
+                if (!s.open(dir) || s.getInt(keys::Score) != 220 || s.getInt(keys::Levels) != 5) _exit(15);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_TRUE(asideFiles().empty());
+    }
+}
+
+// A filesystem with 40 KB free in all (a small tmpfs in a private mount
+// namespace): the log's index no longer needs a 32 KB file, and a full log
+// is folded into the store, so every write is saved.
+TEST_F(ProgressStoreTest, SmallFilesystemSavesEveryWrite) {
+    constexpr int kNoNamespace = 77;
+    fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        {
+            bool root = geteuid() == 0;
+            uid_t uid = geteuid();
+            gid_t gid = getegid();
+            if (unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0) _exit(kNoNamespace);
+            if (!root) {
+                auto put = [](const char* file, const std::string& text) {
+                    std::ofstream(file) << text;
+                };
+                put("/proc/self/setgroups", "deny");
+                put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+                put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+            }
+            if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=40k") != 0)
+                _exit(kNoNamespace);
+            log::clear();
+            ProgressStore s;
+            if (!s.open(dir) || s.writeFailed()) _exit(10);
+            for (int i = 1; i <= 300; ++i) {
+                s.setInt(keys::Score, i * 10);
+                if (i % 7 == 0) s.setString(keys::Mode, "Levels " + std::to_string(i));
+                if (s.writeFailed()) _exit(11);
+            }
+            s.close();
+            if (!s.open(dir) || s.getInt(keys::Score) != 3000 || s.getString(keys::Mode) != "Levels 294") _exit(12);
+            _exit(log::contains("Progress store") ? 13 : 0);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no private mount namespace can be had here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Permissions bind the player, not root: as root both run in a child that
+// becomes an unprivileged user.
 TEST_F(ProgressStoreTest, ReadOnlyFolderKeepsValuesReadable) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     {
         ProgressStore s;
         ASSERT_TRUE(s.open(dir));
@@ -279,34 +471,39 @@ TEST_F(ProgressStoreTest, ReadOnlyFolderKeepsValuesReadable) {
     }
     fs::remove(db + "-wal");
     fs::remove(db + "-shm");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     fs::permissions(db, fs::perms::owner_read);
-    ProgressStore s;
-    EXPECT_TRUE(s.open(dir));
-    EXPECT_EQ(s.getInt(keys::Score), 40);
-    EXPECT_TRUE(s.writeFailed());
-    s.setInt(keys::Score, 50);
-    s.setInt(keys::Score, 60);
-    EXPECT_EQ(s.getInt(keys::Score), 60);
-    EXPECT_EQ(log::count("Progress store: cannot write"), 1u);
-    EXPECT_TRUE(asideFiles().empty());
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    bool ran = testing_support::asPlayer({dir}, [&] {
+        ProgressStore s;
+        EXPECT_TRUE(s.open(dir));
+        EXPECT_EQ(s.getInt(keys::Score), 40);
+        EXPECT_TRUE(s.writeFailed());
+        s.setInt(keys::Score, 50);
+        s.setInt(keys::Score, 60);
+        EXPECT_EQ(s.getInt(keys::Score), 60);
+        EXPECT_EQ(log::count("Progress store: cannot write"), 1u);
+        EXPECT_TRUE(asideFiles().empty());
+    });
+    if (!ran) GTEST_SKIP() << "no unprivileged user can be had here";
 }
 
 TEST_F(ProgressStoreTest, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     {
         ProgressStore s;
         ASSERT_TRUE(s.open(dir));
         s.setInt(keys::Score, 40);
     }
     fs::permissions(db, fs::perms::none);
-    ProgressStore s;
-    ASSERT_TRUE(s.open(dir));
-    EXPECT_TRUE(log::contains("is not a usable store (unreadable)"));
-    EXPECT_EQ(asideFiles().size(), 1u);
-    EXPECT_FALSE(s.hasKey(keys::Score));
-    s.setInt(keys::Score, 1);
-    EXPECT_FALSE(s.writeFailed());
+    bool ran = testing_support::asPlayer({dir}, [&] {
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        EXPECT_TRUE(log::contains("is not a usable store (unreadable)"));
+        EXPECT_EQ(asideFiles().size(), 1u);
+        EXPECT_FALSE(s.hasKey(keys::Score));
+        s.setInt(keys::Score, 1);
+        EXPECT_FALSE(s.writeFailed());
+    });
+    if (!ran) GTEST_SKIP() << "no unprivileged user can be had here";
 }
 
 }  // namespace

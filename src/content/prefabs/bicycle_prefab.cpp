@@ -29,7 +29,7 @@ SceneObject* child(Runtime& rt, const char* name, SceneObject* parent, Vec3 loca
 }
 
 // A wheel collider with the visible wheel as its first child (spinning about
-// its local x) and the tyre inside it turned so the torus stands upright.
+// its local x) and the modelled wheel inside it.
 WheelCollider* wheel(Runtime& rt, const char* name, SceneObject* bike, Vec3 position, Vec3 meshPosition,
                      SceneObject*& meshOut) {
     SceneObject* o = child(rt, name, bike, position);
@@ -40,9 +40,8 @@ WheelCollider* wheel(Runtime& rt, const char* name, SceneObject* bike, Vec3 posi
     w->forceAppPointDistance = tune::forceAppPointDistance;
     meshOut = child(rt, "wheel", o, meshPosition);
     SceneObject* tyre = child(rt, "tyre", meshOut, {});
-    tyre->setLocalEulerAngles({0, 0, 90});
     float d = tune::wheelRadius * 2;
-    mesh(tyre, visual::PrimitiveShape::Torus, {d, d, d}, Color::black());
+    mesh(tyre, visual::PrimitiveShape::Cylinder, {0.1f, d, d}, Color::black())->model = "bicycle_wheel";
     return w;
 }
 
@@ -68,8 +67,8 @@ Bicycle buildBicycle(Runtime& rt, const BicycleOptions& options) {
     frame->center = tune::frameCenter;
     // The frame and the rider wear the shop's shared materials, so the chosen
     // bicycle and rider show in play.
-    mesh(bike, visual::PrimitiveShape::Box, {0.08f, 0.08f, 1.0f}, {0.8f, 0.1f, 0.1f})->sharedMaterial =
-        bicycleMaterial();
+    visual::MeshRenderer* frameMesh = mesh(bike, visual::PrimitiveShape::Box, {0.08f, 0.08f, 1.0f}, bicycleMaterial());
+    frameMesh->model = "bicycle";
 
     SceneObject* bumper = child(rt, "front_guard", bike, tune::bumperCenter);
     bumper->tag = kPlayerTag;
@@ -83,22 +82,21 @@ Bicycle buildBicycle(Runtime& rt, const BicycleOptions& options) {
     WheelCollider* front = wheel(rt, "coll_front_wheel", bike, tune::frontWheelPosition, {}, frontMesh);
     WheelCollider* rear = wheel(rt, "coll_rear_wheel", bike, tune::rearWheelPosition, tune::rearWheelMeshPosition,
                                 rearMesh);
-    SceneObject* fork = child(rt, "fork_down", front->object(), tune::forkPosition);
-    mesh(fork, visual::PrimitiveShape::Box, {0.05f, 0.5f, 0.05f}, {0.3f, 0.3f, 0.3f});
+    SceneObject* fork = child(rt, "fork_down", front->object(), tune::forkPosition);  // the frame model draws the fork
 
     SceneObject* pedalsObj = b.pedals = child(rt, "bicycle_pedals", bike, {0, -0.55f, 0});
-    mesh(pedalsObj, visual::PrimitiveShape::Box, {0.04f, 0.34f, 0.04f}, {0.2f, 0.2f, 0.2f});
+    mesh(pedalsObj, visual::PrimitiveShape::Box, {0.4f, 0.34f, 0.2f}, {0.2f, 0.2f, 0.2f})->model = "bicycle_crank";
     SceneObject* pedalLeft = child(rt, "pedal_left", pedalsObj, {-0.1f, 0.17f, 0});
     SceneObject* pedalRight = child(rt, "pedal_right", pedalsObj, {0.1f, -0.17f, 0});
-    mesh(pedalLeft, visual::PrimitiveShape::Box, {0.1f, 0.02f, 0.06f}, {0.1f, 0.1f, 0.1f});
-    mesh(pedalRight, visual::PrimitiveShape::Box, {0.1f, 0.02f, 0.06f}, {0.1f, 0.1f, 0.1f});
 
-    // The trail behind the rear wheel; the level controller switches it.
-    SceneObject* trail = b.trail = child(rt, "trail", bike, {0, -0.95f, -0.55f});
+    // The tyre mark behind the rear wheel, on the road; the level controller switches it.
+    SceneObject* trail = b.trail = child(rt, "trail", bike, {0, -1.08f, -0.55f});
     auto* ribbon = trail->add<visual::TrailRenderer>();
     ribbon->emitting = false;
-    ribbon->startWidth = 0.08f;
-    ribbon->startColor = {0.1f, 0.1f, 0.1f, 0.6f};
+    ribbon->time = 1.2f;
+    ribbon->startWidth = 0.05f;
+    ribbon->endWidth = 0.04f;
+    ribbon->startColor = {0.05f, 0.05f, 0.06f, 0.35f};
     ribbon->endColor = Color::clear();
 
     // The rider: its capsule is one of the bicycle's "Player" colliders.

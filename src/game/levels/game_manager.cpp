@@ -31,29 +31,14 @@ namespace {
 using namespace facts;
 
 constexpr int kHomeScene = kFirstEndlessScene;
-constexpr int kLevelScoreStepsPerFrame = 51;
-constexpr int kBalanceStepsPerFrame = 241;
 
 constexpr int kFailureLateChild = 4;   // shown on failure from level 4 on
 constexpr int kCompleteLateChild = 5;  // shown on completion from level 4 on
-
-constexpr int kBellSound = 0;
-constexpr int kCameraEffectSound = 1;
-constexpr int kClickSound = 2;
-constexpr int kClockSound = 4;
 
 ProgressStore& store() { return ProgressStore::instance(); }
 
 // Level numbers come from the store, which a player can edit: never overflow.
 int nextLevel(int level) { return level < INT_MAX ? level + 1 : level; }
-
-// The level score as a whole count, truncated toward zero and kept in range.
-int wholeScore(float s) {
-    if (!std::isfinite(s)) return 0;
-    if (s >= static_cast<float>(INT_MAX)) return INT_MAX;
-    if (s <= static_cast<float>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(s);
-}
 
 void show(const Ref<SceneObject>& obj, bool on) { obj->setActive(on); }
 
@@ -68,15 +53,11 @@ void GameManager::onCreate() { links::hideCustomBanner(); }
 void GameManager::onStart() {
     callLater("SetCam", 2.0f);
 
-    tutorialRewardUnlocked =
-        store().getInt(keys::TutorialRewardComplete, keys::TutorialRewardCompleteDefault) == 1;
-    if (!tutorialRewardUnlocked && (store().hasKey(keys::Initial1) || store().hasKey(keys::Initial2)))
-        MarkTutorialRewardComplete();
+    readTutorialReward();
 
     device::setSleepTimeout(device::kNeverSleep);
     count = 0;
-    ReviveCount = 0;
-    skipCount = 0;
+    clearPending();
     links::showBanner();
 
     const PlaySession session = PlaySession::read();
@@ -92,7 +73,7 @@ void GameManager::onStart() {
             const std::string number = std::to_string(CurrentLevel);
             links::levelStarted(mode, number);
             slider->maxValue = level.position().z;
-            reviveText->text = "YOU ARE SO CLOSE TO COMPLETE THE LEVEL";
+            describe(true);
             levelno->text = "LEVEL: " + number;
             if (tutorialRewardUnlocked) links::levelStartOffer();
         }
@@ -100,7 +81,7 @@ void GameManager::onStart() {
         links::levelStarted(mode, "1");
         show(hideText, false);
         show(slider_, false);
-        reviveText->text = "WATCH VIDEO AND ENJOY THE BICYCLE ROAD DRIVE";
+        describe(false);
         if (tutorialRewardUnlocked) links::levelStartOffer();
     }
 
@@ -113,11 +94,7 @@ void GameManager::onStart() {
 void GameManager::onFrame() { sliderUpdate(); }
 
 void GameManager::onAppPause(bool paused) {
-    if (!paused) return;
-    // The steering choice lasts only while the app stays in the foreground.
-    store().setInt(keys::Check, 0);
-    store().setInt(keys::Tilt, 0);
-    store().setInt(keys::Handle, 0);
+    if (paused) forget();
 }
 
 // ---------------------------------------------------------------- commands
@@ -138,7 +115,7 @@ void GameManager::Buttons(std::string BtnName) {
         show(RevivePanal, false);
         links::hideCustomBanner();
         AllPanelDisbale();
-        for (const auto& b : Button) b->interactable = true;
+        setButtonsInteractable(true);
     } else if (BtnName == "Next") {
         links::hideCustomBanner();
         show(RevivePanal, false);
@@ -165,24 +142,15 @@ void GameManager::Buttons(std::string BtnName) {
         links::showCustomBanner();
         ScoreShowOnText();
         rt.setTimeScale(0);
-        for (const auto& b : Button) b->interactable = true;
+        setButtonsInteractable(true);
     } else if (BtnName == "BellPress") {
-        playSound(kBellSound);
+        play(kBellSound);
     }
 }
 
-void GameManager::Onclick() {
-    for (const auto& b : Button) b->interactable = false;
-}
-
-void GameManager::PanelEnable(int index) {
-    for (const auto& p : Refrence) p->setActive(false);
-    Refrence[index]->setActive(true);
-}
-
-void GameManager::AllPanelDisbale() {
-    for (const auto& p : Refrence) p->setActive(false);
-}
+void GameManager::Onclick() { setButtonsInteractable(false); }
+void GameManager::PanelEnable(int index) { showOnly(index); }
+void GameManager::AllPanelDisbale() { hideAll(); }
 
 // ---------------------------------------------------------------- end of a run
 
@@ -190,7 +158,7 @@ void GameManager::GameFailed() {
     PanelEnable(kFailurePanel);
     const std::string mode = PlaySession::read().modeName;
     const bool levels = familyOf(mode) == PlayFamily::Levels;
-    if (levels && CurrentLevel > 3) Refrence[kFailurePanel]->child(kFailureLateChild)->setActive(true);
+    if (levels && CurrentLevel > 3) showChildOf(kFailurePanel, kFailureLateChild);
     links::showCustomBanner();
     show(RevivePanal, false);
     ScoreShowOnText();
@@ -206,7 +174,7 @@ void GameManager::GameComplete() {
     PanelEnable(kCompletePanel);
     const std::string mode = PlaySession::read().modeName;
     const bool levels = familyOf(mode) == PlayFamily::Levels;
-    if (levels && CurrentLevel > 3) Refrence[kCompletePanel]->child(kCompleteLateChild)->setActive(true);
+    if (levels && CurrentLevel > 3) showChildOf(kCompletePanel, kCompleteLateChild);
     ScoreShowOnText();
     SetPlayerPrefForUnlock();
     links::levelCompleted(mode, levels ? std::to_string(CurrentLevel) : "1");
@@ -329,17 +297,9 @@ void GameManager::home() { runtime().loadSceneAsync(kHomeScene); }
 
 // ---------------------------------------------------------------- coins and the tutorial gate
 
-void GameManager::ScoreShowOnText() {
-    const std::string text = ":" + std::to_string(store().getInt(keys::Score));
-    for (const auto& t : Texts) t->text = text;
-}
+void GameManager::ScoreShowOnText() { showBalance(store().getInt(keys::Score)); }
 
-void GameManager::MarkTutorialRewardComplete() {
-    if (tutorialRewardUnlocked) return;
-    tutorialRewardUnlocked = true;
-    store().setInt(keys::TutorialRewardComplete, 1);
-    store().save();
-}
+void GameManager::MarkTutorialRewardComplete() { markTutorialRewardComplete(); }
 
 void GameManager::ShowRewardPostTutorial() {
     MarkTutorialRewardComplete();
@@ -386,8 +346,7 @@ Sequence GameManager::UpdateScore(int count) {
 
 void GameManager::ShowButton() {
     setBicycleKinematic(true);
-    const int level = storedLevel();
-    if ((level == 4 || level == 8 || level == 12) && store().getInt(keys::Rate) == 0) {
+    if (rateUsDue(storedLevel())) {
         PanelEnable(kRateUsPanel);
         One();
     } else {
@@ -396,56 +355,41 @@ void GameManager::ShowButton() {
 }
 
 // The rate-us stars light one by one, go dark together and start again.
-void GameManager::One() { lightStar(0, "Two"); }
-void GameManager::Two() { lightStar(1, "Three"); }
-void GameManager::Three() { lightStar(2, "four"); }
-void GameManager::four() { lightStar(3, "five"); }
+void GameManager::One() { starStep(0, "Two"); }
+void GameManager::Two() { starStep(1, "Three"); }
+void GameManager::Three() { starStep(2, "four"); }
+void GameManager::four() { starStep(3, "five"); }
 void GameManager::five() {
-    show(stars[4], true);
+    lightStar(4);
     callLater("clear", 0.4f);
     callLater("One", 0.6f);
 }
-void GameManager::lightStar(int index, const char* next) {
-    show(stars[index], true);
+void GameManager::starStep(int index, const char* next) {
+    lightStar(index);
     callLater(next, 0.5f);
 }
-void GameManager::clear() {
-    for (int i = 0; i < 5; ++i) show(stars[i], false);
-}
+void GameManager::clear() { clearStars(); }
 
 // ---------------------------------------------------------------- camera views and sounds
 
-void GameManager::InnerView() {
-    CameraView[0]->object()->setActive(true);
-    CameraView[1]->object()->setActive(false);
-    show(CameraButtons[1], true);
-    show(CameraButtons[0], false);
-}
-
-void GameManager::OuterChange() {
-    CameraView[1]->object()->setActive(true);
-    CameraView[0]->object()->setActive(false);
-    show(CameraButtons[0], true);
-    show(CameraButtons[1], false);
-}
+void GameManager::InnerView() { showView(0); }
+void GameManager::OuterChange() { showView(1); }
 
 void GameManager::EffectParticalOn() { Camera1EffectsPos(); }
 
 void GameManager::Camera1EffectsPos() {
-    show(effectsPartical[0], true);
-    show(effectsPartical[1], false);
-    playSound(kCameraEffectSound);
+    showEffectsOf(0);
+    play(kCameraEffectSound);
 }
 
 void GameManager::Camera2EffectsPos() {
-    show(effectsPartical[1], true);
-    show(effectsPartical[0], false);
-    playSound(kCameraEffectSound);
+    showEffectsOf(1);
+    play(kCameraEffectSound);
 }
 
-void GameManager::OnBellSound() { playSound(kBellSound); }
-void GameManager::coinCollectSound() { playSound(kClickSound); }
-void GameManager::ClockSound() { playSound(kClockSound, 1.0f); }
+void GameManager::OnBellSound() { play(kBellSound); }
+void GameManager::coinCollectSound() { play(kClickSound); }
+void GameManager::ClockSound() { play(kClockSound, 1.0f); }
 
 void GameManager::CustomLink(std::string Link) { device::openUrl(Link); }
 
@@ -461,59 +405,41 @@ void GameManager::Fade_off() {
     show(HUD, true);
     setTrailEmitting(true);
     if (bicycle_code* bike = bicycle_code::instance()) bike->OnPress();
-    if (store().getInt(keys::Check) == 1) changeController();
+    if (confirmed()) changeController();
     else Select_Handle();
 }
 
 void GameManager::changeController() {
-    if (store().getInt(keys::Handle) == 1) {
+    const Choice choice = storedChoice();
+    if (choice == Choice::Buttons) {
         tiltRig().setRollBindingEnabled(false);
-        show(left_right[0], true);
-        show(left_right[1], true);
-        tiltBtn->interactable = true;
-        HandleBtn->interactable = false;
-        if (!store().hasKey(keys::Initial1)) {
-            show(TutorialPanal, true);
-            show(buttonTutorial, true);
-            Tutorial->text = "PRESS LEFT AND RIGHT BUTTON TO MOVE THE CHARACTER.";
-            setBicycleKinematic(true);
-            callLater("Off_ButtonTutorial", 5.0f);
-            store().setInt(keys::Initial1, keys::TutorialShownValue);
-            store().save();
-        }
-        show(Control1, true);
-        show(control2, false);
-    } else if (store().getInt(keys::Tilt) == 1) {
-        show(left_right[0], false);
-        show(left_right[1], false);
+        showSteeringButtons(true);
+        offerOther(Choice::Buttons);
+        tutorialOnce(Choice::Buttons, "Off_ButtonTutorial");
+        showIndicator(Choice::Buttons);
+    } else if (choice == Choice::Tilt) {
+        showSteeringButtons(false);
         callLater("tilt_Control", 1.0f);
-        tiltBtn->interactable = false;
-        HandleBtn->interactable = true;
+        offerOther(Choice::Tilt);
         cancelCall("Check");
-        if (!store().hasKey(keys::Initial2)) {
-            show(TutorialPanal, true);
-            show(tiltTutorial, true);
-            Tutorial->text = "MOVE THE DEVICE LEFT AND RIGHT TO MOVE THE CHARACTER.";
-            setBicycleKinematic(true);
-            callLater("Off_TiltTutorial1", 5.0f);
-            store().setInt(keys::Initial2, keys::TutorialShownValue);
-            store().save();
-        }
-        show(Control1, false);
-        show(control2, true);
+        tutorialOnce(Choice::Tilt, "Off_TiltTutorial1");
+        showIndicator(Choice::Tilt);
     }
 }
 
+void GameManager::tutorialOnce(Choice c, const char* close) {
+    if (!openTutorialOnce(c)) return;
+    setBicycleKinematic(true);
+    callLater(close, 5.0f);
+}
+
 void GameManager::Select_Handle() {
-    store().setInt(keys::Check, 1);
-    store().setInt(keys::Tilt, 0);
-    store().setInt(keys::Handle, 1);
+    remember(Choice::Buttons);
     changeController();
 }
 
 void GameManager::Select_tilt() {
-    store().setInt(keys::Tilt, 1);
-    store().setInt(keys::Handle, 0);
+    remember(Choice::Tilt);
     changeController();
 }
 
@@ -521,8 +447,7 @@ void GameManager::ChangeController() {
     setBicycleKinematic(true);
     setTrailEmitting(false);
     show(controllerPanal, true);
-    show(Control1, false);
-    show(control2, true);
+    showIndicator(Choice::Tilt);
     change1();
     Select_tilt();
 }
@@ -531,8 +456,7 @@ void GameManager::ChangeController1() {
     setBicycleKinematic(true);
     setTrailEmitting(false);
     show(controllerPanal, true);
-    show(Control1, true);
-    show(control2, false);
+    showIndicator(Choice::Buttons);
     change1();
     Select_Handle();
 }
@@ -546,10 +470,7 @@ void GameManager::controller() {
 
 void GameManager::tilt() {
     runtime().setTimeScale(1);
-    show(left_right[0], false);
-    show(left_right[1], false);
-    show(left_right[3], false);
-    show(left_right[2], true);
+    showToggleLayout(Choice::Tilt);
     show(controllerPanal, false);
     store().setInt(keys::ControlMode, 1);
 }
@@ -557,28 +478,17 @@ void GameManager::tilt() {
 void GameManager::buttons() {
     runtime().setTimeScale(1);
     show(controllerPanal, false);
-    show(left_right[0], true);
-    show(left_right[1], true);
-    show(left_right[3], true);
-    show(left_right[2], false);
+    showToggleLayout(Choice::Buttons);
     store().setInt(keys::ControlMode, 0);
 }
 
-void GameManager::Check() {
-    show(left_right[0], true);
-    show(left_right[1], true);
-}
+void GameManager::Check() { showSteeringButtons(true); }
 
-void GameManager::Off_ButtonTutorial() {
-    show(TutorialPanal, false);
-    show(buttonTutorial, false);
-    setBicycleKinematic(false);
-    ShowRewardPostTutorial();
-}
+void GameManager::Off_ButtonTutorial() { closeTutorialOf(Choice::Buttons); }
+void GameManager::Off_TiltTutorial1() { closeTutorialOf(Choice::Tilt); }
 
-void GameManager::Off_TiltTutorial1() {
-    show(TutorialPanal, false);
-    show(tiltTutorial, false);
+void GameManager::closeTutorialOf(Choice c) {
+    closeTutorial(c);
     setBicycleKinematic(false);
     ShowRewardPostTutorial();
 }
@@ -589,11 +499,7 @@ void GameManager::setTrailEmitting(bool on) {
     required<visual::TrailRenderer>(*trail, "trail renderer").emitting = on;
 }
 
-void GameManager::clickSound() { playSound(kClickSound); }
-
-void GameManager::playSound(int index, float volume) {
-    if (::vr::audio::AudioSource* source = audio.get()) source->playOneShot(audioClip[index], volume);
-}
+void GameManager::clickSound() { play(kClickSound); }
 
 void GameManager::setBicycleKinematic(bool on) {
     if (bicycle_code* bike = bicycle_code::instance())
@@ -603,12 +509,6 @@ void GameManager::setBicycleKinematic(bool on) {
 void GameManager::releasePlayer() {
     runtime().setTimeScale(1);
     required<RigidBody>(*player, "rigid body").setConstraints(RigidbodyConstraints::None);
-}
-
-input::TiltRig& GameManager::tiltRig() const {
-    input::TiltRig* rig = MainMeunu->getInChildren<input::TiltRig>(true);
-    if (!rig) raise(MainMeunu->name + " has no tilt rig");
-    return *rig;
 }
 
 void GameManager::loadNextForCurrentLevel() {

@@ -63,7 +63,9 @@ struct HouseAdNetwork::Core {
     ConsentStatus status = ConsentStatus::Unknown;
 
     struct Card {
-        std::weak_ptr<CardAd> ad;
+        // Held while on screen: the card is a screen of its own and stays up
+        // even when the game lets go of (or destroys) the ad behind it.
+        std::shared_ptr<CardAd> ad;
         AdFormat format;
         std::string tail;
         uint64_t frames = 0;
@@ -159,8 +161,7 @@ public:
         auto core = core_.lock();
         if (!core || destroyed_) return;
         core->call(std::string(formatName(format_)) + ".destroy " + tail_);
-        destroyed_ = true;
-        if (core->card && core->card->ad.lock().get() == static_cast<CardAd*>(this)) core->card.reset();
+        destroyed_ = true;  // a card on screen stays until it is closed, but raises nothing more
     }
 
     void endCard(bool withReward) override {
@@ -207,7 +208,7 @@ protected:
         }
         shown_ = true;
         onReward_ = std::move(onReward);
-        core->card = HouseAdNetwork::Core::Card{self, format_, tail_, 0, reward_};
+        core->card = HouseAdNetwork::Core::Card{this->shared_from_this(), format_, tail_, 0, reward_};
         log::info(std::string(kLogPrefix) + std::string(formatName(format_)) + " " + tail_ + " on screen");
         core->post(1, [self] {
             if (auto s = self.lock(); s && !s->destroyed_) s->opened.invoke();
@@ -329,7 +330,7 @@ ConsentSettings& HouseAdNetwork::consentBehaviour() { return core_->consent; }
 
 std::optional<HouseAdNetwork::CardState> HouseAdNetwork::fullScreen() const {
     const auto& card = core_->card;
-    if (!card || card->ad.expired()) return std::nullopt;
+    if (!card) return std::nullopt;
     CardState s{card->format, card->tail, card->frames, false, card->reward};
     s.rewardEarnedOnClose =
         card->format == AdFormat::Rewarded && card->frames >= static_cast<uint64_t>(core_->net.rewardAfterFrames);
@@ -340,9 +341,7 @@ bool HouseAdNetwork::finish(bool withReward) {
     auto card = std::move(core_->card);
     core_->card.reset();
     if (!card) return false;
-    auto ad = card->ad.lock();
-    if (!ad) return false;
-    ad->endCard(withReward && card->format == AdFormat::Rewarded);
+    card->ad->endCard(withReward && card->format == AdFormat::Rewarded);
     return true;
 }
 
@@ -479,7 +478,7 @@ void HouseAdNetwork::reset() {
 
 // ------------------------------------------------------------------- frame
 
-void HouseAdNetwork::inputPhase() {
+void HouseAdNetwork::advanceFrame() {
     Core& c = *core_;
     ++c.frame;
     if (c.card) {
@@ -487,6 +486,18 @@ void HouseAdNetwork::inputPhase() {
         if (c.net.autoFinish != AdAutoFinish::None && c.card->frames >= static_cast<uint64_t>(c.net.autoFinishFrames))
             finish(c.net.autoFinish == AdAutoFinish::Reward);
     }
+}
+
+bool HouseAdNetwork::coversApp() const { return core_->card.has_value(); }
+
+// The game is paused behind the card: the network goes on counting (loads
+// complete, the card's countdown runs) but its callbacks wait for the game's
+// main thread, which runs again once the card is gone.
+void HouseAdNetwork::coveredFrame(double) { advanceFrame(); }
+
+void HouseAdNetwork::inputPhase() {
+    Core& c = *core_;
+    advanceFrame();
     // Take out what is due first: callbacks that ask for more wait for a later frame.
     std::vector<Core::Pending> due;
     auto split = std::stable_partition(c.queue.begin(), c.queue.end(),

@@ -13,7 +13,11 @@
 // On screen: banners and the one full-screen card are plain state the window
 // renderer draws (banners(), fullScreen()). A card stays until finish() (the
 // runner), closeFullScreen() (its close button) or, when the settings say so,
-// by itself after a number of frames.
+// by itself after a number of frames. While it is up it covers the app
+// (System::coversApp): the runtime pauses the game behind it, the card's
+// frames still count, and every callback of the network waits for the first
+// game frame after it has gone, in the order it happened: opened, the
+// reward, closed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,10 +106,14 @@ public:
 
     // ---- System
     void inputPhase() override;
+    bool coversApp() const override;  // a card is on screen
+    void coveredFrame(double realFrameTime) override;
 
     struct Core;  // shared with the ad objects, which may outlive the network
 
 private:
+    void advanceFrame();  // the frame count, and the card's frames on screen
+
     std::shared_ptr<Core> core_;
     Runtime* runtime_ = nullptr;
 };

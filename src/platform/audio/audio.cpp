@@ -125,8 +125,8 @@ void AudioSystem::record(const AudioSource& s, const AudioClip& c, float volume,
 void AudioSystem::endFrame() {
     float dt = rt_.unscaledDeltaTime();
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-    std::vector<Ref<AudioSource>> live = sources_;
-    for (auto& r : live)
+    advancing_.assign(sources_.begin(), sources_.end());  // a source may start others meanwhile
+    for (auto& r : advancing_)
         if (AudioSource* s = r.get(); s && (!paused_ || s->ignoreListenerPause)) s->advance(dt);
 }
 

@@ -106,6 +106,7 @@ private:
     void record(const AudioSource& s, const AudioClip& c, float volume, bool oneShot);
     Runtime& rt_;
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> advancing_;  // scratch of endFrame, kept between frames
     std::vector<PlayRecord> played_;
     std::shared_ptr<AudioBackend> backend_;
     float volume_ = 1;

@@ -149,11 +149,10 @@ void Input::addDesktopKeys(DesktopKeys* d) {
 void Input::removeDesktopKeys(DesktopKeys* d) {
     std::erase_if(desktop_, [d](const Ref<DesktopKeys>& r) { return !r || r.get() == d; });
 }
-std::vector<DesktopKeys*> Input::desktopKeys() const {
-    std::vector<DesktopKeys*> out;
+void Input::desktopKeys(std::vector<DesktopKeys*>& out) const {
+    out.clear();
     for (const auto& r : desktop_)
         if (DesktopKeys* d = r.get()) out.push_back(d);
-    return out;
 }
 
 // ---------------------------------------------------------------- the latch
@@ -180,7 +179,7 @@ void Input::inputPhase() {
         p.lastFramePosition = p.position;
     }
     mouseDown_ = mouseUp_ = false;
-    frameEvents_ = std::move(queued_);
+    frameEvents_.swap(queued_);  // both keep their room
     queued_.clear();
     for (const PointerEvent& e : frameEvents_) {
         auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == e.pointerId; });

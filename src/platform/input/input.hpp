@@ -95,7 +95,8 @@ public:
     // Desktop key bindings register while enabled; the UI system presses their objects.
     void addDesktopKeys(DesktopKeys* d);
     void removeDesktopKeys(DesktopKeys* d);
-    std::vector<DesktopKeys*> desktopKeys() const;
+    // The live bindings into out (cleared first): a caller's list it may keep between frames.
+    void desktopKeys(std::vector<DesktopKeys*>& out) const;
 
     void inputPhase() override;
 

@@ -410,40 +410,34 @@ void WorldImpl::buildStandalone(ColliderRecord& c) {
 
 // ---------------------------------------------------------------- bodies
 
-void WorldImpl::computeMass(BodyRecord& b) {
-    RigidBody& rb = *b.rb;
-    float mass = rb.mass_;
-    double volume = 0;
-    std::vector<double> volumes(b.solids.size());
-    Vec3 weighted{};
-    for (size_t i = 0; i < b.solids.size(); ++i) {
-        btCollisionShape* s = b.solids[i]->shape.get();
-        double v = 0;
-        if (auto* box = dynamic_cast<btBoxShape*>(s)) {
-            btVector3 h = box->getHalfExtentsWithMargin();
-            v = 8.0 * h.x() * h.y() * h.z();
-        } else if (auto* sph = dynamic_cast<btSphereShape*>(s)) {
-            double r = sph->getRadius();
-            v = 4.0 / 3.0 * kPi * r * r * r;
-        } else if (auto* cap = dynamic_cast<btCapsuleShape*>(s)) {
-            double r = cap->getRadius(), h = 2.0 * cap->getHalfHeight();
-            v = kPi * r * r * h + 4.0 / 3.0 * kPi * r * r * r;
-        }
-        volumes[i] = v;
-        volume += v;
-        weighted += toVr(b.solids[i]->local.getOrigin()) * static_cast<float>(v);
+namespace {
+double volumeOf(const btCollisionShape* s) {
+    if (auto* box = dynamic_cast<const btBoxShape*>(s)) {
+        btVector3 h = box->getHalfExtentsWithMargin();
+        return 8.0 * h.x() * h.y() * h.z();
     }
-    b.autoCenter = volume > 0 ? weighted / static_cast<float>(volume) : Vec3{};
-    Vec3 center = rb.customCenterOfMass_ ? rb.centerOfMass_ : b.autoCenter;
+    if (auto* sph = dynamic_cast<const btSphereShape*>(s)) {
+        double r = sph->getRadius();
+        return 4.0 / 3.0 * kPi * r * r * r;
+    }
+    if (auto* cap = dynamic_cast<const btCapsuleShape*>(s)) {
+        double r = cap->getRadius(), h = 2.0 * cap->getHalfHeight();
+        return kPi * r * r * h + 4.0 / 3.0 * kPi * r * r * r;
+    }
+    return 0;
+}
+
+// The body's inertia from its shapes: autoInertia and autoRotation.
+void shapeInertia(BodyRecord& b, float mass, double volume, Vec3 center) {
     if (volume > 0) {
         btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
-        for (size_t i = 0; i < b.solids.size(); ++i) {
-            float m = static_cast<float>(mass * volumes[i] / volume);
+        for (ColliderRecord* c : b.solids) {
+            float m = static_cast<float>(mass * volumeOf(c->shape.get()) / volume);
             btVector3 local;
-            b.solids[i]->shape->calculateLocalInertia(m, local);
-            const btMatrix3x3& r = b.solids[i]->local.getBasis();
+            c->shape->calculateLocalInertia(m, local);
+            const btMatrix3x3& r = c->local.getBasis();
             btMatrix3x3 t = r * diagonal(toVr(local)) * r.transpose();
-            btVector3 d = b.solids[i]->local.getOrigin() - toBt(center);
+            btVector3 d = c->local.getOrigin() - toBt(center);
             btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
                               d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
                               d.dot(d) - d.z() * d.z());
@@ -461,6 +455,25 @@ void WorldImpl::computeMass(BodyRecord& b) {
         b.autoInertia = Vec3::one() * mass;
         b.autoRotation = Quat{};
     }
+}
+}  // namespace
+
+void WorldImpl::computeMass(BodyRecord& b) {
+    RigidBody& rb = *b.rb;
+    float mass = rb.mass_;
+    double volume = 0;
+    Vec3 weighted{};
+    for (ColliderRecord* c : b.solids) {
+        double v = volumeOf(c->shape.get());
+        volume += v;
+        weighted += toVr(c->local.getOrigin()) * static_cast<float>(v);
+    }
+    b.autoCenter = volume > 0 ? weighted / static_cast<float>(volume) : Vec3{};
+    Vec3 center = rb.customCenterOfMass_ ? rb.centerOfMass_ : b.autoCenter;
+    // The shapes' own tensor is read only while no inertia tensor is set (a
+    // reset recomputes it), so a body with its own skips it: the bicycle moves
+    // its centre of mass every step.
+    if (!rb.customInertia_) shapeInertia(b, mass, volume, center);
     Quat axes = rb.customInertia_ ? rb.inertiaRotation_ : b.autoRotation;
     b.frame = btTransform(toBt(axes), toBt(center));
     b.frameInverse = b.frame.inverse();

@@ -35,6 +35,10 @@ public:
     const std::string& className() const { return classInfo().name; }
     Runtime& runtime() const;
 
+    // Bits a service gives a class of its own so that lookups can skip every
+    // object that never carried one (SceneObject::mayCarry); 0 for most.
+    virtual uint32_t lookupKinds() const { return 0; }
+
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;

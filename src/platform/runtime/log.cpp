@@ -1,17 +1,23 @@
 #include "platform/runtime/log.hpp"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/history.hpp"
 #include "platform/runtime/utc_clock.hpp"
 
 namespace vr::log {
 namespace {
 struct State {
-    FILE* file = nullptr;
+    int file = -1;
+    std::string path;
     bool echo = false;
+    bool fileFailing = false;  // the last write to the file failed: warnings go to stderr
     std::vector<std::string> lines;
 };
 State& state() {
@@ -34,16 +40,50 @@ namespace {
 constexpr size_t kMemoryLines = 20000;
 }  // namespace
 
+// One line stays one line: text from outside (a key in a settings file, a
+// script) may hold newlines or terminal controls, written here as escapes.
+std::string escaped(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    static const char* hex = "0123456789abcdef";
+    for (char ch : line) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void write(Level level, std::string_view line) {
     State& s = state();
     appendToHistory(s.lines, std::string(line), kMemoryLines);
-    if (!s.file && !s.echo && level == Level::Info) return;
-    std::string stamped = utcTimestamp() + " " + levelName(level) + " " + std::string(line) + "\n";
-    if (s.file) {
-        std::fputs(stamped.c_str(), s.file);
-        std::fflush(s.file);
+    if (s.file < 0 && !s.echo && level == Level::Info) return;
+    std::string stamped = utcTimestamp() + " " + levelName(level) + " " + escaped(line) + "\n";
+    bool toStderr = s.echo || (s.file < 0 && level != Level::Info);
+    if (s.file >= 0) {
+        std::string why;
+        bool written = files::writeAll(s.file, stamped.data(), stamped.size(), why);
+        if (!written && !s.fileFailing) {
+            // A full disk or a failing device: say so once where it can be seen.
+            std::string note = utcTimestamp() + " warning device log " + escaped(s.path) + " cannot be written (" + why +
+                               "); warnings go to stderr until it can\n";
+            std::fputs(note.c_str(), stderr);
+        }
+        s.fileFailing = !written;
+        if (!written && level != Level::Info) toStderr = true;
     }
-    if (s.echo || (!s.file && level != Level::Info)) std::fputs(stamped.c_str(), stderr);
+    if (toStderr) std::fputs(stamped.c_str(), stderr);
 }
 
 void info(std::string_view line) { write(Level::Info, line); }
@@ -52,12 +92,23 @@ void error(std::string_view line) { write(Level::Error, line); }
 
 bool openFile(const std::string& path) {
     closeFile();
-    state().file = std::fopen(path.c_str(), "a");
-    return state().file != nullptr;
+    std::filesystem::path p(path);
+    std::string why;
+    int fd = files::openForWrite(p.parent_path().string(), p.filename().string(), files::Write::Append, why);
+    if (fd < 0) {
+        warn("device log " + path + " cannot be opened (" + why + "); logging to memory only");
+        return false;
+    }
+    state().file = fd;
+    state().path = path;
+    return true;
 }
 void closeFile() {
-    if (state().file) std::fclose(state().file);
-    state().file = nullptr;
+    State& s = state();
+    if (s.file >= 0) ::close(s.file);
+    s.file = -1;
+    s.path.clear();
+    s.fileFailing = false;
 }
 void setEcho(bool on) { state().echo = on; }
 

@@ -15,7 +15,9 @@ void warn(std::string_view line);
 void error(std::string_view line);
 void write(Level level, std::string_view line);
 
-// Opens (appends to) the log file; before this, lines go to memory and stderr only.
+// Opens (appends to) the log file; before this, lines go to memory and stderr
+// only. A link or anything but a regular file in its place is refused, with
+// a warning; once a write to it fails, warnings go to stderr as well.
 bool openFile(const std::string& path);
 void closeFile();
 void setEcho(bool toStderr);

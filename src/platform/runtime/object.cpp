@@ -341,6 +341,7 @@ void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 void SceneObject::attach(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
+    lookupKinds_ |= b->lookupKinds();
     Behaviour* raw = b.get();
     behaviours_.push_back(std::move(b));
     rt_.behaviourAttached(raw);

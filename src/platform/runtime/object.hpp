@@ -142,6 +142,15 @@ public:
         for (SceneObject* c : children_) c->getAllInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    // False when no behaviour with any of these lookup kinds was ever attached
+    // here (Behaviour::lookupKinds); true means look.
+    bool mayCarry(uint32_t kinds) const { return (lookupKinds_ & kinds) != 0; }
+    // Calls f(T&) for each live behaviour of type T, without allocating.
+    template <class T, class F>
+    void forEach(F&& f) const {
+        for (const auto& b : behaviours_)
+            if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroying_) f(*t);
+    }
     // Runs the named operation on the first behaviour that publishes it;
     // false when none does.
     bool runOperation(std::string_view operation, const OpArg& arg = {});
@@ -167,6 +176,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t stamp_ = 0;
+    uint32_t lookupKinds_ = 0;  // every kind ever attached; never cleared
     bool transformWatched_ = false;  // set here, then on every ancestor; never cleared
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

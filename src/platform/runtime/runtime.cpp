@@ -54,7 +54,7 @@ Runtime::~Runtime() {
     std::vector<SceneObject*> roots;
     for (auto& o : objects_)
         if (!o->parent_) roots.push_back(o.get());
-    for (SceneObject* r : roots) destroyNow(r);
+    destroyNow(roots);
     objects_.clear();
     std::vector<Runtime*>& live = liveRuntimes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -205,6 +205,7 @@ size_t Runtime::behaviourCount() const {
 
 void Runtime::behaviourAttached(Behaviour* b) {
     behaviours_.push_back(b);
+    ++behaviourGeneration_;
     for (HookList& l : hookLists_) l.stale = true;
     if (!b->object_->activeInHierarchy_) return;  // created when first activated
     pendingCreate_.push_back(b);
@@ -298,8 +299,10 @@ void Runtime::processDestroys() {
         std::vector<SceneObject*> os;
         os.swap(destroyQueue_);
         std::vector<Ref<SceneObject>> orefs(os.begin(), os.end());
+        os.clear();
         for (auto& r : orefs)
-            if (SceneObject* o = r.get()) destroyNow(o);
+            if (SceneObject* o = r.get()) os.push_back(o);
+        destroyNow(os);
     }
     compact();
 }
@@ -315,48 +318,61 @@ void Runtime::destroyBehaviourNow(Behaviour* b) {
     stop(b, 0);
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     behavioursDirty_ = true;
+    ++behaviourGeneration_;
     auto& v = o->behaviours_;
     v.erase(std::remove_if(v.begin(), v.end(), [b](const auto& p) { return p.get() == b; }), v.end());
 }
 
-void Runtime::destroyNow(SceneObject* obj) {
-    // Children first, so each behaviour's object is still whole when it is told.
-    std::vector<SceneObject*> subtree;
-    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-        subtree.push_back(o);
-        for (SceneObject* c : o->children_) collect(c);
-    };
-    collect(obj);
-    for (SceneObject* o : subtree) o->destroyRequested_ = true;
-    for (SceneObject* o : subtree) {
-        for (auto& b : o->behaviours_) {
-            if (b->destroying_) continue;
-            if (b->created_ && o->activeInHierarchy_) disableBehaviour(b.get());
-        }
-    }
-    for (SceneObject* o : subtree) {
-        for (auto& b : o->behaviours_) {
-            if (b->destroying_) continue;
-            b->destroying_ = true;
-            if (b->created_) guardedCall(b.get(), "onDestroy", [&] { b->onDestroy(); });
-            for (System* s : systems_) s->behaviourDestroyed(*b);
-            cancel(b.get(), {});
-            stop(b.get(), 0);
-        }
-        for (System* s : systems_) s->objectDestroyed(*o);
-    }
-    if (obj->parent_) {
-        auto& c = obj->parent_->children_;
-        c.erase(std::find(c.begin(), c.end(), obj));
-        obj->parent_ = nullptr;
-    }
-    std::unordered_set<SceneObject*> dead(subtree.begin(), subtree.end());
+void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
+    // Each root in turn is told (children first, so each behaviour's object
+    // is still whole when it is told) and detached; then the runtime's lists
+    // are swept once for all of them, so unloading a scene stays linear.
+    std::unordered_set<SceneObject*> dead;
     std::unordered_set<Behaviour*> deadB;
-    for (SceneObject* o : subtree)
-        for (auto& b : o->behaviours_) deadB.insert(b.get());
+    std::vector<SceneObject*> subtree;
+    ++runningCalls_;  // cancelled calls are marked, and erased once below
+    for (SceneObject* obj : roots) {
+        if (dead.count(obj)) continue;  // under a root told before
+        subtree.clear();
+        std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+            subtree.push_back(o);
+            for (SceneObject* c : o->children_) collect(c);
+        };
+        collect(obj);
+        for (SceneObject* o : subtree) o->destroyRequested_ = true;
+        for (SceneObject* o : subtree) {
+            for (auto& b : o->behaviours_) {
+                if (b->destroying_) continue;
+                if (b->created_ && o->activeInHierarchy_) disableBehaviour(b.get());
+            }
+        }
+        for (SceneObject* o : subtree) {
+            for (auto& b : o->behaviours_) {
+                if (b->destroying_) continue;
+                b->destroying_ = true;
+                if (b->created_) guardedCall(b.get(), "onDestroy", [&] { b->onDestroy(); });
+                for (System* s : systems_) s->behaviourDestroyed(*b);
+                cancel(b.get(), {});
+                stop(b.get(), 0);
+            }
+            for (System* s : systems_) s->objectDestroyed(*o);
+        }
+        if (obj->parent_) {
+            auto& c = obj->parent_->children_;
+            c.erase(std::find(c.begin(), c.end(), obj));
+            obj->parent_ = nullptr;
+        }
+        for (SceneObject* o : subtree) {
+            dead.insert(o);
+            for (auto& b : o->behaviours_) deadB.insert(b.get());
+        }
+    }
+    if (--runningCalls_ == 0) std::erase_if(calls_, [](const DelayedCall& c) { return c.gone; });
+    if (dead.empty()) return;
     for (Behaviour*& b : behaviours_)
         if (b && deadB.count(b)) b = nullptr;
     behavioursDirty_ = true;
+    ++behaviourGeneration_;
     auto purge = [&](std::vector<Behaviour*>& v) {
         v.erase(std::remove_if(v.begin(), v.end(), [&](Behaviour* b) { return deadB.count(b) > 0; }), v.end());
     };
@@ -389,15 +405,23 @@ void Runtime::schedule(Behaviour* b, std::string_view op, float delay, float rat
 }
 
 void Runtime::cancel(Behaviour* b, std::string_view op) {
-    std::erase_if(calls_, [&](const DelayedCall& c) {
-        return c.owner.get() == b && (op.empty() || c.op == op);
-    });
+    auto match = [&](const DelayedCall& c) { return !c.gone && c.owner.get() == b && (op.empty() || c.op == op); };
+    if (!runningCalls_) {
+        std::erase_if(calls_, match);
+        return;
+    }
+    for (DelayedCall& c : calls_)
+        if (match(c)) c.gone = true;
 }
 
 bool Runtime::pending(const Behaviour* b, std::string_view op) const {
     for (const auto& c : calls_)
-        if (c.owner.get() == b && (op.empty() || c.op == op)) return true;
+        if (!c.gone && c.owner.get() == b && (op.empty() || c.op == op)) return true;
     return false;
+}
+
+size_t Runtime::delayedCallCount() const {
+    return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return !c.gone; }));
 }
 
 // Frame times are floats: a wait of a whole number of frames (0.1 s at 50
@@ -405,39 +429,40 @@ bool Runtime::pending(const Behaviour* b, std::string_view op) const {
 constexpr double kTimeTolerance = 1e-6;
 
 void Runtime::runDelayedCalls() {
-    // Calls scheduled while these run wait for the next frame.
-    size_t n = calls_.size();
-    std::vector<size_t> due;
-    for (size_t i = 0; i < n; ++i)
-        if (calls_[i].due <= scaledTime_ + kTimeTolerance && calls_[i].lastFrame != frameCount_) due.push_back(i);
-    if (due.empty()) return;
-    // Copy what is due: the calls themselves may cancel or schedule.
-    struct Due {
-        Ref<Behaviour> owner;
-        std::string op;
-        float rate;
-        double when;
-    };
-    std::vector<Due> work;
-    for (size_t i : due) work.push_back({calls_[i].owner, calls_[i].op, calls_[i].rate, calls_[i].due});
-    // Once-calls leave the list before running; repeating ones move on.
-    for (size_t k = due.size(); k-- > 0;) {
-        DelayedCall& c = calls_[due[k]];
+    // Calls scheduled while these run wait for the next frame. Once-calls
+    // leave the list before running, repeating ones move on; the list keeps
+    // its places until all have run, so each due call is one pass, not a search.
+    const size_t n = calls_.size();
+    dueCalls_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        DelayedCall& c = calls_[i];
+        if (c.due > scaledTime_ + kTimeTolerance || c.lastFrame == frameCount_) continue;
+        dueCalls_.push_back({i, c.owner, c.rate});
         if (c.rate < 0) {
-            calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(due[k]));
+            c.gone = true;
         } else {
             c.due += std::max(c.rate, 1e-6f);
             if (c.rate == 0) c.due = scaledTime_;
             c.lastFrame = frameCount_;
         }
     }
-    for (auto& w : work) {
+    if (dueCalls_.empty()) return;
+    ++runningCalls_;
+    std::vector<DueCall> work;
+    work.swap(dueCalls_);
+    for (const DueCall& w : work) {
         Behaviour* b = w.owner.get();
         if (!b || b->destroying_) continue;
-        if (w.rate >= 0 && !pending(b, w.op)) continue;  // cancelled by an earlier call this frame
-        const OperationInfo* info = b->classInfo().find(w.op);
-        if (info) guardedCall(b, w.op, [&] { info->call(*b, {}); });
+        const DelayedCall& c = calls_[w.index];
+        // Cancelled by an earlier call this frame (and not scheduled again).
+        if (w.rate >= 0 && c.gone && !pending(b, c.op)) continue;
+        const std::string op = c.op;
+        const OperationInfo* info = b->classInfo().find(op);
+        if (info) guardedCall(b, op, [&] { info->call(*b, {}); });
     }
+    if (--runningCalls_ == 0) std::erase_if(calls_, [](const DelayedCall& c) { return c.gone; });
+    work.clear();
+    dueCalls_.swap(work);
 }
 
 // ---------------------------------------------------------------- sequences
@@ -457,11 +482,19 @@ SequenceHandle Runtime::start(Behaviour* b, Sequence seq, std::string_view name)
     }
     auto h = seq.release();
     if (!h) return {};
-    auto rec = std::make_unique<SequenceRecord>();
+    std::unique_ptr<SequenceRecord> rec;
+    if (spareSequences_.empty()) {
+        rec = std::make_unique<SequenceRecord>();
+    } else {
+        rec = std::move(spareSequences_.back());
+        spareSequences_.pop_back();
+        rec->dead = false;
+        rec->running = 0;
+    }
     rec->id = ++nextSequenceId_;
     rec->owner = b;
     rec->h = h;
-    rec->name = std::string(name);
+    rec->name.assign(name);
     SequenceRecord& r = *rec;
     sequences_.push_back(std::move(rec));
     uint64_t id = r.id;
@@ -533,11 +566,22 @@ void Runtime::runSequences() {
 }
 
 void Runtime::sweepSequences() {
-    std::erase_if(sequences_, [](const std::unique_ptr<SequenceRecord>& r) {
-        if (!r->dead || r->running) return false;
+    // Finished records are kept for the next sequences to start; the rest keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        std::unique_ptr<SequenceRecord>& r = sequences_[i];
+        if (!r->dead || r->running) {
+            if (kept != i) sequences_[kept] = std::move(r);
+            ++kept;
+            continue;
+        }
         if (r->h) r->h.destroy();
-        return true;
-    });
+        r->h = {};
+        r->owner = {};
+        if (spareSequences_.size() < kSpareSequences) spareSequences_.push_back(std::move(r));
+        else r.reset();
+    }
+    sequences_.resize(kept);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -619,9 +663,7 @@ void Runtime::doLoad(int index) {
     std::vector<SceneObject*> roots;
     for (auto& o : objects_)
         if (!o->parent_ && !o->keepAcrossLoads_) roots.push_back(o.get());
-    std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
-    for (auto& r : refs)
-        if (SceneObject* o = r.get()) destroyNow(o);
+    destroyNow(roots);
     bool wasInFrame = inFrame_;
     inFrame_ = false;
     compact();
@@ -676,6 +718,14 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
 
 void Runtime::frame(double realFrameTime) {
     if (!std::isfinite(realFrameTime) || realFrameTime < 0) realFrameTime = 0;
+    if (updateCover()) {
+        // Only real time passes behind a cover; the game's frame, its time and its sound stand still.
+        realtime_ += realFrameTime;
+        deltaTime_ = unscaledDeltaTime_ = 0;
+        for (System* s : systems_) s->coveredFrame(realFrameTime);
+        for (System* s : systems_) s->render();
+        return;
+    }
     inFrame_ = true;
     ++frameCount_;
     Profile prof;
@@ -756,14 +806,45 @@ void Runtime::runSeconds(double seconds, double fps) {
     runFrames(n, 1.0 / fps);
 }
 
+bool Runtime::coverShown() const {
+    return std::any_of(systems_.begin(), systems_.end(), [](const System* s) { return s->coversApp(); });
+}
+
+bool Runtime::updateCover() {
+    bool wanted = coverShown();
+    if (wanted == covered_) return covered_;
+    covered_ = wanted;
+    // A phone's order: the focus goes before the pause, and comes back after the resume.
+    if (covered_) {
+        if (focusHeld_) notifyFocus(false);
+        if (!background_) notifyPause(true);
+        return true;
+    }
+    if (!background_) {
+        notifyPause(false);
+        if (focusHeld_) notifyFocus(true);
+    }
+    return false;  // a cover asked for during these notifications waits for the next frame
+}
+
 void Runtime::appPause(bool paused) {
+    background_ = paused;
+    if (!covered_) notifyPause(paused);
+}
+
+void Runtime::appFocus(bool focused) {
+    focusHeld_ = focused;
+    if (!covered_) notifyFocus(focused);
+}
+
+void Runtime::notifyPause(bool paused) {
     std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
     for (auto& r : live)
         if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())
             guardedCall(b, "onAppPause", [&] { b->onAppPause(paused); });
 }
 
-void Runtime::appFocus(bool focused) {
+void Runtime::notifyFocus(bool focused) {
     std::vector<Ref<Behaviour>> live(behaviours_.begin(), behaviours_.end());
     for (auto& r : live)
         if (Behaviour* b = r.get(); b && b->created_ && b->isActiveAndEnabled())

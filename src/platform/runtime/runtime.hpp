@@ -24,12 +24,18 @@ public:
     virtual ~System() = default;
     virtual void inputPhase() {}             // step 3: deliver input and UI events
     virtual void physicsWorldStep(float) {}  // step 4: after the behaviours' physics step
-    virtual void render() {}                 // step 8
+    virtual void render() {}                 // step 8; also while the app is covered
     virtual void endFrame() {}               // after destroys and loads
     virtual void objectDeactivated(SceneObject&) {}
     virtual void objectDestroyed(SceneObject&) {}
     virtual void behaviourDestroyed(Behaviour&) {}
     virtual void sceneUnloaded() {}
+    // A screen of this service is over the app (a full-screen ad): the app
+    // is paused behind it, as a phone pauses an app another screen covers.
+    virtual bool coversApp() const { return false; }
+    // Each frame while the app is covered, in place of the game's frame: the
+    // covering screen runs (its countdown, its close button) and may end.
+    virtual void coveredFrame(double /*realFrameTime*/) {}
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;
@@ -134,9 +140,21 @@ public:
     void runSeconds(double seconds, double fps = 60.0);
 
     // ---- app lifecycle notifications
+    // From the platform: the app goes to the background and back, loses and
+    // gains the focus. While the app is covered they are only recorded: it
+    // is paused and unfocused already, and it comes back into the cover.
     void appPause(bool paused);
     void appFocus(bool focused);
     void appQuit();
+    // Another screen is over the app (a system's coversApp()). At the start
+    // of the frame after one appears the app loses the focus, then pauses,
+    // and frames run only the cover and the render: no game time passes
+    // (real time does), nothing of the game runs. At the start of the frame
+    // after it goes the app resumes, then gains the focus, and that frame
+    // goes on from where the game stopped.
+    bool covered() const { return covered_; }
+    // A cover is on screen now (the pause behind it begins with the next frame).
+    bool coverShown() const;
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
@@ -167,7 +185,10 @@ public:
     void stop(const Behaviour* b, uint64_t id);  // id 0: all of b's
     bool running(uint64_t id) const;
     size_t sequenceCount() const;
-    size_t delayedCallCount() const { return calls_.size(); }
+    size_t delayedCallCount() const;
+    // Changes whenever a behaviour is attached or destroyed, so a service can
+    // keep what it found among the behaviours until then.
+    uint64_t behaviourGeneration() const { return behaviourGeneration_; }
     void suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds);
 
     // Work split of the last frame, in seconds, while profiling is on (for
@@ -193,6 +214,7 @@ private:
         double due;
         float rate;  // < 0: once
         uint64_t lastFrame;
+        bool gone = false;  // run (once) or cancelled while the due calls run; erased after them
     };
     struct SequenceRecord {
         uint64_t id;
@@ -216,11 +238,14 @@ private:
     void resumeSequence(SequenceRecord& r);
     void sweepSequences();
     void processDestroys();
-    void destroyNow(SceneObject* obj);
+    void destroyNow(const std::vector<SceneObject*>& roots);
     void destroyBehaviourNow(Behaviour* b);
     void doLoad(int index);
     void processPendingLoad();
     void compact();
+    bool updateCover();  // true: this frame is a covered one
+    void notifyPause(bool paused);
+    void notifyFocus(bool focused);
     template <class F>
     void forEachLive(unsigned char hook, F&& f);
     bool immediateLifecycle() const { return inFrame_ && !building_; }
@@ -244,7 +269,16 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<DelayedCall> calls_;
+    int runningCalls_ = 0;  // while > 0, calls_ keeps its indices (the due calls are running)
+    struct DueCall {
+        size_t index;  // in calls_
+        Ref<Behaviour> owner;
+        float rate;
+    };
+    std::vector<DueCall> dueCalls_;  // scratch of runDelayedCalls, kept to save allocations
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    std::vector<std::unique_ptr<SequenceRecord>> spareSequences_;  // finished, kept for reuse
+    static constexpr size_t kSpareSequences = 64;
     uint64_t nextSequenceId_ = 0;
     std::vector<SceneInfo> scenes_;
     int pendingLoad_ = -1;
@@ -275,8 +309,12 @@ private:
     bool inPhysicsStep_ = false;
     bool building_ = false;
     bool quitRequested_ = false;
+    bool covered_ = false;
+    bool background_ = false;  // the platform's last word on pause (appPause)
+    bool focusHeld_ = true;    // the platform's last word on focus (appFocus)
     bool profiling_ = false;
     bool behavioursDirty_ = false;
+    uint64_t behaviourGeneration_ = 0;
     Profile profile_;
 };
 

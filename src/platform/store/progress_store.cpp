@@ -90,6 +90,22 @@ private:
     int rc_ = SQLITE_OK;
 };
 
+// The table's text as SQLite keeps it in the schema once kCreateTable has run.
+const std::string& ourTableSql() {
+    static const std::string sql = [] {
+        std::string out;
+        sqlite3* mem = nullptr;
+        if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(mem, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            Statement q(mem, "SELECT sql FROM sqlite_schema WHERE name = 'progress'");
+            if (q.ok() && q.step() == SQLITE_ROW) out = q.text(0);
+        }
+        sqlite3_close(mem);
+        return out;
+    }();
+    return sql;
+}
+
 }  // namespace
 
 struct ProgressStore::Impl {
@@ -144,6 +160,11 @@ struct ProgressStore::Impl {
         // Closing would checkpoint the log into the file and delete it; a
         // file that turns out not to be ours must be moved aside untouched.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // One game holds its store: the write-ahead log's index then lives in
+        // memory, not in a 32 KB -shm file, so a nearly full disk still reads
+        // and saves (and a launch on a full disk leaves no half-made files).
+        if (int r = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr); r != SQLITE_OK)
+            return failWith(r);
 
         // Nothing is written before the file is known to be ours, so a file
         // that is moved aside keeps every byte it had.
@@ -172,27 +193,46 @@ struct ProgressStore::Impl {
         return {};
     }
 
-    // An empty database is fine (hasTable stays false); anything else must hold our table.
+    // An empty database is fine (hasTable stays false); anything else must
+    // hold our table exactly as the game makes it: a table with other column
+    // types, no primary key or another collation takes writes it cannot keep,
+    // and a trigger, view or index of its own acts on the game's writes. Other
+    // tables may sit beside it; nothing reads them.
     OpenError checkSchema() {
         hasTable = false;
-        Statement objects(db, "SELECT count(*) FROM sqlite_schema");
+        Statement objects(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
         if (!objects.ok()) return failWith(objects.rc());
-        if (int r = objects.step(); r != SQLITE_ROW) return failWith(r);
-        if (sqlite3_column_int(objects.get(), 0) == 0) return {};
-        Statement cols(db, "SELECT name FROM pragma_table_info('progress') ORDER BY cid");
-        if (!cols.ok()) return failWith(cols.rc());
-        std::vector<std::string> names;
+        int total = 0;
+        bool table = false, key = false;
+        std::string foreign;
         int r;
-        while ((r = cols.step()) == SQLITE_ROW) names.push_back(cols.text(0));
+        while ((r = objects.step()) == SQLITE_ROW) {
+            ++total;
+            std::string type = objects.text(0), name = objects.text(1), owner = objects.text(2);
+            bool ours = sqlite3_stricmp(owner.c_str(), "progress") == 0;
+            if (type == "trigger" || type == "view")
+                foreign = "it holds a " + type + " (" + name + ")";
+            else if (ours && type == "table" && name == "progress" && objects.text(3) == ourTableSql())
+                table = true;
+            else if (ours && type == "index" && name == "sqlite_autoindex_progress_1" &&
+                     sqlite3_column_type(objects.get(), 3) == SQLITE_NULL)
+                key = true;
+            else if (ours)
+                foreign = type == "table" ? "the progress table is not the game's" : "it holds an index of its own (" + name + ")";
+        }
         if (r != SQLITE_DONE) return failWith(r);
-        if (names != std::vector<std::string>{"key", "kind", "value"})
-            return {Failure::NotAStore, names.empty() ? "no progress table" : "the progress table has other columns"};
+        if (total == 0) return {};
+        if (!foreign.empty()) return {Failure::NotAStore, foreign};
+        if (!table) return {Failure::NotAStore, "no progress table"};
+        if (!key) return {Failure::NotAStore, "the progress table has lost its key"};
         hasTable = true;
         return {};
     }
 
+    // The full check: a key index that disagrees with its rows passes the
+    // quick one, and every write through it would overwrite another row.
     OpenError checkIntegrity() {
-        Statement check(db, "PRAGMA quick_check");
+        Statement check(db, "PRAGMA integrity_check(1)");
         if (!check.ok()) return failWith(check.rc());
         int r = check.step();
         if (r != SQLITE_ROW) return failWith(r);
@@ -278,6 +318,29 @@ struct ProgressStore::Impl {
             reportWriteFailure(readOnly ? "the store is read-only" : "no store file");
             return;
         }
+        int rc = commitUnsaved();
+        if (isFull(rc)) {
+            // The log holds what the file already has room for: fold it in,
+            // empty it and try once more.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            rc = commitUnsaved();
+        }
+        if (rc != SQLITE_OK) {
+            reportWriteFailure(dbError(rc));
+            return;
+        }
+        unsaved.clear();
+        if (writeFailed) log::info("Progress store: writing to " + path + " works again");
+        writeFailed = false;
+        failureLogged = false;
+    }
+
+    static bool isFull(int rc) {
+        return (rc & 0xff) == SQLITE_FULL || rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_TRUNCATE;
+    }
+
+    // One transaction of every unsaved key; rolled back whole when it fails.
+    int commitUnsaved() {
         bool batch = unsaved.size() > 1;
         int rc = batch ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
         for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) {
@@ -285,16 +348,9 @@ struct ProgressStore::Impl {
             rc = r == SQLITE_DONE ? SQLITE_OK : r;
         }
         if (batch && rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string what = dbError(rc);
-            if (batch && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            reportWriteFailure(what);
-            return;
-        }
-        unsaved.clear();
-        if (writeFailed) log::info("Progress store: writing to " + path + " works again");
-        writeFailed = false;
-        failureLogged = false;
+        if (rc != SQLITE_OK && batch && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
     }
 
     void set(std::string_view key, Entry e) {
@@ -349,8 +405,10 @@ bool ProgressStore::open(const std::string& dataDir) {
     s.readOnly = true;
     e = s.tryOpen(s.path, SQLITE_OPEN_READONLY, false);
     if (e.kind != Failure::None) {
+        // An empty log (a full disk's first open leaves one) holds nothing:
+        // the file alone is the saved state.
         std::error_code ec2;
-        if (!fs::exists(s.path + "-wal", ec2))
+        if (!fs::exists(s.path + "-wal", ec2) || fs::file_size(s.path + "-wal", ec2) == 0)
             e = s.tryOpen("file:" + s.path + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
     }
     s.writeFailed = s.failureLogged = true;

@@ -67,14 +67,15 @@ float CanvasScaler::scaleFor(Vec2 screen) const {
 GroupState groupStateOf(const SceneObject& obj) {
     GroupState st;
     for (const SceneObject* o = &obj; o; o = o->parent()) {
+        if (!o->mayCarry(CanvasGroup::kLookupKind)) continue;
         bool stop = false;
-        for (CanvasGroup* g : o->getAll<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            st.alpha *= g->alpha;
-            st.interactable = st.interactable && g->interactable;
-            st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
-            stop = stop || g->ignoreParentGroups;
-        }
+        o->forEach<CanvasGroup>([&](CanvasGroup& g) {
+            if (!g.enabled()) return;
+            st.alpha *= g.alpha;
+            st.interactable = st.interactable && g.interactable;
+            st.blocksRaycasts = st.blocksRaycasts && g.blocksRaycasts;
+            stop = stop || g.ignoreParentGroups;
+        });
         if (stop) break;
     }
     return st;

@@ -66,6 +66,9 @@ class CanvasGroup : public Behaviour {
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+
+    static constexpr uint32_t kLookupKind = 1u << 0;
+    uint32_t lookupKinds() const override { return kLookupKind; }
 };
 
 // The combined effect of the enabled canvas groups above (and on) obj.

@@ -30,15 +30,14 @@ struct Collector {
             if (Canvas* c = obj.get<Canvas>(); c && c->sortingCanvas() == c) return;
         Rect r = parent;
         if (RectTransform* rt = obj.get<RectTransform>(); rt && !isRoot) r = rt->layoutIn(parent);
-        bool stop = false;
-        for (CanvasGroup* g : obj.getAll<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            if (g->ignoreParentGroups) group = GroupState{};
-            group.alpha *= g->alpha;
-            group.interactable = group.interactable && g->interactable;
-            group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
-            stop = stop || g->ignoreParentGroups;
-        }
+        if (obj.mayCarry(CanvasGroup::kLookupKind))
+            obj.forEach<CanvasGroup>([&](CanvasGroup& g) {
+                if (!g.enabled()) return;
+                if (g.ignoreParentGroups) group = GroupState{};
+                group.alpha *= g.alpha;
+                group.interactable = group.interactable && g.interactable;
+                group.blocksRaycasts = group.blocksRaycasts && g.blocksRaycasts;
+            });
         for (const auto& b : obj.behaviours())
             if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled())
                 out.push_back({g, const_cast<Canvas*>(owner), Rect(r.x * scale, r.y * scale, r.width * scale, r.height * scale),
@@ -69,15 +68,30 @@ void UiSystem::removeCanvas(Canvas* c) {
 
 std::vector<Canvas*> UiSystem::canvasesInOrder() const {
     std::vector<Canvas*> out;
+    canvasesInOrder(out);
+    return out;
+}
+
+void UiSystem::canvasesInOrder(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->sortingCanvas() == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // Insertion sort keeps equal orders as listed, like a stable sort, without a buffer.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
     std::vector<DrawItem> out;
-    for (Canvas* c : canvasesInOrder()) {
+    std::vector<Canvas*> canvases;
+    drawList(out, canvases);
+    return out;
+}
+
+void UiSystem::drawList(std::vector<DrawItem>& out, std::vector<Canvas*>& canvases) const {
+    out.clear();
+    canvasesInOrder(canvases);
+    for (Canvas* c : canvases) {
         SceneObject& obj = *c->object();
         // A canvas that sorts on its own inside another lays out in its parent's rectangle.
         Rect parent{0, 0, c->size().x, c->size().y};
@@ -86,7 +100,6 @@ std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
         GroupState above = obj.parent() ? groupStateOf(*obj.parent()) : GroupState{};
         Collector{c, c->scaleFactor(), out}.visit(obj, parent, above, true);
     }
-    return out;
 }
 
 std::vector<Graphic*> UiSystem::graphicsInOrder() const {
@@ -95,13 +108,17 @@ std::vector<Graphic*> UiSystem::graphicsInOrder() const {
     return out;
 }
 
+namespace {
+bool hitBy(const UiSystem::DrawItem& d, Vec2 p) {
+    return d.graphic->raycastTarget && d.group.blocksRaycasts && d.screen.contains(p) && d.graphic->rectTransform();
+}
+}  // namespace
+
 std::vector<Graphic*> UiSystem::raycastAll(Vec2 p) const {
     std::vector<DrawItem> all = drawList();
     std::vector<Graphic*> hits;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (it->graphic->raycastTarget && it->group.blocksRaycasts && it->screen.contains(p) &&
-            it->graphic->rectTransform())
-            hits.push_back(it->graphic);
+        if (hitBy(*it, p)) hits.push_back(it->graphic);
     return hits;
 }
 
@@ -125,9 +142,11 @@ SceneObject* handlerObject(SceneObject* obj, bool& accepts) {
 }  // namespace
 
 SceneObject* UiSystem::pointerTarget(Vec2 p) const {
-    for (Graphic* g : raycastAll(p)) {
+    drawList(drawScratch_, canvasScratch_);
+    for (auto it = drawScratch_.rbegin(); it != drawScratch_.rend(); ++it) {
+        if (!hitBy(*it, p)) continue;
         bool accepts = false;
-        SceneObject* h = handlerObject(g->object(), accepts);
+        SceneObject* h = handlerObject(it->graphic->object(), accepts);
         if (!h) return nullptr;  // a plain graphic blocks what is below
         if (accepts) return h;
         // a control that is not interactable lets the pointer through
@@ -155,15 +174,25 @@ UiSystem::Press* UiSystem::press(int id) {
 }
 
 void UiSystem::sendGui(const GuiEvent& e) {
-    std::vector<Ref<Behaviour>> targets;
-    for (const auto& o : rt_.objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& b : o->behaviours())
-            if (dynamic_cast<GuiHandler*>(b.get()) && b->enabled() && b->created()) targets.emplace_back(b.get());
+    if (guiHandlersGeneration_ != rt_.behaviourGeneration()) {
+        guiHandlersGeneration_ = rt_.behaviourGeneration();
+        guiHandlers_.clear();
+        for (const auto& o : rt_.objects())
+            for (const auto& b : o->behaviours())
+                if (dynamic_cast<GuiHandler*>(b.get())) guiHandlers_.emplace_back(b.get());
     }
+    // Who is told is settled before anyone is: a handler may switch others.
+    std::vector<Ref<Behaviour>> targets;
+    targets.swap(guiTargets_);
+    targets.clear();
+    for (const auto& r : guiHandlers_)
+        if (Behaviour* b = r.get(); b && b->object()->activeInHierarchy() && b->enabled() && b->created())
+            targets.push_back(r);
     for (auto& r : targets)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
             guardedCall(b, "onGui", [&] { dynamic_cast<GuiHandler*>(b)->onGui(e); });
+    targets.clear();
+    guiTargets_.swap(targets);
 }
 
 void UiSystem::pointerDown(int id, Vec2 p) {
@@ -243,7 +272,8 @@ bool UiSystem::releaseObject(SceneObject& obj, int pointerId) {
 
 void UiSystem::desktopKeys() {
     input::Input& in = input::Input::of(rt_);
-    for (input::DesktopKeys* dk : in.desktopKeys()) {
+    in.desktopKeys(desktopScratch_);  // a copy: a press may add or remove bindings
+    for (input::DesktopKeys* dk : desktopScratch_) {
         bool held = false;
         for (input::Key k : dk->keys) held = held || in.getKey(k) || in.getKeyDown(k);
         SceneObject& obj = *dk->object();

@@ -16,6 +16,10 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer.hpp"
 
+namespace vr::input {
+class DesktopKeys;
+}
+
 namespace vr::ui {
 
 class Canvas;
@@ -33,6 +37,7 @@ public:
 
     // Root and sorting canvases of the loaded scenes, bottom first.
     std::vector<Canvas*> canvasesInOrder() const;
+    void canvasesInOrder(std::vector<Canvas*>& out) const;
 
     // What the renderer draws: every active, enabled graphic in drawing
     // order (bottom first), laid out in one pass.
@@ -44,6 +49,7 @@ public:
         GroupState group;  // the canvas groups above it
     };
     std::vector<DrawItem> drawList() const;
+    void drawList(std::vector<DrawItem>& out, std::vector<Canvas*>& canvases) const;  // into the caller's lists
     std::vector<Graphic*> graphicsInOrder() const;
 
     // Raycast-target graphics under a screen point, topmost first.
@@ -97,6 +103,14 @@ private:
     void desktopKeys();
 
     Runtime& rt_;
+    // Behaviours with an onGui handler in object order, found again only when
+    // behaviours were attached or destroyed since (Runtime::behaviourGeneration).
+    std::vector<Ref<Behaviour>> guiHandlers_;
+    uint64_t guiHandlersGeneration_ = ~0ull;
+    std::vector<Ref<Behaviour>> guiTargets_;  // scratch of sendGui
+    std::vector<input::DesktopKeys*> desktopScratch_;
+    mutable std::vector<DrawItem> drawScratch_;  // of pointerTarget
+    mutable std::vector<Canvas*> canvasScratch_;
     Ref<SceneObject> selected_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Press> presses_;

@@ -56,6 +56,9 @@ class MeshRenderer : public Renderer {
     float torusTube = 0.15f;
     Vec3 localCenter{};  // offset of the mesh inside its object
     Vec3 localSize{1, 1, 1};  // mesh scale inside its object
+    // A model the renderer builds in place of the primitive ("bicycle",
+    // "bicycle_wheel", "bicycle_crank": see render/bicycle_model.hpp); empty: the primitive.
+    std::string model;
 
     Bounds localBounds() const;
     Bounds bounds() const override;

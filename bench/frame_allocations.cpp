@@ -1,0 +1,80 @@
+// Heap allocations of a frame in steady play, counted by a counting global
+// allocator: a level and an endless mode ridden by the autopilot, its own work
+// left out (ToolScope). Scene loads and the first seconds after them are not
+// steady play and are skipped.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "bench_game.hpp"
+#include "platform/runtime/tool_scope.hpp"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* counted(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active())
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+using namespace vr;
+
+constexpr double kWarmUp = 8;  // seconds after the load before counting
+
+void count(benchmark::State& state, const content::AutopilotOptions& plan) {
+    bench::Game game;
+    Runtime& rt = game.rt();
+    std::optional<content::Autopilot> pilot;
+    auto begin = [&] {
+        pilot.reset();
+        pilot.emplace(rt, plan);
+        pilot->start();
+        while (rt.timeSinceLevelLoad() < kWarmUp && !pilot->done()) rt.frame(1.0 / 60);
+    };
+    begin();
+    long frames = 0, total = 0, worst = 0, withAny = 0;
+    for (auto _ : state) {
+        if (pilot->done()) {
+            state.PauseTiming();
+            begin();
+            state.ResumeTiming();
+        }
+        g_allocations = 0;
+        g_counting = true;
+        rt.frame(1.0 / 60);
+        g_counting = false;
+        long n = g_allocations;
+        ++frames;
+        total += n;
+        worst = std::max(worst, n);
+        withAny += n > 0;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0;
+    state.counters["frames_with_allocs"] = static_cast<double>(withAny);
+    state.counters["worst_frame"] = static_cast<double>(worst);
+    state.counters["frames"] = static_cast<double>(frames);
+}
+
+void BM_LevelAllocations(benchmark::State& state) { count(state, bench::levelPilot(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_LevelAllocations)->Arg(1)->Arg(13)->Arg(20)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_EndlessAllocations(benchmark::State& state) {
+    count(state, bench::endlessPilot(static_cast<int>(state.range(0)), 120));
+}
+BENCHMARK(BM_EndlessAllocations)->DenseRange(0, 3)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,363 @@
+#include "render/bicycle_model.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace vr::render {
+namespace {
+
+// ---------------------------------------------------------------- building
+
+struct Builder {
+    MeshData& m;
+
+    void push(Vec3 p, Vec3 n, float u, float v) { m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, u, v}); }
+    // Triangles of a (cols+1) x (rows+1) grid, each cell facing its vertices' normals.
+    void cells(uint16_t start, int cols, int rows) {
+        auto idx = [&](int c, int r) { return static_cast<uint16_t>(start + r * (cols + 1) + c); };
+        auto pos = [&](uint16_t i) { return Vec3{m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz}; };
+        auto nrm = [&](uint16_t i) { return Vec3{m.vertices[i].nx, m.vertices[i].ny, m.vertices[i].nz}; };
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                uint16_t a = idx(c, r), b = idx(c + 1, r), cc = idx(c + 1, r + 1), d = idx(c, r + 1);
+                Vec3 cr = Vec3::cross(pos(b) - pos(a), pos(d) - pos(a));
+                if (cr.sqrMagnitude() < 1e-14f) cr = Vec3::cross(pos(cc) - pos(b), pos(d) - pos(b));
+                if (Vec3::dot(cr, nrm(a) + nrm(cc)) >= 0) m.indices.insert(m.indices.end(), {a, b, cc, a, cc, d});
+                else m.indices.insert(m.indices.end(), {a, d, cc, a, cc, b});
+            }
+    }
+    static void basis(Vec3 axis, Vec3& u, Vec3& v) {
+        Vec3 ref = std::fabs(axis.y) < 0.9f ? Vec3::up() : Vec3::right();
+        u = Vec3::cross(axis, ref).normalized();
+        v = Vec3::cross(axis, u).normalized();
+    }
+    // A round tube along a polyline, `r` thick, open ends closed by the joints it meets.
+    void path(const std::vector<Vec3>& pts, float r, int sides = 8) {
+        if (pts.size() < 2) return;
+        auto start = static_cast<uint16_t>(m.vertices.size());
+        Vec3 u, v;
+        basis((pts[1] - pts[0]).normalized(), u, v);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            Vec3 t = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+            if (i > 0 && i + 1 < pts.size()) t = pts[i + 1] - pts[i - 1];
+            t = t.normalized();
+            // Carry the frame along (no twist).
+            u = (u - t * Vec3::dot(u, t)).normalized();
+            v = Vec3::cross(t, u);
+            for (int s = 0; s <= sides; ++s) {
+                float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
+                Vec3 n = u * std::cos(a) + v * std::sin(a);
+                push(pts[i] + n * r, n, static_cast<float>(s) / static_cast<float>(sides), static_cast<float>(i));
+            }
+        }
+        cells(start, sides, static_cast<int>(pts.size()) - 1);
+        // Caps, so a tube ending in the air is closed.
+        for (int end = 0; end < 2; ++end) {
+            Vec3 c = end ? pts.back() : pts.front();
+            Vec3 d = (end ? pts.back() - pts[pts.size() - 2] : pts.front() - pts[1]).normalized();
+            auto centre = static_cast<uint16_t>(m.vertices.size());
+            push(c, d, 0.5f, 0.5f);
+            uint16_t ring = static_cast<uint16_t>(start + (end ? (pts.size() - 1) * static_cast<size_t>(sides + 1) : 0));
+            for (int s = 0; s < sides; ++s) {
+                auto a = static_cast<uint16_t>(ring + s), b = static_cast<uint16_t>(ring + s + 1);
+                Vec3 pa{m.vertices[a].px, m.vertices[a].py, m.vertices[a].pz}, pb{m.vertices[b].px, m.vertices[b].py, m.vertices[b].pz};
+                auto ia = static_cast<uint16_t>(m.vertices.size());
+                push(pa, d, 0, 0);
+                push(pb, d, 1, 0);
+                if (Vec3::dot(Vec3::cross(pa - c, pb - c), d) >= 0) m.indices.insert(m.indices.end(), {centre, ia, static_cast<uint16_t>(ia + 1)});
+                else m.indices.insert(m.indices.end(), {centre, static_cast<uint16_t>(ia + 1), ia});
+            }
+        }
+    }
+    void tube(Vec3 a, Vec3 b, float r, int sides = 8) { path({a, b}, r, sides); }
+    // A smooth curve through a, b (control) and c.
+    void curve(Vec3 a, Vec3 b, Vec3 c, float r, int steps = 8, int sides = 8) {
+        std::vector<Vec3> pts;
+        for (int i = 0; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            pts.push_back(a * ((1 - t) * (1 - t)) + b * (2 * (1 - t) * t) + c * (t * t));
+        }
+        path(pts, r, sides);
+    }
+    // A ring about the x axis through centre: radius R, tube r, from angle a0 to a1 (radians, 0 = forward).
+    void ring(Vec3 centre, float R, float r, int segments, int sides, float a0 = 0, float a1 = 2 * kPi, float squashX = 1) {
+        auto start = static_cast<uint16_t>(m.vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(segments);
+            Vec3 out{0, std::sin(a), std::cos(a)};
+            for (int s = 0; s <= sides; ++s) {
+                float b = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
+                Vec3 n = out * std::cos(b) + Vec3{std::sin(b), 0, 0};
+                Vec3 p = centre + out * (R + r * std::cos(b)) + Vec3{r * squashX * std::sin(b), 0, 0};
+                push(p, n.normalized(), static_cast<float>(i), static_cast<float>(s));
+            }
+        }
+        cells(start, sides, segments);
+    }
+    // An ellipsoid.
+    void blob(Vec3 c, Vec3 radii, int segments = 12, int rings = 6) {
+        auto start = static_cast<uint16_t>(m.vertices.size());
+        for (int r = 0; r <= rings; ++r) {
+            float phi = kPi * static_cast<float>(r) / static_cast<float>(rings) - kPi / 2;
+            for (int s = 0; s <= segments; ++s) {
+                float th = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+                Vec3 unit{std::cos(phi) * std::cos(th), std::sin(phi), std::cos(phi) * std::sin(th)};
+                Vec3 n{unit.x / radii.x, unit.y / radii.y, unit.z / radii.z};
+                push(c + Vec3{unit.x * radii.x, unit.y * radii.y, unit.z * radii.z}, n.normalized(), 0, 0);
+            }
+        }
+        cells(start, segments, rings);
+    }
+    void box(Vec3 c, Vec3 h) {
+        const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+        for (int a = 0; a < 3; ++a)
+            for (float s : {-1.0f, 1.0f}) {
+                Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+                float hn = a == 0 ? h.x : a == 1 ? h.y : h.z;
+                float hu = (a + 1) % 3 == 0 ? h.x : (a + 1) % 3 == 1 ? h.y : h.z;
+                float hv = (a + 2) % 3 == 0 ? h.x : (a + 2) % 3 == 1 ? h.y : h.z;
+                auto start = static_cast<uint16_t>(m.vertices.size());
+                for (int j = 0; j <= 1; ++j)
+                    for (int i = 0; i <= 1; ++i)
+                        push(c + n * hn + u * (hu * (i ? 1.0f : -1.0f)) + v * (hv * (j ? 1.0f : -1.0f)), n, static_cast<float>(i), static_cast<float>(j));
+                cells(start, 1, 1);
+            }
+    }
+};
+
+// ---------------------------------------------------------------- the kinds
+
+const std::array<BicycleKind, kBicycleKinds> kKinds = {{
+    {"road", 0.35f, 0.022f, 0.018f, {0.86f, 0.14f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}},
+    {"mountain", 0.35f, 0.048f, 0.024f, {0.98f, 0.52f, 0.1f, 1}, {0.15f, 0.15f, 0.17f, 1}},
+    {"bmx", 0.27f, 0.04f, 0.022f, {0.16f, 0.46f, 0.95f, 1}, {0.95f, 0.85f, 0.15f, 1}},
+    {"city", 0.35f, 0.032f, 0.02f, {0.93f, 0.88f, 0.7f, 1}, {0.5f, 0.3f, 0.15f, 1}},
+    {"racer", 0.35f, 0.02f, 0.02f, {0.12f, 0.12f, 0.14f, 1}, {1.0f, 0.82f, 0.1f, 1}},
+}};
+
+// Fixed points of every frame, bicycle space (origin at the body, y up, z
+// forward): where the rider sits, holds and pedals, and the axles of the
+// standard wheel as the body carries them.
+constexpr Vec3 kBB{0, -0.55f, 0};
+constexpr Vec3 kRearAxle{0, -0.65f, -0.55f};
+constexpr Vec3 kFrontAxle{0, -0.75f, 0.54f};
+constexpr Vec3 kHeadTop{0, -0.05f, 0.4f};
+constexpr Vec3 kHeadBottom{0, -0.22f, 0.45f};
+constexpr Vec3 kSaddle{0, -0.08f, -0.22f};
+constexpr Vec3 kBar{0, 0.05f, 0.47f};
+
+Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 side(Vec3 p, float x) { return {p.x + x, p.y, p.z}; }
+
+using Pieces = std::array<MeshData, static_cast<size_t>(BikePaint::Count)>;
+
+void frame(int kind, const BicycleKind& k, Pieces& out) {
+    Builder paint{out[0]}, dark{out[1]}, metal{out[2]}, accent{out[3]};
+    float drop = bicycleWheelDrop(kind);
+    Vec3 ra = kRearAxle - Vec3{0, drop, 0};
+    float t = k.tube;
+    Vec3 seatTop = kind == 1 ? Vec3{0, -0.26f, -0.17f} : kind == 2 ? Vec3{0, -0.32f, -0.14f} : Vec3{0, -0.15f, -0.2f};
+    Vec3 headTop = kind == 2 ? Vec3{0, -0.1f, 0.4f} : kHeadTop;
+    // The main triangle.
+    paint.tube(kBB, seatTop + Vec3{0, 0.02f, 0}, t);
+    if (kind == 3) {
+        // Step-through: two low curved tubes instead of a top tube.
+        paint.curve(kHeadBottom, {0, -0.5f, 0.3f}, kBB + Vec3{0, 0.02f, 0.03f}, t * 1.2f);
+        paint.curve(lerp(headTop, kHeadBottom, 0.35f), {0, -0.38f, 0.2f}, lerp(kBB, seatTop, 0.45f), t);
+    } else {
+        paint.tube(seatTop, headTop, t);
+        paint.tube(kBB, kHeadBottom, kind == 4 ? t * 1.35f : t * 1.15f);
+    }
+    paint.tube(headTop + Vec3{0, 0.02f, -0.005f}, kHeadBottom - Vec3{0, 0.03f, -0.007f}, t * 1.3f);  // head tube
+    for (float s : {-1.0f, 1.0f}) {
+        paint.tube(side(kBB, 0.02f * s), side(ra, 0.05f * s), t * 0.65f);                       // chain stays
+        paint.tube(side(seatTop - Vec3{0, 0.02f, 0}, 0.02f * s), side(ra, 0.05f * s), t * 0.6f);  // seat stays
+    }
+    if (kind == 2) paint.tube(lerp(kBB, kHeadBottom, 0.2f), lerp(seatTop, headTop, 0.25f), t * 0.7f);  // BMX gusset
+    // Seat post and saddle.
+    metal.tube(seatTop, kSaddle - Vec3{0, 0.02f, 0}, 0.013f);
+    Builder& saddle = kind == 3 || kind == 0 ? accent : dark;
+    saddle.blob(kSaddle + Vec3{0, 0, -0.02f}, {kind == 3 ? 0.1f : 0.07f, 0.028f, 0.1f});
+    saddle.blob(kSaddle + Vec3{0, 0, 0.09f}, {0.025f, 0.022f, 0.07f});
+    // Drive side: rear cog and the chain to the chainring.
+    metal.ring(side(ra, 0.065f), 0.045f, 0.006f, 12, 4);
+    dark.tube(side(kBB + Vec3{0, 0.1f, 0}, 0.07f), side(ra + Vec3{0, 0.045f, 0}, 0.065f), 0.006f, 4);
+    dark.tube(side(kBB - Vec3{0, 0.1f, 0}, 0.07f), side(ra - Vec3{0, 0.045f, 0}, 0.065f), 0.006f, 4);
+    // City bicycles keep their fenders and a rack; the rear fender is on the frame.
+    if (kind == 3) {
+        accent.ring(ra, k.wheelRadius + 0.03f, 0.012f, 14, 4, kPi * 0.45f, kPi * 1.55f, 3);
+        metal.tube(seatTop + Vec3{0, -0.01f, -0.02f}, ra + Vec3{0, k.wheelRadius + 0.06f, 0.05f}, 0.008f, 4);
+        metal.box(ra + Vec3{0, k.wheelRadius + 0.07f, 0.0f}, {0.07f, 0.008f, 0.16f});
+    }
+}
+
+void front(int kind, const BicycleKind& k, Pieces& out) {
+    Builder paint{out[0]}, dark{out[1]}, metal{out[2]}, accent{out[3]};
+    float drop = bicycleWheelDrop(kind);
+    Vec3 fa = kFrontAxle - Vec3{0, drop, 0};
+    Vec3 headTop = kind == 2 ? Vec3{0, -0.1f, 0.4f} : kHeadTop;
+    // Fork: crown under the head tube, blades to the axle.
+    Vec3 crown = kHeadBottom - Vec3{0, 0.03f, -0.007f};
+    if (kind == 1) {
+        // Suspension fork: thick stanchions into painted lowers.
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 top = side(crown, 0.06f * s), mid = side(lerp(crown, fa, 0.5f), 0.06f * s);
+            metal.tube(top, mid, 0.018f);
+            dark.tube(mid, side(fa, 0.06f * s), 0.024f);
+        }
+        dark.tube(side(crown, -0.07f), side(crown, 0.07f), 0.022f);
+    } else {
+        Builder& blades = kind == 4 ? accent : paint;
+        for (float s : {-1.0f, 1.0f}) blades.curve(side(crown, 0.045f * s), side(lerp(crown, fa, 0.6f), 0.05f * s), side(fa + Vec3{0, 0, 0.03f}, 0.05f * s), 0.014f, 5, 6);
+        blades.tube(side(crown, -0.05f), side(crown, 0.05f), 0.016f);
+    }
+    // Stem and bar.
+    metal.tube(headTop, headTop + Vec3{0, 0.06f, 0}, 0.016f);
+    Vec3 stemEnd = kBar + Vec3{0, -0.01f, 0};
+    metal.tube(headTop + Vec3{0, 0.05f, 0}, stemEnd, 0.015f);
+    switch (kind) {
+        case 0: {  // drop bar with white tape
+            metal.tube(side(kBar, -0.19f), side(kBar, 0.19f), 0.012f);
+            for (float s : {-1.0f, 1.0f}) {
+                Vec3 a = side(kBar, 0.19f * s);
+                accent.path({a, a + Vec3{0, 0.0f, 0.07f}, a + Vec3{0, -0.05f, 0.11f}, a + Vec3{0, -0.12f, 0.08f}, a + Vec3{0, -0.14f, 0.0f}}, 0.014f, 6);
+                dark.blob(a + Vec3{0, 0.03f, 0.08f}, {0.016f, 0.03f, 0.02f}, 8, 4);  // brake hood
+            }
+            break;
+        }
+        case 1:  // wide flat bar with grips
+            metal.tube(side(kBar, -0.32f), side(kBar, 0.32f), 0.013f);
+            for (float s : {-1.0f, 1.0f}) dark.tube(side(kBar, 0.22f * s), side(kBar, 0.33f * s), 0.019f, 8);
+            break;
+        case 2: {  // riser bar with a cross brace
+            Vec3 low = kBar + Vec3{0, -0.03f, 0};
+            for (float s : {-1.0f, 1.0f}) {
+                metal.path({side(low, 0.06f * s), side(low + Vec3{0, 0.12f, -0.01f}, 0.2f * s), side(low + Vec3{0, 0.14f, -0.02f}, 0.27f * s)}, 0.013f, 6);
+                dark.tube(side(low + Vec3{0, 0.14f, -0.02f}, 0.2f * s), side(low + Vec3{0, 0.145f, -0.02f}, 0.28f * s), 0.019f, 8);
+            }
+            metal.tube(side(low, -0.06f), side(low, 0.06f), 0.013f);
+            metal.tube(side(low + Vec3{0, 0.08f, -0.005f}, -0.15f), side(low + Vec3{0, 0.08f, -0.005f}, 0.15f), 0.01f);
+            break;
+        }
+        case 3: {  // swept-back bar, front fender and a basket
+            for (float s : {-1.0f, 1.0f}) {
+                metal.path({kBar, side(kBar + Vec3{0, 0.01f, 0.02f}, 0.14f * s), side(kBar + Vec3{0, 0.02f, -0.06f}, 0.24f * s)}, 0.012f, 6);
+                accent.tube(side(kBar + Vec3{0, 0.02f, -0.06f}, 0.2f * s), side(kBar + Vec3{0, 0.02f, -0.1f}, 0.26f * s), 0.019f, 8);
+            }
+            accent.ring(fa, k.wheelRadius + 0.03f, 0.012f, 12, 4, -kPi * 0.1f, kPi * 0.85f, 3);
+            Vec3 basket = kBar + Vec3{0, -0.12f, 0.17f};
+            accent.box(basket + Vec3{0, -0.1f, 0}, {0.16f, 0.012f, 0.12f});
+            for (float s : {-1.0f, 1.0f}) {
+                accent.box(basket + Vec3{0.16f * s, 0, 0}, {0.01f, 0.1f, 0.12f});
+                accent.box(basket + Vec3{0, 0, 0.12f * s}, {0.16f, 0.1f, 0.01f});
+            }
+            break;
+        }
+        default: {  // racer: bullhorns and aero extensions
+            for (float s : {-1.0f, 1.0f}) {
+                metal.path({side(kBar, 0.03f * s), side(kBar, 0.18f * s), side(kBar + Vec3{0, 0.02f, 0.07f}, 0.2f * s), side(kBar + Vec3{0, 0.06f, 0.12f}, 0.2f * s)},
+                           0.013f, 6);
+                accent.tube(side(kBar + Vec3{0, 0.04f, -0.04f}, 0.06f * s), side(kBar + Vec3{0, 0.05f, 0.22f}, 0.06f * s), 0.011f, 6);
+                dark.box(side(kBar + Vec3{0, 0.05f, 0.0f}, 0.06f * s), {0.03f, 0.012f, 0.05f});
+            }
+            break;
+        }
+    }
+}
+
+void wheel(int kind, const BicycleKind& k, Pieces& out) {
+    Builder dark{out[1]}, metal{out[2]}, accent{out[3]};
+    Vec3 c{0, -bicycleWheelDrop(kind), 0};
+    float r = k.wheelRadius, tyre = k.tyre;
+    float rim = r - 2 * tyre;
+    dark.ring(c, r - tyre, tyre, 28, 6);
+    if (kind == 4) accent.ring(c, rim - 0.025f, 0.03f, 24, 4, 0, 2 * kPi, 0.45f);  // deep aero rim
+    else if (kind == 2) accent.ring(c, rim, 0.012f, 24, 4);
+    else metal.ring(c, rim, 0.011f, 24, 4);
+    metal.tube(c + Vec3{-0.05f, 0, 0}, c + Vec3{0.05f, 0, 0}, 0.022f, 8);
+    int spokes = kind == 4 ? 12 : kind == 2 ? 24 : 20;
+    float inner = kind == 4 ? rim - 0.05f : rim;
+    for (int i = 0; i < spokes; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(spokes);
+        float s = i % 2 ? 1.0f : -1.0f;
+        // Laced: each spoke leaves the hub a little ahead of where it meets the rim.
+        float h = a + (kind == 4 ? 0 : 0.35f * s);
+        Vec3 hub = c + Vec3{0.035f * s, 0.02f * std::sin(h), 0.02f * std::cos(h)};
+        Vec3 end = c + Vec3{0.004f * s, inner * std::sin(a), inner * std::cos(a)};
+        metal.tube(hub, end, 0.0035f, 3);
+    }
+}
+
+void crank(int kind, const BicycleKind&, Pieces& out) {
+    Builder dark{out[1]}, metal{out[2]};
+    (void)kind;
+    metal.tube({-0.08f, 0, 0}, {0.08f, 0, 0}, 0.018f, 8);
+    // Arms as the pedal objects sit: left up, right down at rest.
+    metal.tube({-0.08f, 0, 0}, {-0.1f, 0.17f, 0}, 0.012f, 6);
+    metal.tube({0.08f, 0, 0}, {0.1f, -0.17f, 0}, 0.012f, 6);
+    metal.ring({0.07f, 0, 0}, 0.1f, 0.008f, 24, 4);
+    for (int i = 0; i < 4; ++i) {
+        float a = static_cast<float>(i) * kPi / 2 + 0.4f;
+        metal.tube({0.07f, 0, 0}, {0.07f, 0.1f * std::sin(a), 0.1f * std::cos(a)}, 0.008f, 4);
+    }
+    // Pedals: round blocks about the crank's axis, so they read the same at every angle.
+    dark.tube({-0.1f, 0.17f, 0}, {-0.2f, 0.17f, 0}, 0.024f, 6);
+    dark.tube({0.1f, -0.17f, 0}, {0.2f, -0.17f, 0}, 0.024f, 6);
+}
+
+}  // namespace
+
+const BicycleKind& bicycleKind(int kind) { return kKinds[static_cast<size_t>(std::clamp(kind, 0, kBicycleKinds - 1))]; }
+
+int bicycleKindOf(std::string_view texture) {
+    constexpr std::string_view prefix = "bicycle_";
+    if (texture.substr(0, prefix.size()) != prefix) return -1;
+    int n = 0;
+    std::string_view digits = texture.substr(prefix.size());
+    if (digits.empty()) return -1;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = std::min(n * 10 + (c - '0'), 1000000);
+    }
+    return n % kBicycleKinds;
+}
+
+float bicycleWheelDrop(int kind) { return kKinds[0].wheelRadius - bicycleKind(kind).wheelRadius; }
+
+Vec3 bicycleSteerPivot() { return kHeadTop; }
+Vec3 bicycleSteerAxis() { return (kHeadTop - kHeadBottom).normalized(); }
+
+Color bicyclePaint(int kind, BikePaint paint) {
+    const BicycleKind& k = bicycleKind(kind);
+    switch (paint) {
+        case BikePaint::Paint: return k.paint;
+        case BikePaint::Dark: return {0.09f, 0.09f, 0.1f, 1};
+        case BikePaint::Metal: return {0.72f, 0.74f, 0.78f, 1};
+        case BikePaint::Accent: return k.accent;
+        case BikePaint::Count: break;
+    }
+    return Color::white();
+}
+
+const MeshData& bicyclePiece(int kind, BikePiece piece, BikePaint paint) {
+    static std::array<std::array<Pieces, 4>, kBicycleKinds> cache;
+    static std::array<std::array<bool, 4>, kBicycleKinds> built{};
+    kind = std::clamp(kind, 0, kBicycleKinds - 1);
+    auto p = static_cast<size_t>(piece);
+    Pieces& ps = cache[static_cast<size_t>(kind)][p];
+    if (!built[static_cast<size_t>(kind)][p]) {
+        built[static_cast<size_t>(kind)][p] = true;
+        const BicycleKind& k = bicycleKind(kind);
+        switch (piece) {
+            case BikePiece::Frame: frame(kind, k, ps); break;
+            case BikePiece::Front: front(kind, k, ps); break;
+            case BikePiece::Wheel: wheel(kind, k, ps); break;
+            case BikePiece::Crank: crank(kind, k, ps); break;
+        }
+    }
+    return ps[static_cast<size_t>(paint)];
+}
+
+}  // namespace vr::render

@@ -1,0 +1,247 @@
+// Writes the gallery: pictures of every scene, a ride through each place and
+// endless mode, the shop and the panels, in landscape and portrait, and the
+// icon set. Usage: veloroad_gallery OUTPUT_DIR (scripts/gallery.sh runs it).
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/autopilot.hpp"
+#include "content/scene_table.hpp"
+#include "content/shop_materials.hpp"
+#include "platform/visual/camera.hpp"
+#include "game/core/keys.hpp"
+#include "game/frontend/ui_manager.hpp"
+#include "game/levels/finish_point.hpp"
+#include "platform/device/device.hpp"
+#include "platform/runtime/log.hpp"
+#include "platform/services.hpp"
+#include "platform/store/progress_store.hpp"
+#include "platform/ui/ui.hpp"
+#include "render/icons.hpp"
+#include "render/renderer.hpp"
+#include "render/window.hpp"
+
+namespace {
+
+using namespace vr;
+namespace fs = std::filesystem;
+
+fs::path g_out;
+int g_written = 0;
+
+// One fresh game at the window's size: its own runtime and renderer, the store reset.
+struct Game {
+    int w, h;
+    Runtime rt;
+    std::unique_ptr<render::Renderer> renderer;
+    Game(int width, int height) : w(width), h(height) {
+        ProgressStore::instance().resetForTests();
+        installServices(rt);
+        content::registerScenes(rt);
+        device::Device::of(rt).setScreenSize(w, h);
+        device::Device::of(rt).setDpi(160 * std::min(w, h) / 720);
+        renderer = std::make_unique<render::Renderer>(rt);
+        renderer->setSize(w, h);
+    }
+    ~Game() { content::setAutopilotRiding(rt, false); }
+    bool has(const std::string& name) { return rt.find(name) != nullptr; }
+    bool click(const std::string& name) {
+        SceneObject* o = rt.find(name);
+        ui::Button* b = o ? o->get<ui::Button>() : nullptr;
+        return b && b->click();
+    }
+    void declineOffer() {
+        if (has("RewardOfferPanel")) click("No Thanks");
+    }
+    // Frames without drawing, until `until` holds or the time is up.
+    void ride(double seconds, const std::function<bool()>& until = {}) {
+        rt.removeSystem(renderer.get());
+        for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+            rt.frame(1.0 / 50);
+            if (until && until()) break;
+        }
+        rt.addSystem(renderer.get());
+    }
+    void shoot(const std::string& name) {
+        rt.frame(1.0 / 60);
+        std::string file = (g_out / (name + (w > h ? "" : "-portrait") + ".png")).string();
+        if (render::writePng(renderer->readPixels(), file)) ++g_written;
+        else std::fprintf(stderr, "gallery: cannot write %s\n", file.c_str());
+    }
+    // A camera of its own close to the bicycle, at three-quarter view from the front right.
+    void closeUp(const std::string& name, Vec3 offset = {2.8f, 0.5f, 2.3f}) {
+        SceneObject* bike = rt.find("rigid_bike");
+        if (!bike) return;
+        SceneObject* cam = rt.find("GalleryCamera");
+        if (!cam) {
+            cam = rt.create("GalleryCamera");
+            auto* c = cam->add<visual::Camera>();
+            c->depth = 100;
+            c->fieldOfView = 40;
+        }
+        Vec3 target = bike->position() + Vec3{0, -0.2f, 0};
+        cam->setPosition(target + bike->rotation() * offset);
+        cam->lookAt(target);
+        shoot(name);
+    }
+    // A level or endless run as the menu starts it, ridden by the autopilot.
+    bool start(const std::string& family, int level, const std::string& scene) {
+        ProgressStore& store = ProgressStore::instance();
+        store.setString(keys::Mode, family);
+        store.setInt(keys::Levels, level);
+        store.setInt(keys::Unlocklevels, 20);
+        store.setInt("initial1", 1);
+        if (rt.sceneIndexOf(scene) < 0 || !rt.loadScene(scene)) return false;
+        rt.runFrames(2);
+        ride(1);
+        declineOffer();
+        content::setAutopilotRiding(rt, true, [](const std::string&) {});
+        ride(5, [&] { return has("RewardOfferPanel"); });
+        declineOffer();
+        return true;
+    }
+};
+
+void scenes(int w, int h) {
+    {
+        Game g(w, h);
+        g.rt.loadScene("Splash");
+        g.rt.runFrames(20);
+        g.shoot("splash");
+    }
+    Game g(w, h);
+    g.rt.loadScene("MainMenu");
+    g.rt.runFrames(30);
+    g.shoot("menu");
+    game::UI_Manager* ui = g.rt.findBehaviour<game::UI_Manager>();
+    if (!ui) return;
+    for (int i = 0; i < static_cast<int>(ui->Refrence.size()); ++i) {
+        SceneObject* panel = ui->Refrence[static_cast<size_t>(i)].get();
+        if (!panel) continue;
+        ui->EnablePanel(i);
+        g.rt.runFrames(20);
+        g.shoot("menu-" + panel->name);
+    }
+}
+
+void rides(int w, int h, bool all) {
+    struct Ride {
+        const char* family;
+        int level;
+        const char* scene;
+        const char* name;
+    };
+    const Ride list[] = {
+        {"LevelsButton", 2, "LevelScene 2", "ride-meadow"},       {"LevelsButton", 6, "LevelScene 6", "ride-city"},
+        {"LevelsButton", 9, "LevelScene 9", "ride-desert"},       {"LevelsButton", 14, "LevelScene 14", "ride-night"},
+        {"LevelsButton", 5, "LevelScene 5", "ride-bonus-city"},   {"LevelsButton", 13, "LevelScene 13", "ride-bonus-night"},
+        {"EndlessOneWay", 4, "Endless OneWay", "endless-oneway"}, {"EndlessTwoWay", 4, "Endless TwoWay", "endless-twoway"},
+        {"EndlessTimeAttack", 4, "Endless TimeAttack", "endless-timeattack"}, {"EndlessBomb", 4, "Endless Bomb", "endless-bomb"},
+    };
+    for (const Ride& r : list) {
+        if (!all && std::string(r.name) != "ride-meadow" && std::string(r.name) != "endless-twoway") continue;
+        Game g(w, h);
+        if (!g.start(r.family, r.level, r.scene)) continue;
+        g.shoot(r.name);
+        if (all && std::string(r.name) == "ride-meadow") {
+            // Every bicycle of the shop, close.
+            for (int k = 0; k < 5; ++k) {
+                content::bicycleMaterial()->mainTexture = "bicycle_" + std::to_string(k);
+                g.closeUp("bicycle-" + std::to_string(k));
+            }
+            content::bicycleMaterial()->mainTexture = "bicycle_0";
+            g.closeUp("bicycle-behind", {0.3f, 1.0f, -3.2f});
+        }
+    }
+}
+
+void panels(int w, int h) {
+    {
+        Game g(w, h);
+        ProgressStore::instance().setString(keys::Mode, "LevelsButton");
+        ProgressStore::instance().setInt(keys::Levels, 1);
+        g.rt.loadScene("LevelScene 1");
+        g.rt.runFrames(60);
+        g.shoot("level-start");
+    }
+    {
+        Game g(w, h);
+        if (!g.start("LevelsButton", 3, "LevelScene 3")) return;
+        g.click("PauseButton");
+        g.rt.runFrames(20);
+        g.shoot("panel-pause");
+    }
+    {
+        Game g(w, h);
+        if (!g.start("LevelsButton", 3, "LevelScene 3")) return;
+        SceneObject* bike = g.rt.find("rigid_bike");
+        game::FinishPoint* finish = g.rt.findBehaviour<game::FinishPoint>();
+        if (!bike || !finish) return;
+        Vec3 f = finish->object()->position();
+        bike->setPosition({f.x, bike->position().y, f.z - 4});
+        g.ride(20, [&] {
+            g.declineOffer();
+            return g.has("LevelCompletePanel");
+        });
+        g.rt.runFrames(30);
+        g.shoot("panel-level-complete");
+    }
+}
+
+void iconSheet() {
+    const auto& names = render::iconNames();
+    const int cols = 8, cell = render::kIconSize + 16;
+    const int rows = static_cast<int>((names.size() + cols - 1) / cols);
+    render::Image out;
+    out.width = cols * cell;
+    out.height = rows * cell;
+    out.rgba.resize(static_cast<size_t>(out.width * out.height * 4));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            uint8_t* p = out.px(x, y);
+            p[0] = 34, p[1] = 40, p[2] = 56, p[3] = 255;  // the panels' slate
+        }
+    for (size_t i = 0; i < names.size(); ++i) {
+        render::Image ic = render::drawIcon(names[i]);
+        int ox = static_cast<int>(i % cols) * cell + 8, oy = (rows - 1 - static_cast<int>(i / cols)) * cell + 8;
+        for (int y = 0; y < ic.height; ++y)
+            for (int x = 0; x < ic.width; ++x) {
+                const uint8_t* s = ic.px(x, y);
+                uint8_t* d = out.px(ox + x, oy + y);
+                float a = static_cast<float>(s[3]) / 255.0f;
+                for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(static_cast<float>(s[k]) * a + static_cast<float>(d[k]) * (1 - a));
+            }
+    }
+    if (render::writePng(out, (g_out / "icons.png").string())) ++g_written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: veloroad_gallery OUTPUT_DIR\n");
+        return 2;
+    }
+    g_out = argv[1];
+    std::error_code ec;
+    fs::create_directories(g_out, ec);
+    log::setEcho(false);
+    iconSheet();
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{540, 960}}) {
+        std::string error;
+        auto window = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
+        if (!window) {
+            std::fprintf(stderr, "gallery: no offscreen GL context: %s\n", error.c_str());
+            return 1;
+        }
+        bool landscape = w > h;
+        scenes(w, h);
+        rides(w, h, landscape);
+        if (landscape) panels(w, h);
+        render::keepUntilExit(std::move(window));
+    }
+    std::printf("gallery: %d pictures in %s\n", g_written, g_out.string().c_str());
+    return 0;
+}
