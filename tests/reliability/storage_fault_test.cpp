@@ -36,6 +36,12 @@ std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 std::string filler(int i) { return std::string(3000, static_cast<char>('a' + i)); }
 
 // Buys rider 1 for 500 of 900 coins, writes more than the disk holds, rides a level.
