@@ -14,6 +14,7 @@
 #include "content/scene_table.hpp"
 #include "game/game_state.hpp"
 #include "platform/device/device.hpp"
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
@@ -88,11 +89,8 @@ int run(int argc, char** argv) {
         return commandLineError("--data-root " + opt.dataRoot + " holds no levels/ folder");
     std::string dataDir = resolveDataDir(opt, error);
     if (dataDir.empty()) return commandLineError(error);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec || !std::filesystem::is_directory(dataDir)) {
-        std::fprintf(stderr, "veloroad: cannot use the data folder %s: %s\n", dataDir.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
+    if (std::string why; !files::makeFolders(dataDir, why)) {
+        std::fprintf(stderr, "veloroad: cannot use the data folder %s: %s\n", dataDir.c_str(), why.c_str());
         return 2;
     }
 

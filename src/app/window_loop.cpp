@@ -7,6 +7,7 @@
 #include "content/autopilot.hpp"
 
 #include "platform/device/device.hpp"
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/log.hpp"
 
 #if VELOROAD_HAS_WINDOW
@@ -132,7 +133,8 @@ public:
     }
     // The renderer lets go of its GL objects with the context still there.
     ~OffscreenCapture() override { render::keepUntilExit(std::move(window_)); }
-    bool save(const std::string& path) override {
+    bool save(const std::string& folder, const std::string& file) override {
+        const std::string path = (std::filesystem::path(folder) / file).string();
         // Drawn as the desktop window would show it: its size, 160 dots per inch.
         device::Device& d = device::Device::of(*rt_);
         int sw = d.screenWidth(), sh = d.screenHeight();
@@ -140,11 +142,12 @@ public:
         d.setScreenSize(renderer_.width(), renderer_.height());
         d.setDpi(kDesktopDpi);
         renderer_.render();
-        bool ok = render::writePng(renderer_.readPixels(), path);
+        std::string png = render::encodePng(renderer_.readPixels()), why = "no picture";
+        bool ok = !png.empty() && files::writeFile(folder, file, png, why);
         d.setScreenSize(sw, sh);
         d.setDpi(dpi);
         if (ok) log::info("capture: wrote " + path);
-        else log::warn("capture: cannot write " + path);
+        else log::warn("capture: cannot write " + path + " (" + why + ")");
         return ok;
     }
 
@@ -191,7 +194,7 @@ public:
         std::string file = name;
         for (char& ch : file)
             if (ch == '/' || ch == ' ') ch = '_';
-        if (capture_->save((std::filesystem::path(folder_) / file).string())) ++shots_;
+        if (capture_->save(folder_, file)) ++shots_;
     }
 
 private:
@@ -205,10 +208,10 @@ private:
 }  // namespace
 
 std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        log::warn("capture: cannot make " + folder + ": " + ec.message() + "; no screenshots");
+    std::string why;
+    if (files::isLink(folder) || !files::makeFolders(folder, why)) {
+        log::warn("capture: cannot make " + folder + ": " + (why.empty() ? "a symbolic link, not followed" : why) +
+                  "; no screenshots");
         return nullptr;
     }
     auto capture = offscreenCapture(rt);

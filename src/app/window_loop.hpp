@@ -49,8 +49,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& options);
 class Capture {
 public:
     virtual ~Capture() = default;
-    // Draws the scene as it stands and writes a PNG; false (logged) on failure.
-    virtual bool save(const std::string& path) = 0;
+    // Draws the scene as it stands and writes a PNG to `file` inside `folder`
+    // (never through a link: one is refused); false (logged) on failure.
+    virtual bool save(const std::string& folder, const std::string& file) = 0;
 };
 std::unique_ptr<Capture> offscreenCapture(Runtime& rt, int width = 1280, int height = 720);
 

@@ -9,6 +9,7 @@
 #include "content/course.hpp"
 #include "content/game_scenes.hpp"
 #include "game/core/keys.hpp"
+#include "game/core/scene_facts.hpp"
 #include "game/levels/check_point.hpp"
 #include "game/levels/game_manager.hpp"
 #include "game/levels/timer.hpp"
@@ -35,7 +36,7 @@ constexpr float kRayHeight = 0.2f;   // obstacles stand on the road; this sees t
 constexpr float kBodyHalfWidth = 0.5f;  // window of samples that must be clear around a line
 constexpr float kTargetLimit = 3.9f;
 
-constexpr std::array<const char*, 7> kPanelNames = {"pause",       "level failed", "level complete", "unused",
+constexpr std::array<const char*, game::facts::kPanelCount> kPanelNames = {"pause",       "level failed", "level complete", "unused",
                                                     "crash notice", "rate us",      "reward count"};
 constexpr std::array<const char*, 4> kEndlessNames = {"OneWay", "TwoWay", "TimeAttack", "Bomb"};
 // The menu taps of the demo, in order: play, steering page, buttons, ride, levels, level 1.
@@ -324,10 +325,11 @@ struct Autopilot::State : System {
         startOn = startNow;
 
         if (rideOnly()) return;
-        if (panelOn.size() > 2 && panelOn[2])
+        using namespace game::facts;
+        if (panelOn.size() > kCompletePanel && panelOn[kCompletePanel])
             return finish(0, "level " + std::to_string(m.CurrentLevel) + " complete, score " + fixed(m.score, 0) +
                                  ", coins " + std::to_string(ProgressStore::instance().getInt(keys::Score)));
-        if ((panelOn.size() > 1 && panelOn[1]) || revive) {
+        if ((panelOn.size() > kFailurePanel && panelOn[kFailurePanel]) || revive) {
             Vec3 p = bike ? bike->position() : Vec3{};
             finish(1, "the run failed at x " + fixed(p.x) + ", z " + fixed(p.z, 0));
         }

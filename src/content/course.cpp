@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/data_root.hpp"
+#include "platform/runtime/files.hpp"
 
 namespace vr::content {
 namespace {
@@ -129,12 +130,12 @@ json parseJson(std::string_view text, const Where& at) {
     return j;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A course or road file's text; error names the file and why it cannot be read.
+std::optional<std::string> readFile(const std::string& path, std::string& error) {
+    files::ReadResult r = files::readRegular(path, kMaxCourseFileBytes);
+    if (r.status == files::Read::Ok) return std::move(r.text);
+    error = path + ": cannot be read (" + (r.status == files::Read::Absent ? "no such file" : r.why) + ")";
+    return std::nullopt;
 }
 
 // ---- the object schema: which fields each kind reads, with ranges and defaults
@@ -264,12 +265,20 @@ Course parse(std::string_view text, std::string_view file, int expectedLevel) {
     c.collisionChances = at.integer(need("collisionChances"), "collisionChances", 0, 10);
     const json& objects = need("objects");
     if (!objects.is_array()) at.fieldFail("objects", "expected an array, got " + typeName(objects));
+    if (objects.size() > static_cast<size_t>(kMaxCourseObjectsInAll))
+        at.fieldFail("objects", "holds " + std::to_string(objects.size()) + " objects; a course holds at most " +
+                                    std::to_string(kMaxCourseObjectsInAll));
 
     int finishAt = -1, checkpointAt = -1;
+    std::array<int, kCourseKindCount> perKind{};
     for (size_t i = 0; i < objects.size(); ++i) {
         Where oat{file, static_cast<int>(i)};
         CourseObject o = parseObject(objects[i], oat, c.length);
         oat.kind = kindName(o.kind);
+        const int kind = static_cast<int>(o.kind);
+        if (++perKind[static_cast<size_t>(kind)] > kMaxCourseObjects[kind] && kMaxCourseObjects[kind] > 1)
+            oat.fieldFail("kind", "one " + std::string(oat.kind) + " too many; a course holds at most " +
+                                      std::to_string(kMaxCourseObjects[kind]));
         if (o.kind == CourseKind::Finish) {
             if (finishAt >= 0) oat.fail("a second finish (the first is objects[" + std::to_string(finishAt) + "])");
             finishAt = static_cast<int>(i);
@@ -313,6 +322,9 @@ std::vector<RoadKindData> parseRoadList(const json& top, const char* list, std::
     const json& arr = at.need(top, list);
     if (!arr.is_array()) at.fieldFail(list, "expected an array, got " + typeName(arr));
     if (arr.size() < 4) at.fieldFail(list, "needs at least 4 road kinds, has " + std::to_string(arr.size()));
+    if (arr.size() > static_cast<size_t>(kMaxRoadKinds))
+        at.fieldFail(list, "holds " + std::to_string(arr.size()) + " road kinds; at most " +
+                               std::to_string(kMaxRoadKinds));
     std::vector<RoadKindData> out;
     for (size_t i = 0; i < arr.size(); ++i) {
         Where kat(file, std::string(list) + "[" + std::to_string(i) + "]");
@@ -330,6 +342,9 @@ std::vector<RoadKindData> parseRoadList(const json& top, const char* list, std::
         r.scenery = static_cast<Scenery>(kat.choice(kat.need(k, "scenery"), "scenery", kSceneryNames));
         if (auto p = k.find("pickups"); p != k.end()) {
             if (!p->is_array()) kat.fieldFail("pickups", "expected an array, got " + typeName(*p));
+            if (p->size() > static_cast<size_t>(kMaxRoadKindPickups))
+                kat.fieldFail("pickups", "holds " + std::to_string(p->size()) + " pickups; a road kind holds at most " +
+                                             std::to_string(kMaxRoadKindPickups));
             for (size_t j = 0; j < p->size(); ++j) {
                 Where pat(file, kat.element + ".pickups[" + std::to_string(j) + "]");
                 const json& e = (*p)[j];
@@ -400,11 +415,8 @@ std::string courseFileName(int level) {
 
 std::optional<Course> loadCourse(int level, std::string& error) {
     std::string path = dataPath(courseFileName(level));
-    std::optional<std::string> text = readFile(path);
-    if (!text) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
+    std::optional<std::string> text = readFile(path, error);
+    if (!text) return std::nullopt;
     return parseCourse(*text, path, level, error);
 }
 
@@ -419,11 +431,8 @@ std::optional<RoadKinds> parseRoadKinds(std::string_view text, std::string_view 
 
 std::optional<RoadKinds> loadRoadKinds(std::string& error) {
     std::string path = dataPath("roads.json");
-    std::optional<std::string> text = readFile(path);
-    if (!text) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
+    std::optional<std::string> text = readFile(path, error);
+    if (!text) return std::nullopt;
     return parseRoadKinds(*text, path, error);
 }
 

@@ -44,6 +44,31 @@ enum class CourseKind {
 inline constexpr int kCourseKindCount = 13;
 std::string_view kindName(CourseKind k);  // "obstacle", "close-pass post", ...
 
+// What a course may hold, so that any file the loader accepts loads and
+// plays within the frame budget (bench_scene_load's CourseAtTheLimits):
+// several times the busiest shipped level (1,800 long, 172 coins, 35 posts,
+// 17 obstacles) on a course of the longest length. Extent is bounded by each
+// field's range and by the length (5000 at most).
+inline constexpr int kMaxCourseObjects[kCourseKindCount] = {
+    200,   // obstacle
+    100,   // ramp
+    1000,  // coin
+    50,    // magnet
+    50,    // clock
+    200,   // bomb
+    100,   // hurdle
+    20,    // clearing zone
+    50,    // spinner
+    300,   // close-pass post
+    100,   // vehicle
+    1,     // checkpoint
+    1,     // finish
+};
+inline constexpr int kMaxCourseObjectsInAll = 2000;
+inline constexpr size_t kMaxCourseFileBytes = 1u << 20;  // the shipped files are under 16 KB
+inline constexpr int kMaxRoadKinds = 32;                  // per list of roads.json
+inline constexpr int kMaxRoadKindPickups = 64;            // per road kind
+
 enum class Environment { Meadow, City, Desert, Night };
 std::string_view environmentName(Environment e);
 

@@ -40,14 +40,32 @@ Image Renderer::readPixels() const {
     return img;
 }
 
-bool writePng(const Image& img, const std::string& path) {
-    if (img.width <= 0 || img.height <= 0) return false;
-    // GL rows run bottom first; PNG rows top first.
+namespace {
+// GL rows run bottom first; PNG rows top first.
+std::vector<uint8_t> topRowFirst(const Image& img) {
     auto stride = static_cast<size_t>(img.width) * 4;
     std::vector<uint8_t> flipped(img.rgba.size());
     for (int y = 0; y < img.height; ++y)
         std::copy_n(img.rgba.data() + static_cast<size_t>(img.height - 1 - y) * stride, stride, flipped.data() + static_cast<size_t>(y) * stride);
-    return stbi_write_png(path.c_str(), img.width, img.height, 4, flipped.data(), static_cast<int>(stride)) != 0;
+    return flipped;
+}
+}  // namespace
+
+bool writePng(const Image& img, const std::string& path) {
+    if (img.width <= 0 || img.height <= 0) return false;
+    std::vector<uint8_t> rows = topRowFirst(img);
+    return stbi_write_png(path.c_str(), img.width, img.height, 4, rows.data(), img.width * 4) != 0;
+}
+
+std::string encodePng(const Image& img) {
+    if (img.width <= 0 || img.height <= 0) return {};
+    std::vector<uint8_t> rows = topRowFirst(img);
+    std::string out;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &out, img.width, img.height, 4, rows.data(), img.width * 4) == 0) return {};
+    return out;
 }
 
 }  // namespace vr::render

@@ -46,5 +46,7 @@ private:
 
 // Writes an image as PNG (top row first in the file); false when it cannot.
 bool writePng(const Image& img, const std::string& path);
+// The same PNG in memory; empty when it cannot be made.
+std::string encodePng(const Image& img);
 
 }  // namespace vr::render

@@ -65,11 +65,9 @@ SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options) {
     auto* box = car->add<BoxCollider>();
     box->size = size;
     box->center = centre;
+    // The modelled body carries its cabin, lights and bumpers above this box.
     mesh(car, visual::PrimitiveShape::Box, {size.x, size.y * 0.55f, size.z}, options.color,
-         centre - Vec3{0, size.y * 0.225f, 0});
-    SceneObject* cabin = part(rt, "Cabin", car, {0, centre.y + size.y * 0.25f, -size.z * 0.1f});
-    mesh(cabin, visual::PrimitiveShape::Box, {size.x * 0.9f, size.y * 0.45f, size.z * 0.55f},
-         Color{0.55f, 0.75f, 0.9f});  // glass
+         centre - Vec3{0, size.y * 0.225f, 0})->model = "car";
 
     auto* traffic = car->add<game::TrafficCar>();
     traffic->maximumSpeed = options.maximumSpeed;

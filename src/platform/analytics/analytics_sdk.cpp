@@ -8,7 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/device/device.hpp"
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/history.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/utc_clock.hpp"
@@ -54,7 +57,7 @@ std::string AnalyticsSdk::timeNow() const {
 }
 
 AnalyticsSdk::~AnalyticsSdk() {
-    if (file_) std::fclose(file_);
+    if (file_ >= 0) ::close(file_);
     if (runtime_) runtime_->removeSystem(this);
 }
 
@@ -135,22 +138,16 @@ void AnalyticsSdk::send(std::string kind, std::string name, std::string jsonLine
 void AnalyticsSdk::writeLine(const std::string& line) {
     if (eventsPath_.empty()) return;
     std::string why;
-    if (!file_) {
-        std::error_code ec;
-        fs::create_directories(fs::path(eventsPath_).parent_path(), ec);
-        file_ = std::fopen(eventsPath_.c_str(), "a");
-        if (!file_) why = ec ? ec.message() : std::strerror(errno);
-    }
-    if (file_) {
-        // One write per line, flushed at once, so a killed game keeps whole lines.
+    if (file_ < 0) file_ = files::openForWrite(dataDir_, kEventsFile, files::Write::Append, why);
+    if (file_ >= 0) {
+        // One write per line, so a killed game keeps whole lines.
         std::string text = line + "\n";
-        if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) {
+        if (files::writeAll(file_, text.data(), text.size(), why)) {
             writeFailed_ = false;
             return;
         }
-        why = std::strerror(errno);
-        std::fclose(file_);
-        file_ = nullptr;
+        ::close(file_);
+        file_ = -1;
     }
     writeFailed_ = true;
     if (failureLogged_) return;
@@ -163,14 +160,13 @@ void AnalyticsSdk::writeLine(const std::string& line) {
 void AnalyticsSdk::loadRemoteConfigFile() {
     if (dataDir_.empty()) return;
     fs::path path = fs::path(dataDir_) / kRemoteConfigFile;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in.is_open() && fs::is_regular_file(path, ec)) text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    files::ReadResult file = files::readRegular(path.string(), kMaxRemoteConfigBytes);
+    if (file.status == files::Read::Absent) return;
+    auto doc = nlohmann::json::parse(file.text, nullptr, false);
     std::string problem;
-    if (doc.is_discarded())
+    if (file.status == files::Read::Refused)
+        problem = "cannot be read (" + file.why + ")";
+    else if (doc.is_discarded())
         problem = "not valid JSON";
     else if (!doc.is_object())
         problem = "should hold one object of string values";

@@ -45,6 +45,7 @@ class AnalyticsSdk : public System {
 public:
     static constexpr const char* kEventsFile = "analytics/events.jsonl";
     static constexpr const char* kRemoteConfigFile = "remote-config.json";
+    static constexpr size_t kMaxRemoteConfigBytes = 1u << 20;
 
     // dataDir empty: events stay in memory and there is no remote configuration file.
     explicit AnalyticsSdk(std::string dataDir);
@@ -99,7 +100,7 @@ private:
     std::string dataDir_;
     std::string eventsPath_;
     Runtime* runtime_ = nullptr;
-    std::FILE* file_ = nullptr;
+    int file_ = -1;  // the events file, opened at the first event
     bool writeFailed_ = false;
     bool failureLogged_ = false;
     bool initialized_ = false;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/runtime/files.hpp"
+
 #include "platform/runtime/log.hpp"
 
 namespace vr {
@@ -302,20 +304,17 @@ std::string Settings::set(std::string_view path, std::string_view jsonValue) {
 Settings& Settings::load(const std::string& dataDir) {
     std::filesystem::path path = std::filesystem::path(dataDir) / kFileName;
     Settings& s = current();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    files::ReadResult file = files::readRegular(path.string(), kMaxFileBytes);
+    if (file.status == files::Read::Absent) {
         s = Settings{};
         return s;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (std::filesystem::is_regular_file(path, ec) && in.is_open()) text << in.rdbuf();
-    if (!std::filesystem::is_regular_file(path, ec) || !in.is_open() || in.bad()) {
-        log::warn(path.string() + ": cannot be read; every setting keeps its default");
+    if (file.status == files::Read::Refused) {
+        log::warn(path.string() + ": cannot be read (" + file.why + "); every setting keeps its default");
         s = Settings{};
         return s;
     }
-    s = parse(text.str(), path.string());
+    s = parse(file.text, path.string());
     return s;
 }
 

@@ -111,6 +111,7 @@ struct Settings {
     LinkSettings links;
 
     static constexpr const char* kFileName = "settings.json";
+    static constexpr size_t kMaxFileBytes = 1u << 20;
 
     // The settings in force: defaults until load() has run.
     static Settings& current();

@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/runtime/files.hpp"
 #include "platform/runtime/log.hpp"
 
 namespace vr {
@@ -89,6 +90,23 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = SQLITE_OK;
 };
+
+// A path as the path part of a file: URI.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    static const char* hex = "0123456789ABCDEF";
+    for (char ch : path) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 // The table's text as SQLite keeps it in the schema once kCreateTable has run.
 const std::string& ourTableSql() {
@@ -376,13 +394,17 @@ ProgressStore::~ProgressStore() = default;
 bool ProgressStore::open(const std::string& dataDir) {
     close();
     Impl& s = *impl_;
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    std::string folderWhy;
+    files::makeFolders(dataDir, folderWhy);
     s.path = (fs::path(dataDir) / kFileName).string();
     s.open = true;
-    const int rw = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rw = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
 
-    OpenError e = s.tryOpen(s.path, rw, true);
+    // Nothing is written through a link out of the folder: the store (or its
+    // log) in the form of a link is read, never written.
+    const bool linked = files::isLink(s.path) || files::isLink(s.path + "-wal") || files::isLink(s.path + "-shm");
+    OpenError e = linked ? OpenError{Failure::Unavailable, "a symbolic link, not followed for writing"}
+                         : s.tryOpen(s.path, rw, true);
     if (e.kind == Failure::NotAStore) {
         if (auto aside = s.moveAside()) {
             log::warn("Progress store: " + s.path + " is not a usable store (" + e.what + "); moved it to " + *aside +
@@ -403,13 +425,14 @@ bool ProgressStore::open(const std::string& dataDir) {
     // The file cannot be written here: read what it holds and play on in memory.
     std::string why = e.what;
     s.readOnly = true;
-    e = s.tryOpen(s.path, SQLITE_OPEN_READONLY, false);
-    if (e.kind != Failure::None) {
+    // Through a link only the immutable read, which makes no files beside the target.
+    if (!linked) e = s.tryOpen(s.path, SQLITE_OPEN_READONLY, false);
+    if (linked || e.kind != Failure::None) {
         // An empty log (a full disk's first open leaves one) holds nothing:
         // the file alone is the saved state.
         std::error_code ec2;
-        if (!fs::exists(s.path + "-wal", ec2) || fs::file_size(s.path + "-wal", ec2) == 0)
-            e = s.tryOpen("file:" + s.path + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
+        if (linked || !fs::exists(s.path + "-wal", ec2) || fs::file_size(s.path + "-wal", ec2) == 0)
+            e = s.tryOpen("file:" + uriPath(s.path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
     }
     s.writeFailed = s.failureLogged = true;
     if (e.kind != Failure::None) {
