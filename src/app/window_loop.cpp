@@ -103,11 +103,6 @@ bool adOnScreen(Runtime& rt) {
     return net && net->fullScreen();
 }
 
-bool isKeyOrButton(const SDL_Event& e) {
-    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONDOWN ||
-           e.type == SDL_CONTROLLERBUTTONUP;
-}
-
 // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
 constexpr float kDesktopDpi = 160;
 
@@ -247,6 +242,11 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     resize(rt, renderer, *window);
     render::SdlInput sdlInput(rt);
     sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };
+    // The ad is the screen while it shows: it takes the keys too, and back closes it.
+    sdlInput.covered = [&rt] { return adOnScreen(rt); };
+    sdlInput.onBack = [&rt] {
+        if (ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt)) net->closeFullScreen();
+    };
     input::Input::of(rt).setMobilePlatform(false);
     device::Device& dev = device::Device::of(rt);
     dev.launchUrls = !shooting;
@@ -271,7 +271,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
 
     int frames = std::max(1, o.frames);
     int status = 0;
-    bool minimised = false, quit = false, covered = false, soundOff = false;
+    bool minimised = false, quit = false, soundOff = false;
     uint64_t drawn = 0;
     auto last = Clock::now();
     const auto frameBudget = std::chrono::microseconds(16667);
@@ -316,11 +316,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                         (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 window->toggleFullscreen();
                 resize(rt, renderer, *window);
-            } else if (adOnScreen(rt) && isKeyOrButton(e)) {
-                // The ad is the screen now: keys and pad buttons never reach the game; back (Escape) closes the ad.
-                if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-                    (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    ads::HouseAdNetwork::of(rt)->closeFullScreen();
             } else {
                 sdlInput.handle(e, ww, wh, pw, ph);
             }
@@ -333,10 +328,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        // Whatever the player held when an ad came up is let go, as a phone cancels the touches of a covered app.
-        if (rt.covered() && !covered) sdlInput.releaseAll();
-        covered = rt.covered();
-        if (!covered) sdlInput.update(ww);
+        sdlInput.update(ww);
         auto now = Clock::now();
         double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
