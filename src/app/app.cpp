@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/profile_report.hpp"
+#include "app/run_audio.hpp"
 #include "app/runner.hpp"
 #include "content/autopilot.hpp"
 #include "content/data_root.hpp"
@@ -127,11 +128,25 @@ int run(int argc, char** argv) {
         AppContext ctx{*rt, opt, dataDir};
         std::optional<ProfileReport> profile;
         if (opt.profile) profile.emplace(*rt);
+        // The window mixes for its device (and writes --audio-out itself);
+        // any other run mixes only to write the file.
+        std::unique_ptr<RunAudio> sound;
+        if (!opt.audioOut.empty() && !(window && opt.script.empty())) {
+            sound = RunAudio::attach(*rt, preloadedMixer(), opt.audioOut, false, error);
+            if (!sound) {
+                std::fprintf(stderr, "veloroad: --audio-out: %s\n", error.c_str());
+                log::error("veloroad: --audio-out: " + error);
+                status = 2;
+            }
+        }
         // A script's restart: this launch ends as an exit would, and a new one
         // starts on the same data folder and settings, its clock going on.
+        // The sound file then holds the new launch's sound.
         ctx.relaunch = [&]() -> Runtime& {
             UtcTime now = UtcClock::of(*rt).now();
             if (!ctx.quitNotified) rt->appQuit();
+            bool hadSound = sound != nullptr;
+            sound.reset();
             profile.reset();
             rt.reset();
             closeStore();
@@ -140,9 +155,14 @@ int run(int argc, char** argv) {
             openStore();
             rt = startRuntime(now);
             if (opt.profile) profile.emplace(*rt);
+            std::string why;
+            if (hadSound && !(sound = RunAudio::attach(*rt, preloadedMixer(), opt.audioOut, false, why)))
+                log::error("veloroad: --audio-out: " + why);
             return *rt;
         };
-        if (!opt.script.empty()) {
+        if (status != 0) {
+            // nothing runs without the file it was asked to write
+        } else if (!opt.script.empty()) {
             status = runScript(ctx, opt.script);
         } else if (window) {
             status = WindowLoops::items().front().run(ctx);
