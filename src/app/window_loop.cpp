@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <vector>
 
 #include "app/app.hpp"
 #include "content/autopilot.hpp"
@@ -20,6 +21,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "render/ad_overlay.hpp"
+#include "app/run_audio.hpp"
 #include "render/audio_output.hpp"
 #include "render/renderer.hpp"
 #include "render/sdl_input.hpp"
@@ -43,7 +45,8 @@ const char* windowUsage() {
            "  --no-vsync        do not wait for the display's refresh\n"
            "  --mute            no sound output\n"
            "  --offscreen       render with SDL's offscreen driver (no display needed)\n"
-           "  --scene NAME      start in this scene (name or index) instead of the splash\n";
+           "  --scene NAME      start in this scene (name or index) instead of the splash\n"
+           "  --insets T,B[,L,R] the screen's unsafe margins in pixels (a notch, a home bar)\n";
 }
 
 int parseWindowOption(const std::string& a, const std::function<bool(std::string&)>& value, WindowOptions& o,
@@ -71,6 +74,25 @@ int parseWindowOption(const std::string& a, const std::function<bool(std::string
         }
         o.width = w;
         o.height = h;
+    } else if (a == "--insets") {
+        if (!value(v)) return -1;
+        std::vector<int> m;
+        size_t at = 0;
+        bool ok = true;
+        while (ok) {
+            size_t comma = v.find(',', at);
+            int n = 0;
+            ok = parseInt(v.substr(at, comma == std::string::npos ? std::string::npos : comma - at), n) && n >= 0 &&
+                 n <= 16384;
+            if (ok) m.push_back(n);
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        if (!ok || (m.size() != 2 && m.size() != 4)) {
+            error = "--insets needs TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT in pixels, not \"" + v + "\"";
+            return -1;
+        }
+        o.insets = {m[0], m[1], m.size() == 4 ? m[2] : 0, m.size() == 4 ? m[3] : 0};
     } else if (a == "--scene") {
         if (!value(v)) return -1;
         if (v.empty()) {
@@ -215,7 +237,7 @@ std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) 
     return std::make_unique<DemoShots>(rt, std::move(capture), folder);
 }
 
-std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
+std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::string& audioOut) {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     bool shooting = !o.screenshot.empty();
@@ -239,6 +261,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         log::error("window: the renderer cannot start (see above)");
         return 1;
     }
+    device::Device::of(rt).setSafeInsets(o.insets);
     resize(rt, renderer, *window);
     render::SdlInput sdlInput(rt);
     sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };
@@ -252,20 +275,22 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     dev.launchUrls = !shooting;
 
     // Sound: the clips are made before the first scene asks for them.
-    auto mixer = std::make_shared<render::Mixer>();
-    mixer->preload();
+    auto mixer = preloadedMixer();
     std::unique_ptr<render::AudioOutput> output;
     if (o.audio && !shooting) {
         output = std::make_unique<render::AudioOutput>(*mixer);
         if (!output->ok()) log::info("audio: no output device (" + output->error() + "); playing silent");
     }
-    audio::AudioSystem& sound = audio::AudioSystem::of(rt);
-    sound.setBackend(mixer);
-    mixer->listenerChanged(sound.listenerVolume(), sound.listenerPaused());
+    std::string audioError;
+    auto sound = RunAudio::attach(rt, mixer, audioOut, output && output->ok(), audioError);
+    if (!sound) {
+        log::error("window: --audio-out: " + audioError);
+        std::fprintf(stderr, "veloroad: --audio-out: %s\n", audioError.c_str());
+        return 2;
+    }
 
     if (!startScene(rt, o.scene)) {
         log::error("window: no scene \"" + o.scene + "\" to start in");
-        sound.setBackend(nullptr);
         return 2;
     }
 
@@ -333,7 +358,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
         rt.frame(std::min(dt, 0.25));
-        mixer->update();
         if (renderer.framesDrawn() > drawn && drawn == 0)
             log::info("window: first frame drawn " +
                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()) +
@@ -352,7 +376,8 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         // drivers (the offscreen one) accept vsync and never wait.
         if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
-    sound.setBackend(nullptr);
+    output.reset();  // the device stops pulling before the mixer lets go
+    sound.reset();
     render::keepUntilExit(std::move(window));
     return status;
 }
@@ -360,7 +385,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
 // The window loop the app runs when there is a display; without one it
 // plays the headless demo and keeps pictures of it in the data folder.
 VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
-    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window)) return *status;
+    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window, ctx.options.audioOut)) return *status;
     if (!ctx.options.window.screenshot.empty()) {
         std::fprintf(stderr, "veloroad: no window can be opened here for --screenshot (see %s/device.log)\n", ctx.dataDir.c_str());
         return 1;
@@ -375,7 +400,7 @@ VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
 bool windowBuilt() { return false; }
 std::unique_ptr<System> demoScreenshots(Runtime&, const std::string&) { return nullptr; }
 bool displayAvailable() { return false; }
-std::optional<int> runWindow(Runtime&, const WindowOptions&) {
+std::optional<int> runWindow(Runtime&, const WindowOptions&, const std::string&) {
     log::warn("window: this build has no window");
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "content/prefabs/endless_prefabs.hpp"
+#include "content/scene_sound.hpp"
 
 #include "content/prefabs/mesh_helpers.hpp"
 #include "game/endless/check_road.hpp"
@@ -72,6 +73,7 @@ SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options) {
     auto* traffic = car->add<game::TrafficCar>();
     traffic->maximumSpeed = options.maximumSpeed;
     traffic->bodyCollider = box;
+    addTrafficSounds(rt, *car);
 
     const float r = options.wheelRadius;
     const float wx = size.x / 2 - 0.15f, wz = size.z / 2 - r * 1.6f;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/runtime/event.hpp"
 #include "platform/runtime/geometry.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/ui/canvas.hpp"
@@ -81,6 +82,10 @@ public:
 
     void inputPhase() override;
 
+    // Raised after a button's click listeners ran (a player's click or a
+    // script's), so the interface's sounds can follow every press.
+    Event<Button&> buttonClicked;
+
     // Enabled canvases register themselves.
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);
@@ -101,6 +106,7 @@ private:
     // Calls `call` on every handler of obj that accepts the pointer; false when none does.
     bool deliver(SceneObject& obj, const char* kind, const std::function<void(PointerHandler&)>& call);
     void desktopKeys();
+    void shortcutKeys();
 
     Runtime& rt_;
     // Behaviours with an onGui handler in object order, found again only when
