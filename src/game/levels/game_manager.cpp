@@ -321,6 +321,7 @@ Sequence GameManager::bodyCounter(int count) {
 }
 
 Sequence GameManager::countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay) {
+    const int stride = countStride(count, stepsPerFrame);
     int shown = 0;
     for (;;) {
         for (int step = 0; step < stepsPerFrame; ++step) {
@@ -329,7 +330,7 @@ Sequence GameManager::countTo(Ref<ui::Text> shownIn, int count, int stepsPerFram
                 callLater(then, delay);
                 co_return;
             }
-            ++shown;
+            shown = count - shown > stride ? shown + stride : count;
             shownIn->text = ": " + std::to_string(shown);
         }
         co_await NextFrame{};
@@ -579,6 +580,10 @@ VR_OPERATIONS(GameManager) {
     ops.add("Check", &GameManager::Check);
     ops.add("Off_ButtonTutorial", &GameManager::Off_ButtonTutorial);
     ops.add("Off_TiltTutorial1", &GameManager::Off_TiltTutorial1);
+    ops.field("score", &GameManager::score);
+    ops.field("CurrentLevel", &GameManager::CurrentLevel);
+    ops.field("TotalCollisionChances", &GameManager::TotalCollisionChances);
+    ops.field("count", &GameManager::count);
 }
 
 }  // namespace vr::game
