@@ -1,10 +1,11 @@
 #include "app/runner_command.hpp"
-#include "platform/runtime/charconv.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <sstream>
+
+#include "platform/runtime/charconv.hpp"
 
 namespace vr::app {
 
@@ -80,7 +81,7 @@ namespace {
 constexpr std::string_view kOps[] = {"==", "!=", "<", "<=", ">", ">=", "in"};
 
 bool parseNumber(std::string_view text, double& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [p, ec] = fromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
 }  // namespace

@@ -169,7 +169,7 @@ void frame(void*) {
 }
 
 int run(app::AppContext& ctx) {
-    Runtime& rt = ctx.runtime;
+    Runtime& rt = ctx.runtime();
     render::WindowConfig cfg;
     cfg.resizable = true;  // SDL follows the canvas's CSS size and the pixel ratio
     std::string error;

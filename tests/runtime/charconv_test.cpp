@@ -11,22 +11,28 @@
 namespace vr {
 namespace {
 
+template <typename T>
+void expectSameRead(const char* text) {
+    const char* end = text + std::strlen(text);
+    T a = -7, b = -7;
+    auto ra = std::from_chars(text, end, a);
+    auto rb = cLocaleFromChars(text, end, b);
+    EXPECT_EQ(rb.ec, ra.ec) << sizeof(T);
+    if (ra.ec == std::errc::invalid_argument) return;
+    EXPECT_EQ(rb.ptr - text, ra.ptr - text) << sizeof(T);
+    if (ra.ec != std::errc()) return;
+    if (std::isnan(a)) EXPECT_TRUE(std::isnan(b));
+    else EXPECT_EQ(b, a) << sizeof(T);
+    EXPECT_EQ(std::signbit(b), std::signbit(a));
+}
+
 TEST(CharconvTest, StandInReadsWhatTheStandardReads) {
     for (const char* text : {"0", "-0", "1", "-2.5", "0.1", "3.4028235e38", "1e39", "-1e39", "1e-50", "1.5e-45",
                              "12abc", "abc", "", "+1", " 1", ".5", "5.", "1e", "1e+", "inf", "-inf", "nan", "0x10",
-                             "1,5", "7e2", "-.25e-1"}) {
+                             "1,5", "7e2", "-.25e-1", "1e308", "1e309", "2.2250738585072014e-308"}) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
-        const char* end = text + std::strlen(text);
-        float a = -7, b = -7;
-        auto ra = std::from_chars(text, end, a);
-        auto rb = cLocaleFromChars(text, end, b);
-        EXPECT_EQ(rb.ec, ra.ec);
-        if (ra.ec == std::errc::invalid_argument) continue;
-        EXPECT_EQ(rb.ptr - text, ra.ptr - text);
-        if (ra.ec != std::errc()) continue;
-        if (std::isnan(a)) EXPECT_TRUE(std::isnan(b));
-        else EXPECT_EQ(b, a);
-        EXPECT_EQ(std::signbit(b), std::signbit(a));
+        expectSameRead<float>(text);
+        expectSameRead<double>(text);
     }
 }
 

@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace vr {
 
-inline std::from_chars_result cLocaleFromChars(const char* first, const char* last, float& value) {
+template <typename T>
+std::from_chars_result cLocaleFromChars(const char* first, const char* last, T& value) {
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
     if (first == last || *first == '+' || *first == ' ' || *first == '\t' || *first == '\n')
         return {first, std::errc::invalid_argument};
     std::string s(first, last);
@@ -23,10 +26,12 @@ inline std::from_chars_result cLocaleFromChars(const char* first, const char* la
     if (size_t x = s.find_first_of("xX"); x != std::string::npos) s.resize(x);
     char* end = nullptr;
     errno = 0;
-    float v = std::strtof(s.c_str(), &end);
+    T v;
+    if constexpr (std::is_same_v<T, float>) v = std::strtof(s.c_str(), &end);
+    else v = std::strtod(s.c_str(), &end);
     if (end == s.c_str()) return {first, std::errc::invalid_argument};
     const char* stop = first + (end - s.c_str());
-    if (errno == ERANGE && (v == HUGE_VALF || v == -HUGE_VALF || v == 0)) return {stop, std::errc::result_out_of_range};
+    if (errno == ERANGE && (std::isinf(v) || v == 0)) return {stop, std::errc::result_out_of_range};
     value = v;
     return {stop, std::errc()};
 }
@@ -47,9 +52,15 @@ inline std::to_chars_result cLocaleToChars(char* first, char* last, float value)
 inline std::from_chars_result fromChars(const char* first, const char* last, float& value) {
     return cLocaleFromChars(first, last, value);
 }
+inline std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+    return cLocaleFromChars(first, last, value);
+}
 inline std::to_chars_result toChars(char* first, char* last, float value) { return cLocaleToChars(first, last, value); }
 #else
 inline std::from_chars_result fromChars(const char* first, const char* last, float& value) {
+    return std::from_chars(first, last, value);
+}
+inline std::from_chars_result fromChars(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
 }
 inline std::to_chars_result toChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
