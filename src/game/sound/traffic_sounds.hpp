@@ -13,6 +13,7 @@ class TrafficSounds : public Behaviour {
     VR_CLASS(TrafficSounds)
 
     Ref<audio::AudioSource> horn;  // one-shots
+    Ref<SceneObject> listener;     // heard from here; empty: the ridden bicycle
     const audio::AudioClip* hornClip = nullptr;
     float hearing = 70;     // m at which the hum is gone
     float hornWithin = 25;  // m: lane changes closer than this sound the horn
