@@ -86,6 +86,31 @@ struct Game {
         cam->lookAt(target);
         shoot(name);
     }
+    // A close look at the first active object named `object` (or tagged so) ahead of the bicycle.
+    void closeUpOf(const std::string& object, const std::string& name, Vec3 offset) {
+        SceneObject* bike = rt.find("rigid_bike");
+        if (!bike) return;
+        SceneObject* best = nullptr;
+        auto consider = [&](SceneObject* o) {
+            if (!o->activeInHierarchy() || o->position().z < bike->position().z + 4) return;
+            if (!best || o->position().z < best->position().z) best = o;
+        };
+        for (SceneObject* o : rt.findAllWithTag(object)) consider(o);
+        for (const auto& o : rt.objects())
+            if (o->name == object) consider(o.get());
+        if (!best) return;
+        SceneObject* cam = rt.find("GalleryCamera");
+        if (!cam) {
+            cam = rt.create("GalleryCamera");
+            auto* c = cam->add<visual::Camera>();
+            c->depth = 100;
+            c->fieldOfView = 40;
+        }
+        Vec3 target = best->position() + Vec3{0, 0.6f, 0};
+        cam->setPosition(target + offset);
+        cam->lookAt(target);
+        shoot(name);
+    }
     // A level or endless run as the menu starts it, ridden by the autopilot.
     bool start(const std::string& family, int level, const std::string& scene) {
         ProgressStore& store = ProgressStore::instance();
@@ -146,12 +171,19 @@ void rides(int w, int h, bool all) {
         if (!g.start(r.family, r.level, r.scene)) continue;
         g.shoot(r.name);
         if (all && std::string(r.name) == "ride-meadow") {
-            // Every bicycle of the shop, close.
+            // Every bicycle and rider of the shop, close.
             for (int k = 0; k < 5; ++k) {
                 content::bicycleMaterial()->mainTexture = "bicycle_" + std::to_string(k);
+                content::riderMaterial()->mainTexture = "rider_" + std::to_string(k);
                 g.closeUp("bicycle-" + std::to_string(k));
             }
             content::bicycleMaterial()->mainTexture = "bicycle_0";
+            content::riderMaterial()->mainTexture = "rider_0";
+        }
+        if (all && std::string(r.name) == "endless-twoway") g.closeUpOf("UseableCars", "closeup-car", {3.5f, 1.5f, -5});
+        if (all && std::string(r.name) == "endless-bomb") g.closeUpOf("Bomb", "closeup-bomb", {1.6f, 0.6f, -2.4f});
+        if (all && std::string(r.name) == "endless-timeattack") g.closeUpOf("Clock", "closeup-clock", {1.2f, 0.4f, -2.4f});
+        if (all && std::string(r.name) == "ride-meadow") {
             g.closeUp("bicycle-behind", {0.3f, 1.0f, -3.2f});
         }
     }

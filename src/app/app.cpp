@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/profile_report.hpp"
+#include "app/run_audio.hpp"
 #include "app/runner.hpp"
 #include "content/autopilot.hpp"
 #include "content/data_root.hpp"
@@ -114,7 +115,20 @@ int run(int argc, char** argv) {
         AppContext ctx{rt, opt, dataDir};
         std::optional<ProfileReport> profile;
         if (opt.profile) profile.emplace(rt);
-        if (!opt.script.empty()) {
+        // The window mixes for its device (and writes --audio-out itself);
+        // any other run mixes only to write the file.
+        std::unique_ptr<RunAudio> sound;
+        if (!opt.audioOut.empty() && !(window && opt.script.empty())) {
+            sound = RunAudio::attach(rt, preloadedMixer(), opt.audioOut, false, error);
+            if (!sound) {
+                std::fprintf(stderr, "veloroad: --audio-out: %s\n", error.c_str());
+                log::error("veloroad: --audio-out: " + error);
+                status = 2;
+            }
+        }
+        if (status != 0) {
+            // nothing runs without the file it was asked to write
+        } else if (!opt.script.empty()) {
             status = runScript(ctx, opt.script);
         } else if (window) {
             status = WindowLoops::items().front().run(ctx);

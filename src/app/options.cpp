@@ -27,7 +27,8 @@ const char* headlessUsage() {
            "    --endless MODE   an endless mode (OneWay, TwoWay, TimeAttack, Bomb or 0..3) for a minute\n"
            "  --data-root DIR  read the course data from DIR (default: data/ by the executable or the source tree)\n"
            "  --profile        print every 5 s where the frame time goes (physics, behaviours, sequences,\n"
-           "                   delayed calls, UI, render), as microseconds per frame\n";
+           "                   delayed calls, UI, render), as microseconds per frame\n"
+           "  --audio-out FILE write the mixed sound of the run to FILE (WAV, 44100 Hz, 16-bit stereo)\n";
 }
 
 }  // namespace
@@ -105,6 +106,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.endless = m;
+        } else if (a == "--audio-out") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--audio-out needs a file";
+                return false;
+            }
+            o.audioOut = v;
         } else if (a == "--data-root") {
             if (!value(v)) return false;
             if (v.empty()) {

@@ -22,6 +22,7 @@ struct Options {
     std::optional<int> endless;     // with --autopilot: this endless mode, 0..3
     std::string dataRoot;           // the game's course data; empty: searched (content/data_root.hpp)
     bool profile = false;           // print the frame time split every 5 s
+    std::string audioOut;           // write the mixed sound of the run to this WAV file
     WindowOptions window;           // the window half's options (size, screenshot, scene...)
 };
 

@@ -20,6 +20,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
 #include "render/ad_overlay.hpp"
+#include "app/run_audio.hpp"
 #include "render/audio_output.hpp"
 #include "render/renderer.hpp"
 #include "render/sdl_input.hpp"
@@ -101,11 +102,6 @@ bool startScene(Runtime& rt, const std::string& scene) {
 bool adOnScreen(Runtime& rt) {
     ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
     return net && net->fullScreen();
-}
-
-bool isKeyOrButton(const SDL_Event& e) {
-    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONDOWN ||
-           e.type == SDL_CONTROLLERBUTTONUP;
 }
 
 // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
@@ -220,7 +216,7 @@ std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) 
     return std::make_unique<DemoShots>(rt, std::move(capture), folder);
 }
 
-std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
+std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::string& audioOut) {
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     bool shooting = !o.screenshot.empty();
@@ -247,31 +243,38 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
     resize(rt, renderer, *window);
     render::SdlInput sdlInput(rt);
     sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };
+    // The ad is the screen while it shows: it takes the keys too, and back closes it.
+    sdlInput.covered = [&rt] { return adOnScreen(rt); };
+    sdlInput.onBack = [&rt] {
+        if (ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt)) net->closeFullScreen();
+    };
     input::Input::of(rt).setMobilePlatform(false);
     device::Device& dev = device::Device::of(rt);
     dev.launchUrls = !shooting;
 
     // Sound: the clips are made before the first scene asks for them.
-    auto mixer = std::make_shared<render::Mixer>();
-    mixer->preload();
+    auto mixer = preloadedMixer();
     std::unique_ptr<render::AudioOutput> output;
     if (o.audio && !shooting) {
         output = std::make_unique<render::AudioOutput>(*mixer);
         if (!output->ok()) log::info("audio: no output device (" + output->error() + "); playing silent");
     }
-    audio::AudioSystem& sound = audio::AudioSystem::of(rt);
-    sound.setBackend(mixer);
-    mixer->listenerChanged(sound.listenerVolume(), sound.listenerPaused());
+    std::string audioError;
+    auto sound = RunAudio::attach(rt, mixer, audioOut, output && output->ok(), audioError);
+    if (!sound) {
+        log::error("window: --audio-out: " + audioError);
+        std::fprintf(stderr, "veloroad: --audio-out: %s\n", audioError.c_str());
+        return 2;
+    }
 
     if (!startScene(rt, o.scene)) {
         log::error("window: no scene \"" + o.scene + "\" to start in");
-        sound.setBackend(nullptr);
         return 2;
     }
 
     int frames = std::max(1, o.frames);
     int status = 0;
-    bool minimised = false, quit = false, covered = false, soundOff = false;
+    bool minimised = false, quit = false, soundOff = false;
     uint64_t drawn = 0;
     auto last = Clock::now();
     const auto frameBudget = std::chrono::microseconds(16667);
@@ -316,11 +319,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
                         (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 window->toggleFullscreen();
                 resize(rt, renderer, *window);
-            } else if (adOnScreen(rt) && isKeyOrButton(e)) {
-                // The ad is the screen now: keys and pad buttons never reach the game; back (Escape) closes the ad.
-                if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-                    (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    ads::HouseAdNetwork::of(rt)->closeFullScreen();
             } else {
                 sdlInput.handle(e, ww, wh, pw, ph);
             }
@@ -333,15 +331,11 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
-        // Whatever the player held when an ad came up is let go, as a phone cancels the touches of a covered app.
-        if (rt.covered() && !covered) sdlInput.releaseAll();
-        covered = rt.covered();
-        if (!covered) sdlInput.update(ww);
+        sdlInput.update(ww);
         auto now = Clock::now();
         double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
         rt.frame(std::min(dt, 0.25));
-        mixer->update();
         if (renderer.framesDrawn() > drawn && drawn == 0)
             log::info("window: first frame drawn " +
                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()) +
@@ -360,7 +354,8 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
         // drivers (the offscreen one) accept vsync and never wait.
         if (!shooting) std::this_thread::sleep_until(frameStart + frameBudget);
     }
-    sound.setBackend(nullptr);
+    output.reset();  // the device stops pulling before the mixer lets go
+    sound.reset();
     render::keepUntilExit(std::move(window));
     return status;
 }
@@ -368,7 +363,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o) {
 // The window loop the app runs when there is a display; without one it
 // plays the headless demo and keeps pictures of it in the data folder.
 VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
-    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window)) return *status;
+    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window, ctx.options.audioOut)) return *status;
     if (!ctx.options.window.screenshot.empty()) {
         std::fprintf(stderr, "veloroad: no window can be opened here for --screenshot (see %s/device.log)\n", ctx.dataDir.c_str());
         return 1;
@@ -383,7 +378,7 @@ VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
 bool windowBuilt() { return false; }
 std::unique_ptr<System> demoScreenshots(Runtime&, const std::string&) { return nullptr; }
 bool displayAvailable() { return false; }
-std::optional<int> runWindow(Runtime&, const WindowOptions&) {
+std::optional<int> runWindow(Runtime&, const WindowOptions&, const std::string&) {
     log::warn("window: this build has no window");
     return std::nullopt;
 }

@@ -40,8 +40,9 @@ bool windowBuilt();
 bool displayAvailable();
 
 // Runs the game in a window until it quits or the screenshot is written;
-// the exit status, or none (logged) when no window can be opened.
-std::optional<int> runWindow(Runtime& rt, const WindowOptions& options);
+// the exit status, or none (logged) when no window can be opened. A
+// non-empty `audioOut` gets the mixed sound as a WAV file.
+std::optional<int> runWindow(Runtime& rt, const WindowOptions& options, const std::string& audioOut = {});
 
 // Pictures of a headless run: renders the runtime's scene offscreen on
 // demand. Null (logged once) when the build has no window or no GL context

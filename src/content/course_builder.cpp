@@ -142,9 +142,8 @@ SceneObject* buildVehicle(Runtime& rt, SceneObject* parent, const CourseObject& 
     auto* box = car->add<BoxCollider>();
     box->size = body;
     box->center = {0, 0.75f, 0};
-    mesh(car, PrimitiveShape::Box, body, {0.2f, 0.35f, 0.8f, 1}, {0, 0.75f, 0});
-    mesh(rt.create("Cabin", car), PrimitiveShape::Box, {o.width * 0.9f, 0.7f, o.depth * 0.5f},
-          {0.7f, 0.85f, 0.95f, 1}, {0, 1.75f, -0.2f});
+    // The modelled body's cabin rises above its box to the collider's top.
+    mesh(car, PrimitiveShape::Box, {o.width, 0.9f, o.depth}, {0.2f, 0.35f, 0.8f, 1}, {0, 0.5f, 0})->model = "car";
     return car;
 }
 

@@ -95,6 +95,7 @@ void buildEndlessScene(Runtime& rt, int modeIndex) {
     rigOptions.environment = modeIndex % 2 ? Environment::City : Environment::Meadow;
     rigOptions.collisionChances = 3;
     rigOptions.heldByConstraints = false;  // nothing holds an endless start
+    rigOptions.music = "endless";
     RideRig rig = buildRideRig(rt, rigOptions);
     SceneObject* bike = rig.bicycle.root;
     bike->add<game::PlayerHandler>();

@@ -64,6 +64,7 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     RideRigOptions rigOptions;
     rigOptions.environment = course.environment;
     rigOptions.collisionChances = course.collisionChances;
+    if (roadKinds) rigOptions.music = "bonus";  // the recycled road is the bonus levels'
     RideRig rig = buildRideRig(rt, rigOptions);
     GameManager& gm = *rig.screen.manager;
     SceneObject* bike = rig.bicycle.root;

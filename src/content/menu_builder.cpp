@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/scene_sound.hpp"
 #include "content/shop_materials.hpp"
 #include "content/ui_builder.hpp"
 #include "game/core/keys.hpp"
@@ -114,7 +115,7 @@ void Menu::behaviours() {
     auto* src = manager->add<audio::AudioSource>();
     src->playOnAwake = false;
     ui = manager->add<UI_Manager>();
-    ui->audioClip.push_back(audio::clip("click", 0.15f));
+    ui->audioClip.push_back(audio::clip("click"));
 
     shopObj = rt.create("StoreHandler");
     shop = shopObj->add<StoreHandler>();
@@ -398,6 +399,7 @@ void buildSplash(Runtime& rt) {
     uib::label(p, "Title", "VELOROAD", kCenter, {1200, 220}, {0, 40}, 120);
     uib::label(p, "Loading", "Loading...", kBottom, {600, 80}, {0, 120}, 44);
     rt.create("SplashScreen")->add<game::SplashScreen>();
+    addSceneSound(rt, "menu", {});  // the menu's loop starts here and plays on into the menu
 }
 
 void buildMainMenu(Runtime& rt) {
@@ -422,6 +424,7 @@ void buildMainMenu(Runtime& rt) {
     m.ui->Refrence[kHomePanel]->setActive(true);
     m.privacy();
     m.previews();
+    addSceneSound(rt, "menu", {});
 }
 
 }  // namespace vr::content

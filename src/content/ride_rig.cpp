@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/course_builder.hpp"
+#include "content/scene_sound.hpp"
 #include "game/ads/time_count.hpp"
 #include "game/levels/game_manager.hpp"
 #include "game/levels/timer.hpp"
@@ -65,6 +66,10 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     // The tutorial reads the level before its first frame: created after the controller.
     auto* tutorial = rt.create("TutorialManager")->add<TutorialManager>();
     buildGameplayScreen(rt, rig.screen, timeCount, tutorial);
+
+    addRideSounds(rt, *bike);
+    const std::string place(environmentName(options.environment));
+    addSceneSound(rt, options.music.empty() ? place : options.music, place, gm);
     return rig;
 }
 

@@ -4,6 +4,8 @@
 // magnet's zone, the camera rigs (inner and outer views and the finish-line
 // cameras), "GameManager" with the level Timer and its sounds and effects,
 // the screen, "TutorialManager" and "TimeCount".
+#include <string>
+
 #include "content/course.hpp"
 #include "content/gameplay_ui.hpp"
 #include "content/prefabs/bicycle_prefab.hpp"
@@ -23,6 +25,7 @@ struct RideRigOptions {
     Environment environment = Environment::Meadow;
     int collisionChances = 3;
     bool heldByConstraints = true;  // the bicycle waits frozen until the level controller releases it
+    std::string music;              // the loop ("music <name>"); empty: the environment's
 };
 
 RideRig buildRideRig(Runtime& rt, const RideRigOptions& options);

@@ -27,6 +27,12 @@ std::string amountText(double a) {
     return buf;
 }
 
+// The card counts its frames; at the desktop's 60 a second, whole seconds rounded up.
+std::string secondsLeft(uint64_t framesOnScreen, int framesNeeded) {
+    long long left = std::max(0LL, static_cast<long long>(framesNeeded) - static_cast<long long>(framesOnScreen));
+    return std::to_string((left + 59) / 60) + " s";
+}
+
 void drawBanner(UiPass& ui, Rect r) {
     ui.rect(r, {0.96f, 0.96f, 0.93f, 1});
     ui.rect({r.x, r.y, r.width, std::max(1.0f, r.height * 0.04f)}, {0.7f, 0.7f, 0.65f, 1});
@@ -55,9 +61,16 @@ void drawCard(UiPass& ui, ads::HouseAdNetwork& net, const ads::HouseAdNetwork::C
         Rect bar{c.x + c.width * 0.15f, c.y + c.height * 0.2f, c.width * 0.7f, c.height * 0.05f};
         ui.rect(bar, {0, 0, 0, 0.5f});
         ui.rect({bar.x, bar.y, bar.width * t, bar.height}, {0.3f, 0.85f, 0.4f, 1});
-        std::string reward = card.rewardEarnedOnClose ? "Reward earned: " : "Reward: ";
-        ui.text(reward + amountText(card.reward.amount) + " " + card.reward.type, {c.x, bar.yMax(), c.width, c.height * 0.12f},
-                unit * 0.055f, Color::white(), ui::TextAnchor::MiddleCenter);
+        std::string what = amountText(card.reward.amount) + " " + card.reward.type;
+        std::string line = card.rewardEarnedOnClose
+                               ? "Reward earned: " + what
+                               : what + " in " + secondsLeft(card.framesOnScreen, net.behaviour().rewardAfterFrames);
+        ui.text(line, {c.x, bar.yMax(), c.width, c.height * 0.12f}, unit * 0.055f, Color::white(),
+                ui::TextAnchor::MiddleCenter);
+    } else if (net.behaviour().autoFinish != AdAutoFinish::None) {
+        ui.text("Closes in " + secondsLeft(card.framesOnScreen, net.behaviour().autoFinishFrames),
+                {c.x, c.y + c.height * 0.2f, c.width, c.height * 0.12f}, unit * 0.055f, Color::white(),
+                ui::TextAnchor::MiddleCenter);
     }
     Rect x = cardCloseRect(w, h);
     ui.sprite("close_round", x, {0.9f, 0.9f, 0.9f, 1});

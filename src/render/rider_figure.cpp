@@ -52,6 +52,48 @@ Color bodyColor(BodyPaint p) {
         case BodyPaint::Shorts: return {0.14f, 0.14f, 0.18f, 1};
         case BodyPaint::Shoes: return {0.08f, 0.08f, 0.08f, 1};
         case BodyPaint::Helmet: return {1, 0.8f, 0.12f, 1};
+        case BodyPaint::Forearm:
+        case BodyPaint::Shin: return bodyColor(BodyPaint::Skin);
+    }
+    return Color::white();
+}
+
+const RiderLook& riderLook(int kind) {
+    static const RiderLook looks[kRiderKinds] = {
+        // club rider: red jersey, white helmet
+        {{0.86f, 0.18f, 0.16f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.96f, 0.96f, 0.96f, 1}, {0.94f, 0.75f, 0.6f, 1}, {0.95f, 0.95f, 0.95f, 1}, false, false, 1.0f},
+        // trail rider: green long sleeves, baggy brown shorts, orange helmet, broad
+        {{0.2f, 0.62f, 0.3f, 1}, {0.45f, 0.32f, 0.2f, 1}, {1.0f, 0.5f, 0.1f, 1}, {0.86f, 0.64f, 0.48f, 1}, {0.2f, 0.2f, 0.22f, 1}, true, false, 1.15f},
+        // BMX kid: blue, black helmet, slight
+        {{0.18f, 0.48f, 0.95f, 1}, {0.35f, 0.36f, 0.4f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.98f, 0.82f, 0.68f, 1}, {0.9f, 0.2f, 0.2f, 1}, false, true, 0.88f},
+        // commuter: white shirt, navy trousers, sky-blue helmet
+        {{0.95f, 0.95f, 0.92f, 1}, {0.14f, 0.18f, 0.35f, 1}, {0.45f, 0.75f, 1.0f, 1}, {0.62f, 0.42f, 0.3f, 1}, {0.35f, 0.22f, 0.12f, 1}, true, true, 1.0f},
+        // pro racer: yellow jersey, black shorts, black aero helmet, lean
+        {{1.0f, 0.84f, 0.1f, 1}, {0.08f, 0.08f, 0.1f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.45f, 0.3f, 0.22f, 1}, {0.1f, 0.1f, 0.1f, 1}, false, false, 0.94f},
+    };
+    return looks[std::clamp(kind, 0, kRiderKinds - 1)];
+}
+
+int riderKindOf(std::string_view texture) {
+    constexpr std::string_view prefix = "rider_";
+    if (texture.substr(0, prefix.size()) != prefix || texture.size() == prefix.size()) return -1;
+    int n = 0;
+    for (char c : texture.substr(prefix.size())) {
+        if (c < '0' || c > '9') return -1;
+        n = std::min(n * 10 + (c - '0'), 1000000);
+    }
+    return n % kRiderKinds;
+}
+
+Color lookColor(const RiderLook& l, BodyPaint p) {
+    switch (p) {
+        case BodyPaint::Shirt: return l.jersey;
+        case BodyPaint::Skin: return l.skin;
+        case BodyPaint::Shorts: return l.shorts;
+        case BodyPaint::Shoes: return l.shoes;
+        case BodyPaint::Helmet: return l.helmet;
+        case BodyPaint::Forearm: return l.longSleeves ? l.jersey : l.skin;
+        case BodyPaint::Shin: return l.longLegs ? l.shorts : l.skin;
     }
     return Color::white();
 }
@@ -114,11 +156,11 @@ void buildFigure(const RiderPose& pose, std::vector<FigurePart>& out) {
         out.push_back(ball(neck + Vec3{0, 0.06f, 0.25f}, {0.38f, 0.3f, 0.4f}, BodyPaint::Helmet));
         for (float s : {-1.0f, 1.0f}) {
             Vec3 shoulder = neck + Vec3{0.2f * s, 0, -0.05f};
-            out.push_back(limb(shoulder, shoulder + Vec3{0.55f * s, 0.02f, 0.3f}, 0.12f, BodyPaint::Skin));
+            out.push_back(limb(shoulder, shoulder + Vec3{0.55f * s, 0.02f, 0.3f}, 0.12f, BodyPaint::Forearm));
             Vec3 h = hip + Vec3{0.1f * s, 0, 0};
             Vec3 k = h + Vec3{0.25f * s, 0.05f, -0.45f};
             out.push_back(limb(h, k, 0.17f, BodyPaint::Shorts));
-            out.push_back(limb(k, k + Vec3{0.12f * s, -0.02f, -0.5f}, 0.13f, BodyPaint::Skin));
+            out.push_back(limb(k, k + Vec3{0.12f * s, -0.02f, -0.5f}, 0.13f, BodyPaint::Shin));
         }
         return;
     }
@@ -141,14 +183,15 @@ void buildFigure(const RiderPose& pose, std::vector<FigurePart>& out) {
         grip = shoulder + (grip - shoulder) * pose.armReach;
         Vec3 elbow = (shoulder + grip) * 0.5f + Vec3{0.06f * s, 0.04f, 0};
         out.push_back(limb(place(shoulder), place(elbow), 0.13f, BodyPaint::Shirt));
-        out.push_back(limb(place(elbow), place(grip), 0.1f, BodyPaint::Skin));
+        out.push_back(limb(place(elbow), place(grip), 0.1f, BodyPaint::Forearm));
+        out.push_back(ball(place(grip), {0.1f, 0.1f, 0.1f}, BodyPaint::Shoes));  // gloves
         // Legs: the feet ride the pedals on opposite sides of the crank.
         float a = pose.crank + (s < 0 ? 0.0f : kPi);
         Vec3 foot = crankCentre + Vec3{0.13f * s, -std::cos(a) * kPedalRadius, std::sin(a) * kPedalRadius};
         Vec3 hip = hipC + Vec3{0.11f * s, 0, 0};
         Vec3 k = knee(hip, foot, kThigh, kShin);
         out.push_back(limb(place(hip), place(k), 0.18f, BodyPaint::Shorts));
-        out.push_back(limb(place(k), place(foot), 0.13f, BodyPaint::Skin));
+        out.push_back(limb(place(k), place(foot), 0.13f, BodyPaint::Shin));
         out.push_back({PrimitiveShape::Box, Mat4::trs(place(foot + Vec3{0, -0.03f, 0.05f}), roll, {0.1f, 0.07f, 0.24f}), BodyPaint::Shoes});
     }
 }

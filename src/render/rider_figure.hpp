@@ -23,7 +23,7 @@ struct RiderPose {
     bool sprawl = false; // the rag-doll: lying on its back, limbs out
 };
 
-enum class BodyPaint { Shirt, Skin, Shorts, Shoes, Helmet };
+enum class BodyPaint { Shirt, Skin, Shorts, Shoes, Helmet, Forearm, Shin };
 
 struct FigurePart {
     visual::PrimitiveShape shape;
@@ -48,5 +48,18 @@ constexpr float kSeatedBodyUnit = 0.8f;
 
 // The fixed colours of the body; the shirt takes the rider's material.
 Color bodyColor(BodyPaint p);
+
+// The shop's five riders, told apart at a glance: jersey, helmet, skin,
+// long or short sleeves and legs, and build.
+constexpr int kRiderKinds = 5;
+struct RiderLook {
+    Color jersey, shorts, helmet, skin, shoes;
+    bool longSleeves, longLegs;
+    float build;  // across the shoulders and hips, 1 = standard
+};
+const RiderLook& riderLook(int kind);
+// The kind a material texture names ("rider_2" -> 2), or -1.
+int riderKindOf(std::string_view texture);
+Color lookColor(const RiderLook& look, BodyPaint p);
 
 }  // namespace vr::render

@@ -7,6 +7,7 @@
 #include "platform/ui/animator.hpp"
 #include "render/bicycle_model.hpp"
 #include "render/mesh.hpp"
+#include "render/object_models.hpp"
 #include "render/shaders.hpp"
 
 namespace vr::render {
@@ -97,11 +98,15 @@ ScenePass::ScenePass() {
 }
 
 ScenePass::~ScenePass() {
-    for (auto& [k, m] : meshes_) {
+    auto free = [](GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
-    }
+    };
+    for (auto& [k, m] : meshes_) free(m);
+    for (auto& [k, m] : models_) free(m);
+    for (auto& [k, parts] : objectMeshes_)
+        for (GpuMesh& m : parts) free(m);
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
     for (auto& [k, t] : lightmaps_) glDeleteTextures(1, &t);
     glDeleteTextures(1, &white_);
@@ -290,6 +295,18 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
         }
     };
     (void)parent;
+    if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
+        Mat4 at = world * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
+        auto& meshes = objectMeshes_[mr.model];
+        if (meshes.empty())
+            for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
+        for (size_t i = 0; i < parts->size(); ++i) {
+            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
+            const ModelPart& part = (*parts)[i];
+            addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
+        }
+        return;
+    }
     if (mr.model == "bicycle") {
         draw(BikePiece::Frame, world);
         // The fork and bar turn with the front wheel's steering (its axle's heading).
@@ -393,11 +410,16 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
         }
     }
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    // The shop's riders ("rider_N") wear their look in plain colours; any
+    // other figure wears its material on the shirt.
+    int kind = mat ? riderKindOf(mat->mainTexture) : -1;
+    const RiderLook* look = kind >= 0 ? &riderLook(kind) : nullptr;
+    Mat4 built = look ? body * Mat4::trs({}, Quat::identity(), {look->build, 1, look->build}) : body;
     for (const FigurePart& part : figure_) {
         bool shirt = part.paint == BodyPaint::Shirt;
-        Color c = shirt && mat ? mat->color : bodyColor(part.paint);
-        GLuint tex = shirt && mat ? texture(mat->mainTexture) : white_;
-        addItem(part.shape, 0.15f, body * part.local, c, tex, mr, caster);
+        Color c = look ? lookColor(*look, part.paint) : shirt && mat ? mat->color : bodyColor(part.paint);
+        GLuint tex = !look && shirt && mat ? texture(mat->mainTexture) : white_;
+        addItem(part.shape, 0.15f, built * part.local, c, tex, mr, caster);
     }
 }
 

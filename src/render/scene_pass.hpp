@@ -145,6 +145,7 @@ private:
     GLuint white_ = 0;
     std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // shape, tube, level of detail
     std::map<std::tuple<int, int, int>, GpuMesh> models_;  // bicycle kind, piece, paint
+    std::map<std::string, std::vector<GpuMesh>> objectMeshes_;  // a modelled object's parts
     std::unordered_map<std::string, GLuint> textures_;
     std::map<int, GLuint> lightmaps_;
     std::vector<Item> items_;

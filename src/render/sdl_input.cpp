@@ -140,6 +140,15 @@ void SdlInput::press(Vec2 p, int id, bool down) {
 }
 
 void SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int pixelW, int pixelH) {
+    bool keyOrButton = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONDOWN ||
+                       e.type == SDL_CONTROLLERBUTTONUP;
+    if (keyOrButton && covered && covered()) {
+        bool back = (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                     (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) ||
+                    (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START);
+        if (back && onBack) onBack();
+        return;
+    }
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -192,6 +201,11 @@ void SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int pixelW, 
 }
 
 void SdlInput::update(int windowW) {
+    bool nowCovered = covered && covered();
+    if (nowCovered && !wasCovered_) releaseAll();
+    wasCovered_ = nowCovered;
+    if (nowCovered) return;
+
     // Left stick steers and pedals; the right trigger pedals, the left one brakes.
     float h = 0, v = 0, brake = 0;
     auto stronger = [](float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; };

@@ -33,6 +33,12 @@ public:
     // Sees every pointer press and release first (pixels, lower-left origin);
     // returning true keeps it from the game (a full-screen ad on top).
     std::function<bool(Vec2 position, bool down)> pointerFilter;
+    // True while another screen covers the game (a full-screen ad): keys,
+    // pad buttons and sticks are kept from the game, whatever was held is
+    // let go once it comes up (at the next update), and the back key
+    // (Escape) goes to onBack, as a phone's back button goes to the ad.
+    std::function<bool()> covered;
+    std::function<void()> onBack;
     static std::optional<input::Key> keyFor(SDL_Scancode sc);
     // Keys the controller's buttons stand for.
     static std::optional<input::Key> keyFor(SDL_GameControllerButton b);
@@ -55,6 +61,7 @@ private:
     float roll_ = 0;
     bool padAxes_ = false;
     bool padTrigger_ = false;
+    bool wasCovered_ = false;
 };
 
 }  // namespace vr::render

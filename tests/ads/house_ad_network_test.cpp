@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/log.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::ads {
 namespace {
@@ -188,6 +189,35 @@ TEST_F(HouseAdNetworkTest, CardCloseButtonAndAutoFinish) {
     rt.runFrames(2);
     EXPECT_FALSE(net->fullScreen());
     EXPECT_EQ(rewards, 2);
+}
+
+// The app pauses behind every card and its return looks for an app-open ad:
+// the app-open unit's cap keeps one from following another.
+TEST_F(HouseAdNetworkTest, AnAppOpenAdIsNotShowableUntilTheGapAfterTheLastOneClosed) {
+    UtcClock::of(rt).followRuntime(UtcTime{} + std::chrono::hours(24 * 365 * 50));
+    net->behaviour().appOpenGapSeconds = 30;
+    auto first = loaded(&HouseAdNetwork::loadAppOpen, "house-app-open-0005");
+    auto next = loaded(&HouseAdNetwork::loadAppOpen, "house-app-open-0005");
+    auto inter = loaded(&HouseAdNetwork::loadInterstitial, "house-interstitial-0003");
+    EXPECT_TRUE(next->canShowAd());
+    first->show();
+    rt.runSeconds(10);  // on screen: the gap counts from the close
+    EXPECT_TRUE(net->closeFullScreen());
+    rt.runSeconds(29.9);
+    EXPECT_FALSE(next->canShowAd());
+    EXPECT_TRUE(inter->canShowAd()) << "only the app-open unit is capped";
+    std::vector<int> failures;
+    next->failedToShow.add([&](AdError e) { failures.push_back(e.code); });
+    rt.runSeconds(0.2);
+    EXPECT_TRUE(next->canShowAd());
+    next->show();
+    EXPECT_TRUE(net->fullScreen());
+    EXPECT_TRUE(failures.empty());
+
+    net->finish(false);
+    net->behaviour().appOpenGapSeconds = 0;  // no cap
+    auto third = loaded(&HouseAdNetwork::loadAppOpen, "house-app-open-0005");
+    EXPECT_TRUE(third->canShowAd());
 }
 
 TEST_F(HouseAdNetworkTest, BannersAreStateForTheRenderer) {

@@ -43,6 +43,7 @@ protected:
     static Settings networkSettings() {
         Settings s;
         s.adNetwork.latencyFrames = 1;
+        s.adNetwork.appOpenGapSeconds = 0;  // the game's own timing rules alone (the network's cap has its own test)
         return s;
     }
 

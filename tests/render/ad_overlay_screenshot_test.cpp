@@ -42,7 +42,9 @@ TEST_F(AdOverlayShot, ARewardedCardCoversTheGameAndItsCloseButtonEndsIt) {
     ASSERT_TRUE(ad);
     int rewards = 0;
     ad->show([&](const ads::Reward&) { ++rewards; });
-    rt_->runFrames(8);
+    rt_->runFrames(2);
+    shoot().save("rewarded_card_counting");
+    rt_->runFrames(6);
     ASSERT_TRUE(net().fullScreen());
     Picture p = shoot();
     p.save("rewarded_card");

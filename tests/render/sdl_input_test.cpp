@@ -54,6 +54,35 @@ TEST_F(SdlInputTest, KeysMapToTheInputLayersKeys) {
     EXPECT_FALSE(in.getKey(input::Key::Alpha2)) << "focus lost lets go of every held key";
 }
 
+TEST_F(SdlInputTest, BehindAFullScreenAdNoKeyReachesTheGameAndBackGoesToTheAd) {
+    bool ad = false;
+    int backs = 0;
+    bridge.covered = [&] { return ad; };
+    bridge.onBack = [&] { ++backs; };
+    key(SDL_SCANCODE_SPACE, true);
+    bridge.update(640);
+    rt.frame(1.0 / 60);
+    ASSERT_TRUE(in.getKey(input::Key::Space));
+
+    ad = true;
+    bridge.update(640);  // what was held is let go when the ad comes up
+    key(SDL_SCANCODE_X, true);
+    key(SDL_SCANCODE_SPACE, false);
+    key(SDL_SCANCODE_ESCAPE, true);
+    rt.frame(1.0 / 60);
+    EXPECT_FALSE(in.getKey(input::Key::Space));
+    EXPECT_FALSE(in.getKey(input::Key::X));
+    EXPECT_FALSE(in.getKey(input::Key::Escape));
+    EXPECT_EQ(backs, 1);
+
+    ad = false;
+    bridge.update(640);
+    key(SDL_SCANCODE_X, true);
+    rt.frame(1.0 / 60);
+    EXPECT_TRUE(in.getKeyDown(input::Key::X)) << "the game has its keys again";
+    EXPECT_EQ(backs, 1);
+}
+
 TEST_F(SdlInputTest, TheMouseIsPointerZeroInFramebufferPixelsFromTheLowerLeft) {
     mouse(100, 60, true);
     rt.frame(1.0 / 60);

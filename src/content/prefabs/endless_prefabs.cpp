@@ -1,4 +1,5 @@
 #include "content/prefabs/endless_prefabs.hpp"
+#include "content/scene_sound.hpp"
 
 #include "content/prefabs/mesh_helpers.hpp"
 #include "game/endless/check_road.hpp"
@@ -65,15 +66,14 @@ SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options) {
     auto* box = car->add<BoxCollider>();
     box->size = size;
     box->center = centre;
+    // The modelled body carries its cabin, lights and bumpers above this box.
     mesh(car, visual::PrimitiveShape::Box, {size.x, size.y * 0.55f, size.z}, options.color,
-         centre - Vec3{0, size.y * 0.225f, 0});
-    SceneObject* cabin = part(rt, "Cabin", car, {0, centre.y + size.y * 0.25f, -size.z * 0.1f});
-    mesh(cabin, visual::PrimitiveShape::Box, {size.x * 0.9f, size.y * 0.45f, size.z * 0.55f},
-         Color{0.55f, 0.75f, 0.9f});  // glass
+         centre - Vec3{0, size.y * 0.225f, 0})->model = "car";
 
     auto* traffic = car->add<game::TrafficCar>();
     traffic->maximumSpeed = options.maximumSpeed;
     traffic->bodyCollider = box;
+    addTrafficSounds(rt, *car);
 
     const float r = options.wheelRadius;
     const float wx = size.x / 2 - 0.15f, wz = size.z / 2 - r * 1.6f;

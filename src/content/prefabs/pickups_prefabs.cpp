@@ -55,11 +55,11 @@ SceneObject* spinningLook(Runtime& rt, SceneObject* pickup) {
 }
 
 // An upright disc facing along the road, `diameter` across.
-void disc(Runtime& rt, SceneObject* under, const char* name, float diameter, float thickness,
-          const std::shared_ptr<visual::Material>& m) {
+visual::MeshRenderer* disc(Runtime& rt, SceneObject* under, const char* name, float diameter, float thickness,
+                           const std::shared_ptr<visual::Material>& m) {
     SceneObject* d = rt.create(name, under);
     d->setLocalEulerAngles({90, 0, 0});  // the cylinder's axis along z
-    mesh(d, PrimitiveShape::Cylinder, {diameter, thickness / 2, diameter}, m);
+    return mesh(d, PrimitiveShape::Cylinder, {diameter, thickness / 2, diameter}, m);
 }
 
 // Kinematic so its trigger meets static pickups and hurdles, and out of the
@@ -119,27 +119,23 @@ SceneObject* buildMagnetPrefab(Runtime& rt, SceneObject* parent, Vec3 at, const 
 
 SceneObject* buildClockPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     static const auto rim = material("ClockRim", {0.3f, 0.7f, 1});
-    static const auto face = material("ClockFace", {0.97f, 0.97f, 0.95f});
     SceneObject* clock = placed(rt, parent, "Clock", "clock", at);
     addTrigger(clock, kPickupRadius);
     clock->add<game::ClockBehaviour>();
     SceneObject* spin = spinningLook(rt, clock);
-    disc(rt, spin, "Rim", 0.75f, 0.12f, rim);
-    disc(rt, spin, "Face", 0.6f, 0.14f, face);
+    disc(rt, spin, "Rim", 0.75f, 0.14f, rim)->model = "clock";  // a stopwatch: face, hands and crown
     return clock;
 }
 
 SceneObject* buildBombPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     static const auto shell = material("Bomb", {0.12f, 0.12f, 0.14f});
-    static const auto fuse = material("BombFuse", {0.9f, 0.75f, 0.3f});
     static const auto fire = material("BombBlast", {1, 0.5f, 0.1f, 0.8f});
     SceneObject* spot = placed(rt, parent, "BombSpot", "Untagged", at);
     SceneObject* bomb = placed(rt, spot, "Bomb", "bomb", at);
     addTrigger(bomb, kPickupRadius);
     bomb->add<game::BombBehaviour>();
     SceneObject* body = rt.create("BombBody", bomb);
-    mesh(body, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, shell);
-    mesh(body, PrimitiveShape::Cylinder, {0.08f, 0.12f, 0.08f}, fuse, {0, 0.5f, 0});
+    mesh(body, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, shell)->model = "bomb";  // with its band, cap and lit fuse
     SceneObject* blast = rt.create("BombBlast", bomb);
     auto* ball = mesh(blast, PrimitiveShape::Sphere, {2.4f, 2.4f, 2.4f}, fire);
     ball->castShadows = false;

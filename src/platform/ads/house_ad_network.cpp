@@ -4,6 +4,7 @@
 
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/history.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::ads {
 
@@ -72,6 +73,13 @@ struct HouseAdNetwork::Core {
         Reward reward;
     };
     std::optional<Card> card;
+    std::function<UtcTime()> clock = [] { return std::chrono::system_clock::now(); };
+    std::optional<UtcTime> appOpenClosedAt;  // when the last app-open card went
+
+    bool appOpenCapped() const {
+        if (!appOpenClosedAt || !(net.appOpenGapSeconds > 0)) return false;
+        return std::chrono::duration<double>(clock() - *appOpenClosedAt).count() < net.appOpenGapSeconds;
+    }
     std::vector<std::weak_ptr<HouseBanner>> banners;
 
     // Runs fn in the input phase of the frame `frames` from now (at least the next).
@@ -154,7 +162,10 @@ public:
     HouseFullScreen(std::shared_ptr<HouseAdNetwork::Core> core, std::string_view id, AdFormat format, Reward reward)
         : reward_(std::move(reward)), core_(core), id_(id), tail_(maskedId(id)), format_(format) {}
 
-    bool canShowAd() const override { return !core_.expired() && !destroyed_ && !shown_; }
+    bool canShowAd() const override {
+        auto core = core_.lock();
+        return core && !destroyed_ && !shown_ && !(format_ == AdFormat::AppOpen && core->appOpenCapped());
+    }
     const std::string& adUnitId() const override { return id_; }
 
     void destroy() override {
@@ -192,6 +203,8 @@ protected:
         std::optional<AdError> error;
         if (shown_)
             error = makeError(error_code::kAlreadyShown, "The ad has already been shown.");
+        else if (format_ == AdFormat::AppOpen && core->appOpenCapped())
+            error = makeError(error_code::kNotReady, "The app-open unit is capped for now.");
         else if (core->card)
             error = makeError(error_code::kAnotherAdShowing, "Another full-screen ad is showing.");
         else if (core->net.showFail)
@@ -318,6 +331,7 @@ HouseAdNetwork& HouseAdNetwork::install(Runtime& rt, const Settings& settings) {
     if (HouseAdNetwork* existing = of(rt)) return *existing;
     auto net = std::make_shared<HouseAdNetwork>(settings);
     net->runtime_ = &rt;
+    net->core_->clock = [&rt] { return UtcClock::of(rt).now(); };
     rt.addSystem(net.get());
     rt.setService<AdsSdk>(std::shared_ptr<AdsSdk>(net, net.get()));
     return rt.setService<HouseAdNetwork>(net);
@@ -341,6 +355,7 @@ bool HouseAdNetwork::finish(bool withReward) {
     auto card = std::move(core_->card);
     core_->card.reset();
     if (!card) return false;
+    if (card->format == AdFormat::AppOpen) core_->appOpenClosedAt = core_->clock();
     card->ad->endCard(withReward && card->format == AdFormat::Rewarded);
     return true;
 }

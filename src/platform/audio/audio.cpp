@@ -1,5 +1,6 @@
 #include "platform/audio/audio.hpp"
 #include "platform/services.hpp"
+#include "platform/audio/synth.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,8 @@
 #include "platform/runtime/history.hpp"
 
 namespace vr::audio {
+
+const AudioClip* clip(std::string_view name) { return clip(name, clipSeconds(name)); }
 
 const AudioClip* clip(std::string_view name, float length) {
     // Clips live for the whole process, so the pointers scenes hold never dangle.

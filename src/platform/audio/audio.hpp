@@ -18,8 +18,14 @@ struct AudioClip {
 };
 
 // The clip of that name; the same pointer for the same name, for the life of
-// the process. The length is taken from the first request (or the backend).
-const AudioClip* clip(std::string_view name, float length = 1.0f);
+// the process. Its length is that of the sound the game makes for the name
+// (platform/audio/synth.hpp), unless the first request names one.
+const AudioClip* clip(std::string_view name);
+const AudioClip* clip(std::string_view name, float length);
+
+// Where a source's sound goes in the mix: the music ducks while effects
+// play; the world (riding, traffic, ambience) neither ducks nor is ducked.
+enum class MixGroup { Effects, Music, World };
 
 class AudioSource : public Behaviour {
     VR_CLASS(AudioSource)
@@ -32,6 +38,8 @@ class AudioSource : public Behaviour {
     bool playOnAwake = false;
     bool mute = false;
     bool ignoreListenerPause = false;
+    float panStereo = 0;  // -1 left .. 1 right
+    MixGroup group = MixGroup::Effects;
 
     void play();
     void stop();  // stops the clip and every one-shot

@@ -193,6 +193,7 @@ void read(Reader r, AdNetworkSettings& s) {
               {{"none", AdAutoFinish::None}, {"reward", AdAutoFinish::Reward}, {"close", AdAutoFinish::Close}});
     r.get("autoFinishFrames", s.autoFinishFrames, 0);
     r.get("rewardAfterFrames", s.rewardAfterFrames, 0);
+    r.get("appOpenGapSeconds", s.appOpenGapSeconds, 0.0);
     r.get("rewardType", s.rewardType);
     r.get("rewardAmount", s.rewardAmount, 0.0);
 }

@@ -65,6 +65,11 @@ struct AdNetworkSettings {
     // Closing a rewarded ad by its close button earns the reward once it
     // has been on screen this many frames.
     int rewardAfterFrames = 300;
+    // Frequency cap of the app-open unit: no app-open ad is showable until
+    // this many seconds (UTC) after the last app-open card closed. The app
+    // pauses behind every card and comes back to a resume that looks for an
+    // app-open ad; without a gap one app-open ad would follow the other.
+    double appOpenGapSeconds = 30;
     std::string rewardType = "coins";
     double rewardAmount = 1;
 };

@@ -56,8 +56,10 @@ VR_OPERATIONS(Button) {}
 
 bool Button::click() {
     if (!isInteractable()) return false;
-    UiSystem::of(runtime()).setSelectedObject(object());
+    UiSystem& ui = UiSystem::of(runtime());
+    ui.setSelectedObject(object());
     onClick.invoke(this, "onClick");
+    ui.buttonClicked.invoke(*this);
     return true;
 }
 

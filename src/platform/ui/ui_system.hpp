@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/runtime/event.hpp"
 #include "platform/runtime/geometry.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/ui/canvas.hpp"
@@ -80,6 +81,10 @@ public:
     void setSelectedObject(SceneObject* obj) { selected_ = obj; }
 
     void inputPhase() override;
+
+    // Raised after a button's click listeners ran (a player's click or a
+    // script's), so the interface's sounds can follow every press.
+    Event<Button&> buttonClicked;
 
     // Enabled canvases register themselves.
     void addCanvas(Canvas* c);
