@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <vector>
 
 #include "app/app.hpp"
 #include "content/autopilot.hpp"
@@ -44,7 +45,8 @@ const char* windowUsage() {
            "  --no-vsync        do not wait for the display's refresh\n"
            "  --mute            no sound output\n"
            "  --offscreen       render with SDL's offscreen driver (no display needed)\n"
-           "  --scene NAME      start in this scene (name or index) instead of the splash\n";
+           "  --scene NAME      start in this scene (name or index) instead of the splash\n"
+           "  --insets T,B[,L,R] the screen's unsafe margins in pixels (a notch, a home bar)\n";
 }
 
 int parseWindowOption(const std::string& a, const std::function<bool(std::string&)>& value, WindowOptions& o,
@@ -72,6 +74,25 @@ int parseWindowOption(const std::string& a, const std::function<bool(std::string
         }
         o.width = w;
         o.height = h;
+    } else if (a == "--insets") {
+        if (!value(v)) return -1;
+        std::vector<int> m;
+        size_t at = 0;
+        bool ok = true;
+        while (ok) {
+            size_t comma = v.find(',', at);
+            int n = 0;
+            ok = parseInt(v.substr(at, comma == std::string::npos ? std::string::npos : comma - at), n) && n >= 0 &&
+                 n <= 16384;
+            if (ok) m.push_back(n);
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        if (!ok || (m.size() != 2 && m.size() != 4)) {
+            error = "--insets needs TOP,BOTTOM or TOP,BOTTOM,LEFT,RIGHT in pixels, not \"" + v + "\"";
+            return -1;
+        }
+        o.insets = {m[0], m[1], m.size() == 4 ? m[2] : 0, m.size() == 4 ? m[3] : 0};
     } else if (a == "--scene") {
         if (!value(v)) return -1;
         if (v.empty()) {
@@ -240,6 +261,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         log::error("window: the renderer cannot start (see above)");
         return 1;
     }
+    device::Device::of(rt).setSafeInsets(o.insets);
     resize(rt, renderer, *window);
     render::SdlInput sdlInput(rt);
     sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };

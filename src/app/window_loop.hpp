@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/device.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::app {
@@ -21,13 +22,14 @@ struct WindowOptions {
     std::string screenshot;       // write this PNG after `frames` frames, then quit
     int frames = 0;               // with a screenshot: frames to run first (0: 1)
     std::string scene;            // load this scene (index or name) instead of the splash
+    device::Insets insets;        // the screen's unsafe margins (a phone's notch), pixels
 };
 
 // Takes the window option `flag`, reading its value (when it has one) through
 // `value`, the command line's own reader: 1 when taken, 0 when `flag` is not
 // a window option, -1 with `error` on a bad or missing value.
 // --screenshot FILE, --size WxH, --fullscreen, --no-vsync, --mute,
-// --offscreen, --scene NAME|INDEX (--frames N, the command line's, counts
+// --offscreen, --scene NAME|INDEX, --insets TOP,BOTTOM[,LEFT,RIGHT] (--frames N, the command line's, counts
 // the frames before a screenshot).
 int parseWindowOption(const std::string& flag, const std::function<bool(std::string&)>& value, WindowOptions& o,
                       std::string& error);

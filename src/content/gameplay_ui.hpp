@@ -19,6 +19,8 @@
 //              "NextButton" (inside "Next") "CompleteMenuButton" "CompleteRestartButton"
 //              "RateNowButton" "RateLaterButton" "Star1".."Star5"
 //              "ReviveButton" "ReviveRestartButton" "ReviveMenuButton" "ChooseTilt" "ChooseButtons"
+#include <string>
+
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {
@@ -36,6 +38,7 @@ struct GameplayScreen {
     SceneObject* rider = nullptr;          // "rigid_bike"
     SceneObject* canvas = nullptr;         // built: "Canvas"
     SceneObject* startPanel = nullptr;     // built: "StartPanel" (shown by the caller for a held start)
+    std::string title = "LEVEL: ";          // the HUD's name of the run until the level controller sets it
 };
 
 // Builds the screen into the scene and wires it; `rider` is the bicycle's root.

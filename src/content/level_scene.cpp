@@ -67,6 +67,8 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     if (roadKinds) rigOptions.music = "bonus";  // the recycled road is the bonus levels'
     RideRig rig = buildRideRig(rt, rigOptions);
     GameManager& gm = *rig.screen.manager;
+    // The level controller writes the same once it has read the stored level.
+    gm.levelno->text = "LEVEL: " + std::to_string(course.level);
     SceneObject* bike = rig.bicycle.root;
     const float finishZ = course.finish().z;
     const Color surface = lookOf(course.environment).road;

@@ -34,8 +34,13 @@ using uib::kCenter;
 using uib::kTop;
 using uib::kTopLeft;
 using uib::kTopRight;
-constexpr Vec2 kBig{420, 110};
-constexpr Vec2 kSmall{260, 90};
+// Touch targets stay above 44 dp on the smallest phone (150 units is 50 dp
+// there); the top 250 units stay clear of controls for the banner.
+constexpr Vec2 kBig{420, 150};
+constexpr Vec2 kSmall{280, 150};
+constexpr Vec2 kCorner{240, 150};
+constexpr Vec2 kTopLeftCorner{150, -250};
+constexpr float kTextWidth = 1000;  // fits a portrait screen
 
 // A click that only shows or hides an object (a notice's OK button).
 void onClickSetActive(ui::Button& b, SceneObject& target, bool on) {
@@ -46,7 +51,7 @@ void onClickSetActive(ui::Button& b, SceneObject& target, bool on) {
 }
 
 ui::Button& backButton(SceneObject& panel, SceneObject& menu, std::string name, int toPanel) {
-    ui::Button& b = uib::button(panel, std::move(name), "Back", kTopLeft, {200, 90}, {130, -70});
+    ui::Button& b = uib::button(panel, std::move(name), "Back", kTopLeft, kCorner, kTopLeftCorner);
     uib::onClick(b, menu, "EnablePanel", toPanel);
     return b;
 }
@@ -68,7 +73,10 @@ struct Menu {
         return p;
     }
     ui::Text& coinLabel(SceneObject& parent, const char* name) {
-        ui::Text& t = uib::label(parent, name, "0", kTopRight, {300, 80}, {-200, -60}, 44);
+        SceneObject& box = uib::group(parent, std::string(name) + "Box", kTopRight, {300, 80}, {-190, -250});
+        uib::image(box, "CoinIcon", {0, 0.5f}, {72, 72}, {36, 0}, Color::white(), "icon_coin");
+        ui::Text& t = uib::label(box, name, "0", kCenter, {220, 80}, {40, 0}, 48);
+        t.alignment = ui::TextAnchor::MiddleLeft;
         ui->RewardCoins.push_back(&t);
         return t;
     }
@@ -83,6 +91,8 @@ struct Menu {
     void steeringPair(SceneObject& p, Choice tilt, Choice buttons, float y) {
         for (auto [choice, text, x] : {std::tuple{tilt, "Tilt", -260.0f}, std::tuple{buttons, "Buttons", 260.0f}}) {
             ui::Button& b = uib::button(p, choice.name, text, kCenter, kBig, {x, y});
+            // Stacked on a portrait screen, clear of the side arrows.
+            uib::portrait(*b.object(), kCenter, kBig, {0, y + (x < 0 ? 100.0f : -100.0f)});
             uib::onClick(b, *manager, choice.operation);
             *choice.field = b.object();
         }
@@ -129,27 +139,34 @@ void Menu::behaviours() {
 }
 
 void Menu::home(SceneObject& p) {
-    uib::label(p, "Title", "VELOROAD", kTop, {900, 160}, {0, -130}, 96);
+    uib::portrait(*uib::label(p, "Title", "VELOROAD", kTop, {900, 160}, {0, -250}, 96).object(), kTop, {900, 160},
+                  {0, -420});
     coinLabel(p, "CoinsText");
-    uib::onClick(uib::button(p, "PlayButton", "Play", kCenter, {520, 140}, {0, 60}, kGood), *manager, "EnablePanel",
-                 kSelectionPanel);
-    uib::onClick(uib::button(p, "SettingsButton", "Settings", kCenter, kBig, {-460, -140}), *manager, "EnablePanel",
+    ui::Button& play = uib::button(p, "PlayButton", "Play", kCenter, {560, 170}, {0, 90}, kGood);
+    uib::portrait(*play.object(), kCenter, {600, 190}, {0, 160});
+    uib::onClick(play, *manager, "EnablePanel", kSelectionPanel);
+    std::vector<SceneObject*> cells;
+    auto cell = [&](ui::Button& b) {
+        cells.push_back(b.object());
+        return std::ref(b);
+    };
+    uib::onClick(cell(uib::button(p, "SettingsButton", "Settings", kCenter, kBig)), *manager, "EnablePanel",
                  kSettingsPanel);
-    uib::onClick(uib::button(p, "CashRewardButton", "Free coins", kCenter, kBig, {0, -140}), *manager,
-                 "EnablePanel", kCashRewardPanel);
-    uib::onClick(uib::button(p, "RateButton", "Rate us", kCenter, kBig, {460, -140}), *manager, "EnablePanel",
-                 kRatePanel);
-    uib::onClick(uib::button(p, "LinksButton", "More games", kCenter, kBig, {-460, -280}), *manager, "EnablePanel",
+    uib::onClick(cell(uib::button(p, "CashRewardButton", "Free coins", kCenter, kBig)), *manager, "EnablePanel",
+                 kCashRewardPanel);
+    uib::onClick(cell(uib::button(p, "RateButton", "Rate us", kCenter, kBig)), *manager, "EnablePanel", kRatePanel);
+    uib::onClick(cell(uib::button(p, "LinksButton", "More games", kCenter, kBig)), *manager, "EnablePanel",
                  kLinksPanel);
-    uib::onClick(uib::button(p, "ShareButton", "Share", kCenter, kBig, {0, -280}), *links, "Share");
-    uib::onClick(uib::button(p, "ExitButton", "Exit", kCenter, kBig, {460, -280}, kBad), *manager, "EnablePanel",
+    uib::onClick(cell(uib::button(p, "ShareButton", "Share", kCenter, kBig)), *links, "Share");
+    uib::onClick(cell(uib::button(p, "ExitButton", "Exit", kCenter, kBig, {}, kBad)), *manager, "EnablePanel",
                  kExitPanel);
+    uib::grid(cells, 3, 2, kBig, {470, 180}, {0, -230});
 
     // The sound switch: two faces, one shown at a time.
-    SceneObject& sw = uib::group(p, "Sound", kTopLeft, {200, 100}, {130, -70});
+    SceneObject& sw = uib::group(p, "Sound", kTopLeft, kCorner, kTopLeftCorner);
     auto* sound = sw.add<game::Sound>();
-    ui::Button& on = uib::button(sw, "SoundOn", "Sound on", kCenter, {200, 100}, {}, kGood);
-    ui::Button& off = uib::button(sw, "SoundOff", "Sound off", kCenter, {200, 100}, {}, kBad);
+    ui::Button& on = uib::button(sw, "SoundOn", "Sound on", kCenter, kCorner, {}, kGood);
+    ui::Button& off = uib::button(sw, "SoundOff", "Sound off", kCenter, kCorner, {}, kBad);
     uib::onClick(on, sw, "AudioController", true);  // true: sound off
     uib::onClick(off, sw, "AudioController", false);
     sound->SoundOn = on.object();
@@ -163,28 +180,34 @@ void Menu::shopPage(SceneObject& half, int page) {
     std::string item = riders ? "Character" : "Cycle";
     // See-through, so the preview models show behind the page.
     SceneObject& pg = uib::panel(half, riders ? "RiderPage" : "BicyclePage", Color::clear(), false);
-    uib::label(pg, "Title", riders ? "Riders" : "Bicycles", kTop, {600, 100}, {0, -160}, 56);
+    uib::label(pg, "Title", riders ? "Riders" : "Bicycles", kTop, {600, 100}, {0, -250}, 56);
     for (int i = 0; i < static_cast<int>(prices.size()); ++i) {
-        ui::Button& b = uib::button(pg, item + std::to_string(i), std::to_string(i + 1), kBottom, {150, 150},
-                                    {static_cast<float>(i - 2) * 180, 130});
+        ui::Button& b = uib::button(pg, item + std::to_string(i), std::to_string(i + 1), kBottom, {160, 160},
+                                    {static_cast<float>(i - 2) * 190, 130});
         uib::onClick(b, *shopObj, riders ? "CustomSelectedCharacter" : "CustomSelectedCycle", i);
         (riders ? shop->Character : shop->Cycle).push_back((riders ? "rider_" : "bicycle_") + std::to_string(i));
         (riders ? shop->CharacterPrice : shop->CyclePrice).push_back(prices[static_cast<size_t>(i)]);
     }
     ui::Button& buy = uib::button(pg, "Buy" + item + "Button", "Buy", kCenter, kSmall, {560, -60}, kGood);
+    uib::portrait(*buy.object(), kBottom, kSmall, {0, 340});
     uib::onClick(buy, *shopObj, riders ? "BuyCharacter" : "BuyCycle");
     ui::Button& sel = uib::button(pg, "Select" + item + "Button", "Select", kCenter, kSmall, {560, -60}, kGood);
+    uib::portrait(*sel.object(), kBottom, kSmall, {0, 340});
     uib::onClick(sel, *shopObj, riders ? "SaveSelectedCharacter" : "SaveSelectedCycle");
-    ui::Text& price = uib::label(pg, item + "PriceText", "", kCenter, {260, 70}, {560, 40}, 40);
-    ui::Button& back = uib::button(pg, riders ? "RiderPageBack" : "BicyclePageBack", "Done", kTopLeft, {200, 90},
-                                   {130, -70});
+    SceneObject& priceBox = uib::group(pg, item + "Price", kCenter, {300, 80}, {560, 60});
+    uib::portrait(priceBox, kBottom, {300, 80}, {0, 470});
+    uib::image(priceBox, "CoinIcon", {0, 0.5f}, {64, 64}, {32, 0}, Color::white(), "icon_coin");
+    ui::Text& price = uib::label(priceBox, item + "PriceText", "", kCenter, {220, 80}, {40, 0}, 44);
+    price.alignment = ui::TextAnchor::MiddleLeft;
+    ui::Button& back = uib::button(pg, riders ? "RiderPageBack" : "BicyclePageBack", "Done", kTopLeft, kCorner,
+                                   kTopLeftCorner);
     uib::onClick(back, *shopObj, riders ? "SelectedCharacters" : "SelectedCycles");
     uib::onClick(back, *shopObj, riders ? "DisabelCharacterParent" : "DisableCycleParent");
 
     SceneObject& poor = uib::panel(pg, "NotEnough" + item, kNoticeColor, false);
-    uib::label(poor, "Message", "Not enough coins", kCenter, {900, 120}, {0, 120}, 56);
-    onClickSetActive(uib::button(poor, "NotEnough" + item + "Ok", "OK", kCenter, kSmall, {-160, -80}), poor, false);
-    uib::onClick(uib::button(poor, "NotEnough" + item + "GetCoins", "Free coins", kCenter, kSmall, {160, -80}),
+    uib::label(poor, "Message", "Not enough coins", kCenter, {900, 120}, {0, 140}, 56);
+    onClickSetActive(uib::button(poor, "NotEnough" + item + "Ok", "OK", kCenter, kSmall, {-170, -80}), poor, false);
+    uib::onClick(uib::button(poor, "NotEnough" + item + "GetCoins", "Free coins", kCenter, kSmall, {170, -80}),
                  *manager, "EnablePanel", kCashRewardPanel);
 
     shop->Parent.push_back(&pg);
@@ -195,7 +218,7 @@ void Menu::shopPage(SceneObject& half, int page) {
 }
 
 void Menu::steering(SceneObject& half) {
-    uib::label(half, "Title", "Steering", kTop, {600, 100}, {0, -160}, 56);
+    uib::label(half, "Title", "Steering", kTop, {600, 100}, {0, -250}, 56);
     steeringPair(half, {"tiltBtn", "Select_tilt", &ui->tiltBtn}, {"HandleBtn", "Select_Handle", &ui->HandleBtn}, 40);
     uib::onClick(uib::button(half, "ConfirmButton", "Ride", kBottom, kBig, {0, 120}, kGood), *manager, "EnablePanel",
                  kModePanel);
@@ -204,6 +227,19 @@ void Menu::steering(SceneObject& half) {
 void Menu::selection(SceneObject& p) {
     coinLabel(p, "SelectionCoinsText");
     backButton(p, *manager, "SelectionBack", kHomePanel);
+
+    // The arrows start on the first half: only the right arrow is usable and
+    // animated. Built first, so the shop's pages and notices draw over them.
+    ui::Button& rightBtn = uib::button(p, "RightBtn", ">", {1, 0.5f}, {150, 200}, {-95, 0});
+    ui::Button& leftBtn = uib::button(p, "leftBtn", "<", {0, 0.5f}, {150, 200}, {95, 0});
+    rightBtn.object()->add<ui::Animator>()->controller = "ArrowPulse";
+    leftBtn.object()->add<ui::Animator>()->controller = "ArrowPulse";
+    leftBtn.object()->get<ui::Animator>()->setEnabled(false);
+    leftBtn.interactable = false;
+    uib::onClick(rightBtn, *manager, "right");
+    uib::onClick(leftBtn, *manager, "left");
+    ui->RightBtn = rightBtn.object();
+    ui->leftBtn = leftBtn.object();
 
     SceneObject& shopHalf = uib::group(p, "ShopHalf", kCenter, uib::kReferenceScreen);
     ui::rectOf(shopHalf).stretch();
@@ -223,27 +259,18 @@ void Menu::selection(SceneObject& p) {
     steerHalf.setActive(false);
     ui->selection = {&shopHalf, &steerHalf};
 
-    // The arrows start on the first half: only the right arrow is usable and animated.
-    ui::Button& rightBtn = uib::button(p, "RightBtn", ">", {1, 0.5f}, {120, 160}, {-90, 0});
-    ui::Button& leftBtn = uib::button(p, "leftBtn", "<", {0, 0.5f}, {120, 160}, {90, 0});
-    rightBtn.object()->add<ui::Animator>()->controller = "ArrowPulse";
-    leftBtn.object()->add<ui::Animator>()->controller = "ArrowPulse";
-    leftBtn.object()->get<ui::Animator>()->setEnabled(false);
-    leftBtn.interactable = false;
-    uib::onClick(rightBtn, *manager, "right");
-    uib::onClick(leftBtn, *manager, "left");
-    ui->RightBtn = rightBtn.object();
-    ui->leftBtn = leftBtn.object();
 }
 
 void Menu::family(SceneObject& p) {
     backButton(p, *manager, "ModeBack", kSelectionPanel);
-    uib::label(p, "Title", "Choose a game", kTop, {900, 120}, {0, -140}, 64);
+    uib::label(p, "Title", "Choose a game", kTop, {900, 120}, {0, -250}, 64);
     // The family buttons' names carry the family the level scene reads back.
-    ui::Button& lv = uib::button(p, "LevelsButton", "Levels", kCenter, {520, 300}, {-320, 0});
+    ui::Button& lv = uib::button(p, "LevelsButton", "Levels", kCenter, {520, 300}, {-320, -40});
+    uib::portrait(*lv.object(), kCenter, {600, 300}, {0, 200});
     uib::onClick(lv, *mainMenu, "SelectMode");
     uib::onClick(lv, *manager, "EnablePanel", kLevelSelectPanel);
-    ui::Button& en = uib::button(p, "EndlessButton", "Endless", kCenter, {520, 300}, {320, 0});
+    ui::Button& en = uib::button(p, "EndlessButton", "Endless", kCenter, {520, 300}, {320, -40});
+    uib::portrait(*en.object(), kCenter, {600, 300}, {0, -180});
     uib::image(*en.object(), "EndlessIcon", kTop, {120, 120}, {0, -80}, Color::white(), "icon_endless");
     uib::label(*en.object(), "EndlessLock", "Locked: finish level 4", kBottom, {480, 60}, {0, 40}, 30);
     uib::onClick(en, *mainMenu, "SelectMode");
@@ -253,32 +280,46 @@ void Menu::family(SceneObject& p) {
 
 void Menu::levelSelect(SceneObject& p) {
     backButton(p, *manager, "LevelSelectBack", kModePanel);
-    uib::label(p, "Title", "Levels", kTop, {600, 100}, {0, -90}, 64);
-    // Five columns, four rows. Each cover is a sibling drawn over its button, so it takes the press.
+    uib::label(p, "Title", "Levels", kTop, {600, 100}, {0, -250}, 64);
+    // Five columns, four rows (four by five on a portrait screen). Each cover is
+    // a sibling drawn over its button, so it takes the press.
+    std::vector<SceneObject*> buttons, covers;
+    constexpr Vec2 kCell{200, 150};
     for (int n = 1; n <= kMenuLevelCount; ++n) {
-        Vec2 at{static_cast<float>((n - 1) % 5 - 2) * 250, 260 - static_cast<float>((n - 1) / 5) * 190};
+        Vec2 at{};
         std::string name = "Level" + std::to_string(n);
-        ui::Button& b = uib::button(p, name, std::to_string(n), kCenter, {200, 160}, at);
+        ui::Button& b = uib::button(p, name, std::to_string(n), kCenter, kCell, at);
+        buttons.push_back(b.object());
         uib::onClick(b, *mainMenu, "levels", n);
         uib::onClick(b, *manager, "EnablePanel", kLoadingPanel);
         uib::onClick(b, *mainMenu, "SceneLoad_", kFirstLevelScene + n - 1);
-        if (n >= 2) ui->Levels.push_back(uib::image(p, name + "Lock", kCenter, {200, 160}, at, kLockColor, "lock").object());
+        if (n >= 2) {
+            SceneObject* cover = uib::image(p, name + "Lock", kCenter, kCell, at, kLockColor).object();
+            uib::image(*cover, "LockIcon", kCenter, {80, 80}, {}, Color::white(), "icon_lock").raycastTarget = false;
+            ui->Levels.push_back(cover);
+            covers.push_back(cover);
+        } else {
+            covers.push_back(nullptr);
+        }
     }
+    constexpr Vec2 kStep{240, 175};
+    uib::grid(buttons, 5, 4, kCell, kStep, {0, -90});
+    uib::grid(covers, 5, 4, kCell, kStep, {0, -90});  // level 1 has no cover
 }
 
 void Menu::endless(SceneObject& p) {
     backButton(p, *manager, "EndlessBack", kModePanel);
-    uib::label(p, "Title", "Endless", kTop, {600, 100}, {0, -90}, 64);
+    uib::label(p, "Title", "Endless", kTop, {600, 100}, {0, -250}, 64);
     constexpr std::array<const char*, 4> names = {"EndlessOneWay", "EndlessTwoWay", "EndlessTimeAttack", "EndlessBomb"};
     constexpr std::array<const char*, 4> texts = {"One way", "Two way", "Time attack", "Bomb"};
     for (int i = 0; i < 4; ++i) {
         ui::Button& b = uib::button(p, names[static_cast<size_t>(i)], texts[static_cast<size_t>(i)], kCenter, kBig,
-                                    {static_cast<float>(i % 2) * 480 - 240, 120 - static_cast<float>(i / 2) * 160});
+                                    {static_cast<float>(i % 2) * 460 - 230, 100 - static_cast<float>(i / 2) * 180});
         uib::onClick(b, *mainMenu, "SelectMode");
         uib::onClick(b, *manager, "EnablePanel", kLoadingPanel);
         uib::onClick(b, *mainMenu, "SceneLoad_", kFirstEndlessScene + i);
     }
-    ui::Button& any = uib::button(p, "EndlessRandom", "Surprise me", kCenter, kBig, {0, -250}, kGood);
+    ui::Button& any = uib::button(p, "EndlessRandom", "Surprise me", kCenter, kBig, {0, -290}, kGood);
     uib::onClick(any, *mainMenu, "SelectMode");
     uib::onClick(any, *manager, "EnablePanel", kLoadingPanel);
     uib::onClick(any, *mainMenu, "LoadEndlessScene");
@@ -292,19 +333,19 @@ void Menu::exit(SceneObject& p) {
 
 void Menu::settings(SceneObject& p) {
     backButton(p, *manager, "SettingsBack", kHomePanel);
-    uib::label(p, "Title", "Steering in levels", kTop, {900, 100}, {0, -140}, 56);
+    uib::label(p, "Title", "Steering in levels", kTop, {900, 100}, {0, -250}, 56);
     steeringPair(p, {"tilt_toggle", "tilt", &ui->tilt_toggle}, {"buttons_toggle", "buttonsControl", &ui->buttons_toggle},
-                 60);
-    uib::onClick(uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {0, -120}), *manager, "EnablePanel",
+                 140);
+    uib::onClick(uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {0, -130}), *manager, "EnablePanel",
                  kHelpPanel);
-    privacyButton = &uib::button(p, "PrivacyButton", "Privacy", kCenter, kBig, {0, -260});
+    privacyButton = &uib::button(p, "PrivacyButton", "Privacy", kCenter, kBig, {0, -300});
 }
 
 void Menu::linksPanel(SceneObject& p) {
     backButton(p, *manager, "LinksBack", kHomePanel);
-    uib::onClick(uib::button(p, "MoreButton", "More games", kCenter, kBig, {0, 160}), *links, "More");
-    uib::onClick(uib::button(p, "InhouseButton", "Our new game", kCenter, kBig, {0, 20}), *links, "InHouseLink");
-    uib::onClick(uib::button(p, "Inhouse2Button", "Another one", kCenter, kBig, {0, -120}), *links, "InHouseLink2");
+    uib::onClick(uib::button(p, "MoreButton", "More games", kCenter, kBig, {0, 180}), *links, "More");
+    uib::onClick(uib::button(p, "InhouseButton", "Our new game", kCenter, kBig, {0, 0}), *links, "InHouseLink");
+    uib::onClick(uib::button(p, "Inhouse2Button", "Another one", kCenter, kBig, {0, -180}), *links, "InHouseLink2");
 }
 
 void Menu::rate(SceneObject& p) {
@@ -318,7 +359,7 @@ void Menu::cashReward(SceneObject& p) {
     backButton(p, *manager, "CashBack", kHomePanel);
     coinLabel(p, "CashCoinsText");
     uib::label(p, "Message", "Watch a video for " + std::to_string(UI_Manager::kCashReward) + " coins", kCenter,
-               {1100, 120}, {0, 140}, 56);
+               {kTextWidth, 120}, {0, 140}, 56);
     uib::onClick(uib::button(p, "WatchVideoButton", "Watch", kCenter, kBig, {0, -40}, kGood), *manager, "Reward");
     SceneObject& earned = uib::panel(p, "CashEarned", kNoticeColor, false);
     uib::label(earned, "Message", "+" + std::to_string(UI_Manager::kCashReward) + " coins!", kCenter, {900, 120},
@@ -331,11 +372,11 @@ void Menu::help(SceneObject& p) {
     backButton(p, *manager, "HelpBack", kSettingsPanel);
     uib::label(p, "Message",
                "Hold the pedal to ride. Steer with the arrow buttons, or tilt the phone if you chose tilt.",
-               kCenter, {1400, 300}, {}, 48);
+               kCenter, {kTextWidth, 400}, {}, 48);
 }
 
 void Menu::rewardFailed(SceneObject& p) {
-    uib::label(p, "Message", "No video right now. Try again later.", kCenter, {1200, 120}, {0, 100}, 56);
+    uib::label(p, "Message", "No video right now. Try again later.", kCenter, {kTextWidth, 200}, {0, 120}, 56);
     uib::onClick(uib::button(p, "RewardFailedOk", "OK", kCenter, kSmall, {0, -80}), *manager, "EnablePanel",
                  kHomePanel);
 }
@@ -347,8 +388,8 @@ void Menu::privacy() {
     uib::label(p, "Message",
                "Veloroad keeps your progress on this device. Ads and analytics services may collect device "
                "identifiers; the consent form lets you choose.",
-               kCenter, {1400, 400}, {0, 60}, 40);
-    uib::onClick(uib::button(p, "PrivacyClose", "Close", kBottom, kSmall, {0, 120}), p, "OnDisablePolicy");
+               kCenter, {kTextWidth, 500}, {0, 80}, 40);
+    uib::onClick(uib::button(p, "PrivacyClose", "Close", kBottom, kSmall, {0, 140}), p, "OnDisablePolicy");
     uib::onClick(*privacyButton, p, "OnEnablePolicy");
 }
 
@@ -424,6 +465,26 @@ void buildMainMenu(Runtime& rt) {
     m.ui->Refrence[kHomePanel]->setActive(true);
     m.privacy();
     m.previews();
+    // Enter takes a panel's main button; back (Escape, P, a controller's
+    // Start) its way out; on the home panel back asks to leave the game.
+    uib::keys(rt, {{"HomePanel", "PlayButton", "ExitButton"},
+                   {"SelectionPanel", nullptr, "SelectionBack"},
+                   {"RiderPage", nullptr, "RiderPageBack"},
+                   {"BicyclePage", nullptr, "BicyclePageBack"},
+                   {"NotEnoughCharacter", "NotEnoughCharacterOk", "NotEnoughCharacterOk"},
+                   {"NotEnoughCycle", "NotEnoughCycleOk", "NotEnoughCycleOk"},
+                   {"ModePanel", "LevelsButton", "ModeBack"},
+                   {"LevelSelectPanel", nullptr, "LevelSelectBack"},
+                   {"EndlessPanel", "EndlessRandom", "EndlessBack"},
+                   {"ExitPanel", "ExitYes", "ExitNo"},
+                   {"SettingsPanel", nullptr, "SettingsBack"},
+                   {"LinksPanel", nullptr, "LinksBack"},
+                   {"RatePanel", "RateNow", "RateLater"},
+                   {"CashRewardPanel", "WatchVideoButton", "CashBack"},
+                   {"CashEarned", "CashEarnedOk", "CashEarnedOk"},
+                   {"HelpPanel", nullptr, "HelpBack"},
+                   {"RewardFailedPanel", "RewardFailedOk", "RewardFailedOk"},
+                   {"PrivacyPolicy", "PrivacyClose", "PrivacyClose"}});
     addSceneSound(rt, "menu", {});
 }
 

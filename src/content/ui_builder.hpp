@@ -3,7 +3,9 @@
 // panels, labels and buttons placed by anchor, size and offset (canvas units
 // of a 1920 x 1080 reference screen), and scene wiring of clicks to
 // operations by name.
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/runtime.hpp"
 #include "platform/ui/ui.hpp"
@@ -36,6 +38,27 @@ ui::Text& label(SceneObject& parent, std::string name, std::string text, Vec2 an
 // A button: an image it tints, with a centred label child named "Label".
 ui::Button& button(SceneObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 size,
                    Vec2 offset = {}, Color color = {0.18f, 0.45f, 0.85f, 1});
+
+// The placement `o` takes on portrait screens (it keeps its own on landscape ones).
+void portrait(SceneObject& o, Vec2 anchor, Vec2 size, Vec2 offset = {});
+
+// Lays `cells` out in a grid about `centre` (anchored at the parent's centre):
+// `landscapeColumns` a row on landscape screens, `portraitColumns` on portrait
+// ones, each cell `size` with `step` between cell centres. A null cell
+// keeps its place empty.
+void grid(const std::vector<SceneObject*>& cells, int landscapeColumns, int portraitColumns, Vec2 size, Vec2 step,
+          Vec2 centre = {});
+
+// Enter clicks `enter`, Escape / P / back clicks `back` while `panel` is the
+// topmost panel shown (either may be null: that key does nothing there).
+void keys(SceneObject& panel, ui::Button* enter, ui::Button* back);
+// The same for objects named in the loaded scenes (null or "": none).
+struct PanelKeys {
+    const char* panel;
+    const char* enter;
+    const char* back;
+};
+void keys(Runtime& rt, std::initializer_list<PanelKeys> rows);
 
 // Scene wiring: a click runs `operation` on `target` (with the fixed argument).
 void onClick(ui::Button& b, SceneObject& target, std::string operation, OpArg arg = {});

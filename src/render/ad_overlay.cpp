@@ -80,21 +80,7 @@ void drawCard(UiPass& ui, ads::HouseAdNetwork& net, const ads::HouseAdNetwork::C
 }  // namespace
 
 Rect bannerRect(const ads::HouseAdNetwork::BannerState& b, float dpi, int w, int h) {
-    float s = dpi > 0 ? dpi / 160.0f : 1.0f;
-    float bw = static_cast<float>(b.sizeDp.widthDp) * s, bh = static_cast<float>(b.sizeDp.heightDp) * s;
-    float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    if (!b.anchored) return {static_cast<float>(b.xPx), fh - static_cast<float>(b.yPx) - bh, bw, bh};
-    float cx = (fw - bw) / 2, cy = (fh - bh) / 2;
-    switch (b.position) {
-        case ads::AdPosition::Top: return {cx, fh - bh, bw, bh};
-        case ads::AdPosition::Bottom: return {cx, 0, bw, bh};
-        case ads::AdPosition::TopLeft: return {0, fh - bh, bw, bh};
-        case ads::AdPosition::TopRight: return {fw - bw, fh - bh, bw, bh};
-        case ads::AdPosition::BottomLeft: return {0, 0, bw, bh};
-        case ads::AdPosition::BottomRight: return {fw - bw, 0, bw, bh};
-        case ads::AdPosition::Center: return {cx, cy, bw, bh};
-    }
-    return {cx, fh - bh, bw, bh};
+    return ads::HouseAdNetwork::bannerRect(b, dpi, h, {0, 0, static_cast<float>(w), static_cast<float>(h)});
 }
 
 Rect cardRect(int w, int h) {
@@ -112,9 +98,8 @@ void installAdOverlay(UiPass& ui) {
     ui.addOverlay([](UiPass& pass, Runtime& rt, int w, int h) {
         ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
         if (!net) return;
-        float dpi = device::Device::of(rt).dpi();
         for (const auto& b : net->banners())
-            if (b.visible && b.loaded) drawBanner(pass, bannerRect(b, dpi, w, h));
+            if (b.visible && b.loaded) drawBanner(pass, ads::HouseAdNetwork::bannerRectOnScreen(rt, b));
         if (auto card = net->fullScreen()) drawCard(pass, *net, *card, w, h);
     });
 }

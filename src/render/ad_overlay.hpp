@@ -10,7 +10,8 @@ namespace vr::render {
 // Adds the overlay to the UI pass.
 void installAdOverlay(UiPass& ui);
 
-// A banner's rectangle in pixels (lower-left origin) on a screen of w x h at `dpi`.
+// A banner's rectangle in pixels (lower-left origin) on a screen of w x h at
+// `dpi` with no unsafe margins (HouseAdNetwork::bannerRect with the safe area).
 Rect bannerRect(const ads::HouseAdNetwork::BannerState& b, float dpi, int w, int h);
 // The card and its close button.
 Rect cardRect(int w, int h);

@@ -77,8 +77,8 @@ TEST_F(RewardOfferTest, BuildsItsDialogOnASurvivingCanvas) {
     EXPECT_EQ(m.uiCanvas->renderMode, ui::RenderMode::ScreenSpaceOverlay);
     auto* scaler = m.uiCanvas->object()->get<ui::CanvasScaler>();
     ASSERT_NE(scaler, nullptr);
-    EXPECT_EQ(scaler->uiScaleMode, ui::ScaleMode::ScaleWithScreenSize);
-    EXPECT_EQ(scaler->matchWidthOrHeight, 0.5f);
+    EXPECT_EQ(scaler->uiScaleMode, ui::ScaleMode::ConstantPhysicalSize);  // half a dp a unit
+    EXPECT_EQ(scaler->defaultSpriteDpi, 320.0f);
 
     ASSERT_TRUE(m.panelRoot);
     EXPECT_EQ(m.panelRoot->name, "RewardOfferPanel");
@@ -86,7 +86,7 @@ TEST_F(RewardOfferTest, BuildsItsDialogOnASurvivingCanvas) {
     EXPECT_EQ(m.panelRoot->get<ui::Image>()->color, (Color{0, 0, 0, 0.45f}));
     SceneObject* dialog = m.panelRoot->findChild("Dialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(ui::rectOf(*dialog).sizeDelta, (Vec2{640, 420}));
+    EXPECT_EQ(ui::rectOf(*dialog).sizeDelta, (Vec2{640, 460}));
     EXPECT_EQ(dialog->get<ui::Image>()->color, (Color{0.13f, 0.13f, 0.13f, 0.95f}));
 
     struct TextCase {
@@ -96,8 +96,8 @@ TEST_F(RewardOfferTest, BuildsItsDialogOnASurvivingCanvas) {
         int fontSize;
         ui::FontStyle style;
     };
-    for (const TextCase& c : {TextCase{m.titleText, "Title", {0, 140}, {600, 60}, 28, ui::FontStyle::Bold},
-                              TextCase{m.messageText, "Message", {0, 20}, {580, 200}, 20, ui::FontStyle::Normal}}) {
+    for (const TextCase& c : {TextCase{m.titleText, "Title", {0, 170}, {600, 60}, 36, ui::FontStyle::Bold},
+                              TextCase{m.messageText, "Message", {0, 30}, {580, 220}, 28, ui::FontStyle::Normal}}) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.text, nullptr);
         EXPECT_EQ(c.text->objectName(), c.name);
@@ -113,13 +113,13 @@ TEST_F(RewardOfferTest, BuildsItsDialogOnASurvivingCanvas) {
         const char* caption;
         Vec2 position;
     };
-    for (const ButtonCase& c : {ButtonCase{m.acceptButton, "Watch Video", {-120, -140}},
-                                ButtonCase{m.declineButton, "No Thanks", {120, -140}}}) {
+    for (const ButtonCase& c : {ButtonCase{m.acceptButton, "Watch Video", {-135, -160}},
+                                ButtonCase{m.declineButton, "No Thanks", {135, -160}}}) {
         SCOPED_TRACE(c.caption);
         ASSERT_NE(c.button, nullptr);
         EXPECT_EQ(c.button->objectName(), c.caption);
         EXPECT_EQ(ui::rectOf(*c.button->object()).anchoredPosition, c.position);
-        EXPECT_EQ(ui::rectOf(*c.button->object()).sizeDelta, (Vec2{200, 60}));
+        EXPECT_EQ(ui::rectOf(*c.button->object()).sizeDelta, (Vec2{240, 100}));
         EXPECT_EQ(c.button->colors.normalColor, (Color{0, 0.45f, 0.9f, 1}));
         EXPECT_EQ(c.button->colors.highlightedColor, (Color{0.12f, 0.6f, 0.95f, 1}));
         EXPECT_EQ(c.button->colors.pressedColor, (Color{0, 0.35f, 0.7f, 1}));

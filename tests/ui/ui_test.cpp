@@ -302,3 +302,95 @@ TEST_F(UiTest, DragsReachTheHandlerAndEveryGuiHandler) {
 
 }  // namespace
 }  // namespace vr::ui
+
+namespace vr::ui {
+namespace {
+
+// A screen-filling panel with its own shortcuts, as the scene builders make them.
+SceneObject* panelWithKeys(Runtime& rt, SceneObject* canvas, const char* name, Button* enter, Button* back) {
+    SceneObject* p = rt.create(name, canvas);
+    rectOf(*p).stretch();
+    p->add<Image>();
+    auto* k = p->add<KeyShortcuts>();
+    k->onEnter = enter;
+    k->onBack = back;
+    return p;
+}
+
+TEST_F(UiTest, ShortcutKeysClickTheButtonsOfTheTopmostPanelOnly) {
+    Button* pause = button("Pause", {0, 0}, {150, 150});
+    auto* own = pause->object()->add<KeyShortcuts>();
+    own->onBack = pause;
+    auto press = [&](input::Key k) {
+        input::Input::of(rt).keyDown(k, input::KeySource::Script);
+        rt.frame(0.016);
+        input::Input::of(rt).keyUp(k, input::KeySource::Script);
+        rt.frame(0.016);
+    };
+    rt.frame(0.016);
+    press(input::Key::Escape);
+    press(input::Key::Return);  // the pause button has no Enter
+    EXPECT_EQ(clicked, std::vector<std::string>{"Pause"});
+
+    // A panel drawn over it takes the keys; its buttons may lie inside it.
+    SceneObject* panel = panelWithKeys(rt, canvas, "Panel", nullptr, nullptr);
+    Button* resume = button("Resume", {0, 200}, {300, 150}, panel);
+    panel->get<KeyShortcuts>()->onEnter = resume;
+    panel->get<KeyShortcuts>()->onBack = resume;
+    clicked.clear();
+    press(input::Key::Return);
+    press(input::Key::P);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Resume", "Resume"}));
+
+    // A full-screen panel without shortcuts over both: the keys go nowhere, as a touch would.
+    SceneObject* dim = rt.create("Dim", canvas);
+    rectOf(*dim).stretch();
+    dim->add<Image>();
+    clicked.clear();
+    press(input::Key::Escape);
+    EXPECT_TRUE(clicked.empty());
+
+    // Hidden, it lets them through again; a button that is not interactable is not clicked.
+    dim->setActive(false);
+    resume->interactable = false;
+    press(input::Key::Escape);
+    EXPECT_TRUE(clicked.empty());
+    panel->setActive(false);
+    press(input::Key::Escape);
+    EXPECT_EQ(clicked, std::vector<std::string>{"Pause"});
+}
+
+TEST_F(UiTest, PortraitPlacementsAndSafeAreasFollowTheScreen) {
+    device::Device& d = device::Device::of(rt);
+    SceneObject* panel = rt.create("Panel", canvas);
+    rectOf(*panel).stretch();
+    panel->add<Image>();
+    panel->add<SafeArea>();
+    SceneObject* corner = rt.create("Corner", panel);
+    rectOf(*corner).place({0, 1}, {100, 100}, {50, -50});
+    rectOf(*corner).placePortrait({0.5f, 0}, {200, 100}, {0, 50});
+
+    d.setScreenSize(1920, 1080);
+    d.setSafeInsets({0, 0, 80, 0});  // a notch on the left, held landscape
+    EXPECT_EQ(rectOf(*panel).screenRect(), (Rect{0, 0, 1920, 1080})) << "the panel's backdrop still fills the screen";
+    EXPECT_EQ(rectOf(*corner).screenRect(), (Rect{80, 980, 100, 100}));
+    bool drawn = false;
+    for (const auto& item : UiSystem::of(rt).drawList())
+        if (item.graphic->object() == corner) drawn = true;
+    EXPECT_FALSE(drawn) << "the corner has no graphic";
+
+    d.setScreenSize(1080, 1920);  // turned: the portrait placement, the insets kept
+    d.setSafeInsets({120, 60, 0, 0});
+    EXPECT_EQ(d.orientation(), device::Orientation::Portrait);
+    EXPECT_EQ(rectOf(*corner).screenRect(), (Rect{440, 60, 200, 100}));
+
+    // Insets larger than the screen are cut down so a pixel of it stays.
+    d.setSafeInsets({5000, 5000, -3, 0});
+    Rect safe = d.safeArea();
+    EXPECT_GE(safe.height, 1);
+    EXPECT_EQ(safe.x, 0);
+    EXPECT_LE(safe.yMax(), 1920);
+}
+
+}  // namespace
+}  // namespace vr::ui

@@ -31,10 +31,13 @@ constexpr int kSortingOrder = 500;  // above every scene canvas
 constexpr Vec2 kMinReference{720, 1280};
 constexpr Color kBackdropColor{0, 0, 0, 0.45f};
 constexpr Color kDialogColor{0.13f, 0.13f, 0.13f, 0.95f};
-constexpr Vec2 kDialogSize{640, 420};
+// A canvas unit is half a dp, so the dialog is 320 dp wide on every phone and
+// its buttons 50 dp tall, the size of a thumb.
+constexpr float kUnitsPerInch = 320;
+constexpr Vec2 kDialogSize{640, 460};
 constexpr Vec2 kTextSize{600, 60};
-constexpr Vec2 kMessageSize{580, 200};
-constexpr Vec2 kButtonSize{200, 60};
+constexpr Vec2 kMessageSize{580, 220};
+constexpr Vec2 kButtonSize{240, 100};
 constexpr Color kButtonColor{0, 0.45f, 0.9f, 1};
 constexpr Color kButtonHighlighted{0.12f, 0.6f, 0.95f, 1};
 constexpr Color kButtonPressed{0, 0.35f, 0.7f, 1};
@@ -94,7 +97,8 @@ void RewardOfferManager::SetupCanvas() {
     canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = kSortingOrder;
     auto* scaler = obj->add<ui::CanvasScaler>();
-    scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+    scaler->uiScaleMode = ui::ScaleMode::ConstantPhysicalSize;
+    scaler->defaultSpriteDpi = kUnitsPerInch;
     const device::Device& screen = device::Device::of(rt);
     scaler->referenceResolution = {std::max(static_cast<float>(screen.screenWidth()), kMinReference.x),
                                    std::max(static_cast<float>(screen.screenHeight()), kMinReference.y)};
@@ -121,11 +125,15 @@ void RewardOfferManager::BuildPanel() {
     ui::rectOf(*dialog).place(kCentre, kDialogSize, {0, 0});
     dialog->add<ui::Image>()->color = kDialogColor;
 
-    titleText = CreateText("Title", dialog, {0, 140}, 28, ui::FontStyle::Bold);
-    messageText = CreateText("Message", dialog, {0, 20}, 20, ui::FontStyle::Normal);
+    titleText = CreateText("Title", dialog, {0, 170}, 36, ui::FontStyle::Bold);
+    messageText = CreateText("Message", dialog, {0, 30}, 28, ui::FontStyle::Normal);
     ui::rectOf(*messageText->object()).sizeDelta = kMessageSize;
-    acceptButton = CreateButton(kAcceptCaption, dialog, {-120, -140});
-    declineButton = CreateButton(kDeclineCaption, dialog, {120, -140});
+    acceptButton = CreateButton(kAcceptCaption, dialog, {-135, -160});
+    declineButton = CreateButton(kDeclineCaption, dialog, {135, -160});
+    // Enter watches, back (Escape) declines, as the two buttons do.
+    auto* keys = panel->add<ui::KeyShortcuts>();
+    keys->onEnter = acceptButton;
+    keys->onBack = declineButton;
 }
 
 ui::Text* RewardOfferManager::CreateText(const std::string& name, SceneObject* parent, Vec2 anchoredPosition,
@@ -155,7 +163,7 @@ ui::Button* RewardOfferManager::CreateButton(const std::string& name, SceneObjec
     button->colors.highlightedColor = kButtonHighlighted;
     button->colors.pressedColor = kButtonPressed;
 
-    ui::Text* label = CreateText("Label", obj, {0, 0}, 20, ui::FontStyle::Bold);
+    ui::Text* label = CreateText("Label", obj, {0, 0}, 30, ui::FontStyle::Bold);
     ui::rectOf(*label->object()).stretch();
     label->text = name;
     return button;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/history.hpp"
 #include "platform/runtime/utc_clock.hpp"
@@ -521,6 +522,30 @@ void HouseAdNetwork::inputPhase() {
     c.queue.erase(split, c.queue.end());
     std::sort(due.begin(), due.end(), [](const Core::Pending& a, const Core::Pending& b) { return a.seq < b.seq; });
     for (auto& p : due) guardedCall(nullptr, "ads callback", p.fn);
+}
+
+Rect HouseAdNetwork::bannerRect(const BannerState& b, float dpi, int h, const Rect& safe) {
+    float s = dpi > 0 ? dpi / 160.0f : 1.0f;
+    float bw = static_cast<float>(b.sizeDp.widthDp) * s, bh = static_cast<float>(b.sizeDp.heightDp) * s;
+    float fh = static_cast<float>(h);
+    if (!b.anchored) return {static_cast<float>(b.xPx), fh - static_cast<float>(b.yPx) - bh, bw, bh};
+    float left = safe.x, right = safe.xMax() - bw, bottom = safe.y, top = safe.yMax() - bh;
+    float cx = safe.x + (safe.width - bw) / 2, cy = safe.y + (safe.height - bh) / 2;
+    switch (b.position) {
+        case AdPosition::Top: return {cx, top, bw, bh};
+        case AdPosition::Bottom: return {cx, bottom, bw, bh};
+        case AdPosition::TopLeft: return {left, top, bw, bh};
+        case AdPosition::TopRight: return {right, top, bw, bh};
+        case AdPosition::BottomLeft: return {left, bottom, bw, bh};
+        case AdPosition::BottomRight: return {right, bottom, bw, bh};
+        case AdPosition::Center: return {cx, cy, bw, bh};
+    }
+    return {cx, top, bw, bh};
+}
+
+Rect HouseAdNetwork::bannerRectOnScreen(Runtime& rt, const BannerState& b) {
+    const device::Device& d = device::Device::of(rt);
+    return bannerRect(b, d.dpi(), d.screenHeight(), d.safeArea());
 }
 
 }  // namespace vr::ads

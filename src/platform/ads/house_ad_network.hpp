@@ -74,6 +74,13 @@ public:
         bool visible = false;  // asked to show (drawn once loaded)
     };
     std::vector<BannerState> banners() const;  // live banners, in creation order
+    // Where a banner sits, in pixels from the lower-left corner, on a screen of
+    // height h at `dpi` (dp are pixels at 160 dpi): a preset position lies inside
+    // the safe area `safe`; a custom one is its top-left corner from the
+    // screen's top-left, as the game asked.
+    static Rect bannerRect(const BannerState& b, float dpi, int h, const Rect& safe);
+    // The same on the runtime's device screen.
+    static Rect bannerRectOnScreen(Runtime& rt, const BannerState& b);
 
     // ---- what the game asked lately (for tests, platform/runtime/history.hpp): one line per SDK call, ids masked
     const std::vector<std::string>& calls() const;

@@ -1,5 +1,6 @@
 #include "platform/device/device.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -155,10 +156,41 @@ void Device::quit() {
     rt_.requestQuit();
 }
 
+std::string_view orientationName(Orientation o) { return o == Orientation::Portrait ? "portrait" : "landscape"; }
+
+namespace {
+
+// Both margins of one axis fitted into `size`, keeping at least a pixel between them.
+void fitPair(int& a, int& b, int size) {
+    a = std::max(a, 0);
+    b = std::max(b, 0);
+    int room = std::max(size - 1, 0);
+    if (a + b <= room) return;
+    long total = static_cast<long>(a) + b;
+    a = static_cast<int>(static_cast<long>(a) * room / total);
+    b = std::min(b, room - a);
+}
+
+}  // namespace
+
 void Device::setScreenSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
     width_ = w;
     height_ = h;
+    setSafeInsets(requested_);
+}
+
+void Device::setSafeInsets(Insets in) {
+    requested_ = in;
+    fitPair(in.top, in.bottom, height_);
+    fitPair(in.left, in.right, width_);
+    insets_ = in;
+}
+
+Rect Device::safeArea() const {
+    return {static_cast<float>(insets_.left), static_cast<float>(insets_.bottom),
+            static_cast<float>(width_ - insets_.left - insets_.right),
+            static_cast<float>(height_ - insets_.top - insets_.bottom)};
 }
 
 }  // namespace vr::device

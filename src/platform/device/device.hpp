@@ -14,6 +14,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/runtime/geometry.hpp"
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::device {
@@ -22,6 +23,17 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 // "none", "carrier", "local"; false for anything else.
 bool parseReachability(std::string_view s, NetworkReachability& out);
 std::string_view reachabilityName(NetworkReachability r);
+
+// How the screen is held: portrait when it is taller than wide.
+enum class Orientation { Portrait, Landscape };
+std::string_view orientationName(Orientation o);  // "portrait", "landscape"
+
+// The screen's unsafe margins in pixels (a notch, rounded corners, a home
+// indicator): UI that takes touches stays inside them.
+struct Insets {
+    int top = 0, bottom = 0, left = 0, right = 0;
+    bool operator==(const Insets&) const = default;
+};
 
 struct ShareRequest {
     std::string mimeType = "text/plain";
@@ -77,7 +89,14 @@ public:
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     float dpi() const { return dpi_; }
-    void setScreenSize(int w, int h);  // ignored unless both are above 0
+    void setScreenSize(int w, int h);  // ignored unless both are above 0; insets are kept within it
+    Orientation orientation() const { return height_ > width_ ? Orientation::Portrait : Orientation::Landscape; }
+    const Insets& safeInsets() const { return insets_; }
+    // Negative margins count as 0; margins that would leave less than a
+    // pixel of screen are cut down so some of it stays.
+    void setSafeInsets(Insets in);
+    // The safe part of the screen in pixels, lower-left origin.
+    Rect safeArea() const;
     void setDpi(float d) { dpi_ = d; }
     int sleepTimeout() const { return sleepTimeout_; }
     void setSleepTimeout(int t) { sleepTimeout_ = t; }
@@ -94,6 +113,8 @@ private:
     std::vector<pid_t> children_;
     NetworkReachability reach_ = NetworkReachability::ReachableViaLocalAreaNetwork;
     int width_ = 1080, height_ = 1920;
+    Insets requested_;  // as asked, re-fitted whenever the screen changes size
+    Insets insets_;
     float dpi_ = 480;
     int sleepTimeout_ = kSystemSetting;
     bool cursorLocked_ = false;

@@ -31,7 +31,7 @@ float Canvas::scaleFactor() const {
     Canvas* root = rootCanvas();
     const device::Device& d = device::Device::of(object()->runtime());
     Vec2 screen{static_cast<float>(d.screenWidth()), static_cast<float>(d.screenHeight())};
-    if (CanvasScaler* s = root->get<CanvasScaler>(); s && s->enabled()) return s->scaleFor(screen);
+    if (CanvasScaler* s = root->get<CanvasScaler>(); s && s->enabled()) return s->scaleFor(screen, d.dpi());
     return 1.0f;
 }
 
@@ -44,12 +44,16 @@ Vec2 Canvas::size() const {
 void Canvas::onEnable() { UiSystem::of(object()->runtime()).addCanvas(this); }
 void Canvas::onDisable() { UiSystem::of(object()->runtime()).removeCanvas(this); }
 
-float CanvasScaler::scaleFor(Vec2 screen) const {
+float CanvasScaler::scaleFor(Vec2 screen, float dpi) const {
     float result = 1.0f;
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
         result = scaleFactor;
+    } else if (uiScaleMode == ScaleMode::ConstantPhysicalSize) {
+        result = defaultSpriteDpi > 0 ? dpi / defaultSpriteDpi : 1.0f;
     } else if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0) {
-        float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
+        Vec2 ref = referenceResolution;
+        if (followOrientation && (ref.x > ref.y) != (screen.x > screen.y)) ref = {ref.y, ref.x};
+        float sx = screen.x / ref.x, sy = screen.y / ref.y;
         switch (screenMatchMode) {
             case ScreenMatchMode::MatchWidthOrHeight: {
                 float m = mathf::clamp01(matchWidthOrHeight);

@@ -31,7 +31,7 @@ class Canvas : public Behaviour {
     void onDisable() override;
 };
 
-enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaler : public Behaviour {
@@ -43,9 +43,14 @@ class CanvasScaler : public Behaviour {
     Vec2 referenceResolution{800, 600};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;  // 0: match width, 1: match height, between: log blend
+    // The reference's sides swap on a screen held the other way round, so a
+    // landscape reference lays a portrait screen out at the same scale.
+    bool followOrientation = false;
 
-    // Screen pixels per canvas unit on a screen of this size.
-    float scaleFor(Vec2 screen) const;
+    float defaultSpriteDpi = 96;  // ConstantPhysicalSize: a unit is 1/defaultSpriteDpi of an inch
+
+    // Screen pixels per canvas unit on a screen of this size and density.
+    float scaleFor(Vec2 screen, float dpi = 160) const;
 };
 
 // Marks a canvas as taking pointer input. Every canvas takes it in this

@@ -58,6 +58,19 @@ class Button : public Selectable {
     void onPointerClick(const PointerEventData&) override { click(); }
 };
 
+// The keyboard's (and a controller's) way through a panel: Enter clicks
+// `onEnter`, Escape or P (a phone's back button, a controller's Start) clicks
+// `onBack`. Only the topmost of the shown panels that have one answers: the
+// one whose graphic is drawn last. A button that is hidden or not
+// interactable is not clicked, and the key goes nowhere.
+class KeyShortcuts : public Behaviour {
+    VR_CLASS_NO_OPS(KeyShortcuts)
+    VR_CLONABLE(KeyShortcuts)
+
+    Ref<Button> onEnter;
+    Ref<Button> onBack;
+};
+
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Selectable {

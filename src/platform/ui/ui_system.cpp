@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/device/device.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/input.hpp"
 #include "platform/runtime/history.hpp"
@@ -42,7 +43,8 @@ struct Collector {
             if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->enabled())
                 out.push_back({g, const_cast<Canvas*>(owner), Rect(r.x * scale, r.y * scale, r.width * scale, r.height * scale),
                                scale, group});
-        for (SceneObject* child : obj.children()) visit(*child, r, group, false);
+        Rect inner = childArea(obj, r, owner->rootCanvas());
+        for (SceneObject* child : obj.children()) visit(*child, inner, group, false);
     }
 };
 
@@ -289,8 +291,42 @@ void UiSystem::desktopKeys() {
     }
 }
 
+void UiSystem::shortcutKeys() {
+    input::Input& in = input::Input::of(rt_);
+    const bool enter = in.getKeyDown(input::Key::Return);
+    const bool back = in.getKeyDown(input::Key::Escape) || in.getKeyDown(input::Key::P);
+    if (!enter && !back) return;
+    // The topmost panel with shortcuts: its own graphic drawn last, and no
+    // full-screen panel without shortcuts drawn over it (a countdown's dim
+    // screen keeps the pause button behind it from the keys as from a touch).
+    const Rect safe = device::Device::of(rt_).safeArea();
+    auto covers = [&](const Rect& r) {
+        return r.x <= safe.x + 0.5f && r.y <= safe.y + 0.5f && r.xMax() >= safe.xMax() - 0.5f &&
+               r.yMax() >= safe.yMax() - 0.5f;
+    };
+    KeyShortcuts* top = nullptr;
+    for (const DrawItem& d : drawList()) {
+        SceneObject* o = d.graphic->object();
+        if (KeyShortcuts* k = o->get<KeyShortcuts>(); k && k->isActiveAndEnabled()) {
+            top = k;
+            continue;
+        }
+        if (top && d.graphic->raycastTarget && d.group.blocksRaycasts && covers(d.screen)) {
+            bool inside = false;
+            for (SceneObject* p = o; p && !inside; p = p->parent()) inside = p == top->object();
+            if (!inside) top = nullptr;
+        }
+    }
+    if (!top) return;
+    Button* b = (enter ? top->onEnter : top->onBack).get();
+    if (!b || !b->object()->activeInHierarchy() || !b->isInteractable()) return;
+    setSelectedObject(b->object());
+    guardedCall(b, "click", [b] { b->click(); });
+}
+
 void UiSystem::inputPhase() {
     desktopKeys();
+    shortcutKeys();
     input::Input& in = input::Input::of(rt_);
     // A copy: a handler may feed more pointer events while these are delivered.
     std::vector<input::PointerEvent> events = in.pointerEvents();

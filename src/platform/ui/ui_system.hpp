@@ -106,6 +106,7 @@ private:
     // Calls `call` on every handler of obj that accepts the pointer; false when none does.
     bool deliver(SceneObject& obj, const char* kind, const std::function<void(PointerHandler&)>& call);
     void desktopKeys();
+    void shortcutKeys();
 
     Runtime& rt_;
     // Behaviours with an onGui handler in object order, found again only when
