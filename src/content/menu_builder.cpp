@@ -64,10 +64,11 @@ void choicePicture(SceneObject& face, bool rider, Color c) {
         part(x < 0 ? "RearWheel" : "FrontWheel", {60, 60}, {x, -20}, c, "circle");
         part(x < 0 ? "RearHub" : "FrontHub", {40, 40}, {x, -20}, kChoiceFace, "circle");
     }
-    part("Frame", {72, 10}, {0, 0}, c, "");
-    part("Seat", {10, 28}, {-18, 12}, c, "");
-    part("Saddle", {26, 8}, {-20, 28}, {0.15f, 0.15f, 0.15f, 1}, "");
-    part("Bar", {10, 36}, {30, 14}, c, "");
+    part("Frame", {72, 10}, {0, -8}, c, "");
+    part("Seat", {10, 30}, {-20, 6}, c, "");
+    part("Saddle", {28, 8}, {-22, 24}, {0.15f, 0.15f, 0.15f, 1}, "");
+    part("Bar", {10, 38}, {32, 8}, c, "");
+    part("Grips", {24, 8}, {38, 26}, {0.15f, 0.15f, 0.15f, 1}, "");
 }
 
 // A click that only shows or hides an object (a notice's OK button).
