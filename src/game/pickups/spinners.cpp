@@ -1,11 +1,21 @@
 #include "game/pickups/spinners.hpp"
 
+#include <cstring>
+
 #include "platform/runtime/runtime.hpp"
 
 namespace vr::game {
 
-void RotateBehaviour::onFrame() { object()->rotate(RotationAmount * runtime().deltaTime(), Space::Self); }
+void SpinStep::turn(SceneObject& o, Vec3 step) {
+    if (std::memcmp(&step, &last_, sizeof step) != 0) {
+        last_ = step;
+        turn_ = Quat::euler(step);
+    }
+    o.setLocalRotation(o.localRotation() * turn_);
+}
 
-void RotateG::onFrame() { object()->rotate(RotationAmount * runtime().deltaTime(), Space::Self); }
+void RotateBehaviour::onFrame() { spin_.turn(*object(), RotationAmount * runtime().deltaTime()); }
+
+void RotateG::onFrame() { spin_.turn(*object(), RotationAmount * runtime().deltaTime()); }
 
 }  // namespace vr::game

@@ -3,9 +3,22 @@
 // second about its local axes. The two classes behave alike; scenes use
 // both names. The player object carries a RotateBehaviour that the bomb's
 // recovery operations switch off.
+#include <limits>
+
 #include "platform/runtime/object.hpp"
 
 namespace vr::game {
+
+// The turn of one frame, made again only when the step changes (the frame
+// time is mostly the same frame after frame); exactly the object's rotate.
+class SpinStep {
+public:
+    void turn(SceneObject& o, Vec3 step);
+
+private:
+    Vec3 last_{std::numeric_limits<float>::quiet_NaN(), 0, 0};
+    Quat turn_{};
+};
 
 class RotateBehaviour : public Behaviour {
     VR_CLASS_NO_OPS(RotateBehaviour)
@@ -14,6 +27,9 @@ class RotateBehaviour : public Behaviour {
     Vec3 RotationAmount{};  // degrees per second, local Euler axes
 
     void onFrame() override;
+
+private:
+    SpinStep spin_;
 };
 
 class RotateG : public Behaviour {
@@ -23,6 +39,9 @@ class RotateG : public Behaviour {
     Vec3 RotationAmount{};  // degrees per second, local Euler axes
 
     void onFrame() override;
+
+private:
+    SpinStep spin_;
 };
 
 }  // namespace vr::game

@@ -65,7 +65,8 @@ RigidBody* Collider::attachedRigidbody() const {
 
 void BoxCollider::localBox(Vec3& c, Vec3& half) const {
     c = center;
-    half = Vec3{std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)} * 0.5f;
+    const Vec3& s = size;
+    half = Vec3{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)} * 0.5f;
 }
 
 void SphereCollider::localBox(Vec3& c, Vec3& half) const {

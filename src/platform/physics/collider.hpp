@@ -19,6 +19,28 @@ struct ColliderRecord;
 struct WorldImpl;
 }
 
+// A collider's shape setting. Every write is counted, so the physics layer
+// looks the shapes over again only after one was written (or a scale was).
+inline uint64_t g_colliderShapeWrites = 0;
+
+template <class T>
+class ShapeValue {
+public:
+    ShapeValue(T v = T{}) : v_(v) {}  // NOLINT: reads and writes as a plain T
+    ShapeValue(const ShapeValue& o) : v_(o.v_) { ++g_colliderShapeWrites; }
+    ShapeValue& operator=(const ShapeValue& o) { return *this = o.v_; }
+    ShapeValue& operator=(const T& v) {
+        v_ = v;
+        ++g_colliderShapeWrites;
+        return *this;
+    }
+    operator const T&() const { return v_; }  // NOLINT
+    const T& get() const { return v_; }
+
+private:
+    T v_;
+};
+
 class Collider : public Behaviour {
 public:
     Collider() = default;
@@ -26,7 +48,7 @@ public:
     ~Collider() override;
 
     // A trigger volume: reports enter / stay / exit instead of touching.
-    bool isTrigger = false;
+    ShapeValue<bool> isTrigger = false;
 
     // World-space box around the collider as its object stands now; empty
     // (all zero) when the collider is disabled or its object inactive.
@@ -54,8 +76,8 @@ class BoxCollider : public Collider {
 public:
     const ClassInfo& classInfo() const override;
     std::unique_ptr<Behaviour> cloneBehaviour() const override { return std::make_unique<BoxCollider>(*this); }
-    Vec3 size{1, 1, 1};  // full size in the object's local space (scaled by the object)
-    Vec3 center{};       // in the object's local space
+    ShapeValue<Vec3> size = Vec3{1, 1, 1};  // full size in the object's local space (scaled by the object)
+    ShapeValue<Vec3> center = Vec3{};       // in the object's local space
 
 protected:
     Kind kind() const override { return Kind::Box; }
@@ -66,8 +88,8 @@ class SphereCollider : public Collider {
 public:
     const ClassInfo& classInfo() const override;
     std::unique_ptr<Behaviour> cloneBehaviour() const override { return std::make_unique<SphereCollider>(*this); }
-    float radius = 0.5f;  // scaled by the largest axis of the object's scale
-    Vec3 center{};
+    ShapeValue<float> radius = 0.5f;  // scaled by the largest axis of the object's scale
+    ShapeValue<Vec3> center = Vec3{};
 
 protected:
     Kind kind() const override { return Kind::Sphere; }
@@ -78,10 +100,10 @@ class CapsuleCollider : public Collider {
 public:
     const ClassInfo& classInfo() const override;
     std::unique_ptr<Behaviour> cloneBehaviour() const override { return std::make_unique<CapsuleCollider>(*this); }
-    float radius = 0.5f;
-    float height = 2.0f;  // end to end, caps included
-    int direction = 1;    // axis of the capsule: 0 x, 1 y, 2 z
-    Vec3 center{};
+    ShapeValue<float> radius = 0.5f;
+    ShapeValue<float> height = 2.0f;  // end to end, caps included
+    ShapeValue<int> direction = 1;    // axis of the capsule: 0 x, 1 y, 2 z
+    ShapeValue<Vec3> center = Vec3{};
 
 protected:
     Kind kind() const override { return Kind::Capsule; }

@@ -121,6 +121,7 @@ struct WorldImpl {
     bool structureDirty = true;  // some colliders must look for their body again
     bool attachAll = true;       // ... all of them
     uint64_t syncedStamp = ~0ull;
+    uint64_t seenShapeWrites = ~0ull, seenScaleWrites = ~0ull;  // as of the last look over every shape
     uint64_t steps = 0;
     float lastDt = 0.02f;
 

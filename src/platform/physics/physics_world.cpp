@@ -307,7 +307,7 @@ bool WorldImpl::refreshShape(ColliderRecord& c) {
             auto& s = static_cast<CapsuleCollider&>(col);
             k.r = s.radius;
             k.h = s.height;
-            k.dir = std::clamp(s.direction, 0, 2);
+            k.dir = std::clamp(s.direction.get(), 0, 2);
             k.center = s.center;
             break;
         }
@@ -598,7 +598,12 @@ void WorldImpl::sync(bool full) {
         structureDirty = false;
         resolveAttachments();
     }
-    if (full || dirty) {
+    // Shapes change only through their settings or a scale: look them over
+    // when one of those was written since.
+    bool shapesMayChange = g_colliderShapeWrites != seenShapeWrites || SceneObject::scaleWrites() != seenScaleWrites;
+    if (dirty || (full && shapesMayChange)) {
+        seenShapeWrites = g_colliderShapeWrites;
+        seenScaleWrites = SceneObject::scaleWrites();
         for (auto& cp : colliders) {
             ColliderRecord& c = *cp;
             bool hadShape = c.shape != nullptr;

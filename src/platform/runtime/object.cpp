@@ -21,6 +21,7 @@ SlotTable& slotTable() {
 }
 uint64_t g_stamp = 0;
 uint64_t g_watchedStamp = 0;
+uint64_t g_scaleWrites = 0;
 }  // namespace
 
 Entity::Entity() {
@@ -129,6 +130,7 @@ void SceneObject::touch() {
 }
 uint64_t SceneObject::latestStamp() { return g_stamp; }
 uint64_t SceneObject::latestWatchedStamp() { return g_watchedStamp; }
+uint64_t SceneObject::scaleWrites() { return g_scaleWrites; }
 
 void SceneObject::watchTransform() {
     for (SceneObject* o = this; o && !o->transformWatched_; o = o->parent_) o->transformWatched_ = true;
@@ -196,6 +198,7 @@ void SceneObject::setSiblingIndex(int i) {
 
 void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
     if (p == parent_) return;
+    ++g_scaleWrites;
     for (SceneObject* a = p; a; a = a->parent_)
         if (a == this) raise("cannot parent " + name + " under its own descendant");
     Vec3 wp = position();
@@ -251,6 +254,7 @@ void SceneObject::setLocalRotation(Quat q) {
 }
 void SceneObject::setLocalScale(Vec3 s) {
     localScale_ = s;
+    ++g_scaleWrites;
     touch();
 }
 

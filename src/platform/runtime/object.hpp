@@ -97,6 +97,9 @@ public:
     // physics layer look over every collider before each ray cast.
     void watchTransform();
     static uint64_t latestWatchedStamp();
+    // Counts writes of a local scale and changes of parent anywhere: while
+    // it stands still, every object's lossy scale does too.
+    static uint64_t scaleWrites();
 
     // Behaviours.
     template <class T, class... Args>
