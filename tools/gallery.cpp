@@ -180,6 +180,12 @@ void rides(int w, int h, bool all) {
             content::bicycleMaterial()->mainTexture = "bicycle_0";
             content::riderMaterial()->mainTexture = "rider_0";
         }
+        if (all && std::string(r.name) == "endless-oneway") {
+            // Ride on, drawn, until a pickup bursts.
+            for (int i = 0; i < 400 && g.renderer->scene().effects().playing() == 0; ++i) g.rt.frame(1.0 / 50);
+            for (int i = 0; i < 8; ++i) g.rt.frame(1.0 / 50);
+            g.shoot("effect-pickup");
+        }
         if (all && std::string(r.name) == "endless-twoway") g.closeUpOf("UseableCars", "closeup-car", {3.5f, 1.5f, -5});
         if (all && std::string(r.name) == "endless-bomb") g.closeUpOf("Bomb", "closeup-bomb", {1.6f, 0.6f, -2.4f});
         if (all && std::string(r.name) == "endless-timeattack") g.closeUpOf("Clock", "closeup-clock", {1.2f, 0.4f, -2.4f});

@@ -92,7 +92,9 @@ void buildEndlessScene(Runtime& rt, int modeIndex) {
         return;
     }
     RideRigOptions rigOptions;
-    rigOptions.environment = modeIndex % 2 ? Environment::City : Environment::Meadow;
+    // Each mode rides its own place: morning meadow, city, desert, the bomb run at night.
+    constexpr Environment kModePlaces[] = {Environment::Meadow, Environment::City, Environment::Desert, Environment::Night};
+    rigOptions.environment = kModePlaces[static_cast<size_t>(modeIndex) % 4];
     rigOptions.collisionChances = 3;
     rigOptions.heldByConstraints = false;  // nothing holds an endless start
     rigOptions.music = "endless";

@@ -27,6 +27,17 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
 
     rig.magnets = buildMagnetZonePrefab(rt, bike);
     rig.cameras = buildCameraRigs(rt, *bike);
+    // Each place's own sky: the city's warm grey haze, the desert's turquoise over sand.
+    if (options.environment == Environment::City || options.environment == Environment::Desert) {
+        bool city = options.environment == Environment::City;
+        for (visual::Camera* cam : {rig.cameras.outerCamera, rig.cameras.innerCamera,
+                                    rig.cameras.finish[0]->get<visual::Camera>(),
+                                    rig.cameras.finish[1]->get<visual::Camera>(),
+                                    rig.cameras.finish[2]->get<visual::Camera>()}) {
+            cam->skyZenith = city ? Color{0.3f, 0.5f, 0.82f, 1} : Color{0.16f, 0.62f, 0.74f, 1};
+            cam->skyHorizon = city ? Color{0.82f, 0.8f, 0.76f, 1} : Color{0.95f, 0.84f, 0.64f, 1};
+        }
+    }
     if (options.environment == Environment::Night)
         for (visual::Camera* cam : {rig.cameras.outerCamera, rig.cameras.innerCamera,
                                     rig.cameras.finish[0]->get<visual::Camera>(),

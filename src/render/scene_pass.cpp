@@ -157,7 +157,7 @@ void ScenePass::setMeshUniforms(GLuint p, const Mat4& viewProj, Vec3 eye, Vec3 v
     glUniform1i(glGetUniformLocation(p, "uLightmap"), 1);
 }
 
-void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
+void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light, Vec3 zenith, Vec3 horizon) {
     if (!skyProgram_) return;
     // Drawn after the opaque meshes at the far plane, so only the pixels they left are shaded.
     glEnable(GL_DEPTH_TEST);
@@ -169,8 +169,8 @@ void ScenePass::drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
     Mat4 inv = viewProj.inverse();
     glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, inv.data());
     glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), kZenith.x, kZenith.y, kZenith.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), zenith.x, zenith.y, zenith.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), horizon.x, horizon.y, horizon.z);
     glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), kGroundSky.x, kGroundSky.y, kGroundSky.z);
     Vec3 sun = (-light.direction).normalized();
     glUniform3f(glGetUniformLocation(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
@@ -243,6 +243,14 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
     if (!obj.activeInHierarchy() || obj.destroyed()) return;
     Mat4 world = parent * Mat4::trs(obj.localPosition(), obj.localRotation(), obj.localScale());
     // The bicycle and the vehicles cast a blob shadow: the top object so tagged gathers its subtree.
+    if (caster < 0 && !havePlayer_ && obj.compareTag("Player")) {
+        havePlayer_ = true;
+        player_ = obj.position();
+    }
+    // Pickups are watched: one that vanishes next to the player was taken.
+    if (obj.compareTag("coins")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Coin, obj.position());
+    else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
+    else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
     if (caster < 0 && (obj.compareTag("Player") || obj.compareTag("UseableCars"))) {
         caster = static_cast<int>(casters_.size());
         casters_.push_back({&obj, {}, {}, false});
@@ -391,6 +399,7 @@ RiderPose ScenePass::riderPose(const visual::MeshRenderer& mr) {
 }
 
 void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster) {
+    if (sprawl) effects_.see((1ull << 63) | (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation(), EffectKind::Dust, column(world, 3));
     RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
     pose.sprawl = sprawl;
     buildFigure(pose, figure_);
@@ -428,8 +437,14 @@ void ScenePass::collect(Runtime& rt) {
     items_.clear();
     casters_.clear();
     std::erase_if(riders_, [](const auto& kv) { return !kv.second.renderer; });
+    havePlayer_ = false;
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
+    effects_.endFrame(now_, havePlayer_, player_);
+    particles_.clear();
+    effects_.particles(now_, particles_);
+    effectRenderer_.castShadows = false;
+    for (const Particle& p : particles_) addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
 }
 
 void ScenePass::updateTrails(Runtime& rt) {
@@ -533,7 +548,9 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     views_.push_back({viewProj, eye, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)}});
 
     bool sky = cam.clearFlags == visual::ClearFlags::Skybox;
-    Vec3 fogColor = sky ? kHorizon : toVec(cam.backgroundColor);
+    Vec3 zenith = cam.skyZenith.a > 0 ? toVec(cam.skyZenith) : kZenith;
+    Vec3 horizon = cam.skyHorizon.a > 0 ? toVec(cam.skyHorizon) : kHorizon;
+    Vec3 fogColor = sky ? horizon : toVec(cam.backgroundColor);
     // Fog thickens toward the far plane (or 400 m): the horizon fades into the sky.
     float fogRange = std::min(farZ, 400.0f) * 0.9f;
     float fogDensity = 1.52f / fogRange;
@@ -576,7 +593,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glDisable(GL_BLEND);
     drawBatches(opaque, true, eye, points);
     drawShadows(viewProj);
-    if (sky) drawSky(viewProj, eye, light);
+    if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 
     if (!transparent.empty()) {
         glEnable(GL_BLEND);

@@ -15,6 +15,7 @@
 #include "render/gl.hpp"
 #include "render/mat4.hpp"
 #include "render/mesh.hpp"
+#include "render/effects.hpp"
 #include "render/rider_figure.hpp"
 
 namespace vr::ui {
@@ -51,6 +52,7 @@ public:
     const SceneStats& stats() const { return stats_; }
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
+    const Effects& effects() const { return effects_; }
 
 private:
     struct GpuMesh {
@@ -129,7 +131,7 @@ private:
     int variantOf(const Item& it, bool pointLights) const;  // bit 0: light-mapped, bit 1: point lights, bit 2: textured
     void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
                          float fogDensity);
-    void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light);
+    void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light, Vec3 zenith, Vec3 horizon);
     void drawShadows(const Mat4& viewProj);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
@@ -163,6 +165,11 @@ private:
     std::vector<CameraView> views_;
     SceneStats stats_;
     double now_ = 0;
+    Effects effects_;
+    std::vector<Particle> particles_;
+    visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
+    bool havePlayer_ = false;
+    Vec3 player_{};
 };
 
 }  // namespace vr::render

@@ -20,6 +20,9 @@ class Camera : public Behaviour {
     ClearFlags clearFlags = ClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
     Rect viewport{0, 0, 1, 1};  // normalised
+    // The gradient sky a Skybox camera clears to, top and horizon (fog fades
+    // to the horizon); alpha 0: the renderer's own day sky.
+    Color skyZenith{0, 0, 0, 0}, skyHorizon{0, 0, 0, 0};
 
     // The first enabled camera on an active object tagged "MainCamera", or null.
     static Camera* main();
