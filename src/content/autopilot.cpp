@@ -340,7 +340,10 @@ struct Autopilot::State : System {
 
     void watchEvents(game::GameManager& m) {
         int score = ProgressStore::instance().getInt(keys::Score);
-        if (score > storedScore) say("coin +" + std::to_string(score - storedScore) + ", balance " + std::to_string(score));
+        // The balance as saved: a write the store could not make is said so.
+        if (score > storedScore)
+            say("coin +" + std::to_string(score - storedScore) + ", balance " + std::to_string(score) +
+                (ProgressStore::instance().isSaved(keys::Score) ? "" : " (not saved)"));
         storedScore = score;
         if (game::CheckPoint* cp = game::CheckPoint::ins.get()) {
             float z = cp->object()->position().z;
