@@ -1,10 +1,12 @@
 // Scenario scripts: any text plays against the runner fixture within a small
 // frame budget and ends in one of the runner's three outcomes, with the
 // closing count line and, on a script error, a message naming the line.
+#include <memory>
 #include <sstream>
 
 #include "app/runner.hpp"
 #include "content/scene_table.hpp"
+#include "game/game_state.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "platform/runtime/utc_clock.hpp"
 #include "platform/services.hpp"
@@ -26,18 +28,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out, err;
     int status = 0;
     {
-        Runtime rt;
-        installServices(rt, dir.string());
-        UtcClock::of(rt).followRuntime(UtcTime{} + std::chrono::hours(24 * 365 * 57));
-        content::registerScenes(rt);
+        auto launch = [&](UtcTime start) {
+            auto rt = std::make_unique<Runtime>();
+            installServices(*rt, dir.string());
+            UtcClock::of(*rt).followRuntime(start);
+            content::registerScenes(*rt);
+            return rt;
+        };
+        std::unique_ptr<Runtime> rt = launch(UtcTime{} + std::chrono::hours(24 * 365 * 57));
         app::Options options;
         options.headless = true;
-        app::AppContext ctx{rt, options, dir.string()};
+        app::AppContext ctx{*rt, options, dir.string()};
         ctx.frameBudget = kFrameBudget;
-        if (!rt.loadScene("Fixture Runner")) fuzz::broken("the runner fixture does not load");
-        rt.frame(1.0 / 60);
+        // A restart ends this launch as the app's does and starts another on the same folder.
+        ctx.relaunch = [&]() -> Runtime& {
+            UtcTime now = UtcClock::of(*rt).now();
+            if (!ctx.quitNotified) rt->appQuit();
+            rt.reset();
+            game::resetGameState();
+            rt = launch(now);
+            return *rt;
+        };
+        if (!rt->loadScene("Fixture Runner")) fuzz::broken("the runner fixture does not load");
+        rt->frame(1.0 / 60);
         status = app::runScriptText(ctx, fuzz::bytes(data, size), out, err);
-        if (!ctx.quitNotified) rt.appQuit();
+        if (!ctx.quitNotified) ctx.runtime().appQuit();
     }
 
     if (status < 0 || status > 2) fuzz::broken("exit status " + std::to_string(status));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "app/profile_report.hpp"
@@ -12,6 +13,7 @@
 #include "content/autopilot.hpp"
 #include "content/data_root.hpp"
 #include "content/scene_table.hpp"
+#include "game/game_state.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/files.hpp"
 #include "platform/runtime/utc_clock.hpp"
@@ -57,7 +59,7 @@ bool boot(Runtime& rt) {
 }
 
 int runHeadless(AppContext& ctx, std::optional<int> frames) {
-    Runtime& rt = ctx.runtime;
+    Runtime& rt = ctx.runtime();
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     constexpr double kFrame = 1.0 / 60.0;
@@ -102,30 +104,62 @@ int run(int argc, char** argv) {
               (opt.headless ? ", headless" : ""));
 
     content::setDataRoot(opt.dataRoot);
-    if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
+    auto openStore = [&] {
+        if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
+    };
+    auto closeStore = [] {
+        ProgressStore::instance().save();
+        ProgressStore::instance().close();
+    };
+    openStore();
     Settings::load(dataDir);
+    auto startRuntime = [&](UtcTime start) {
+        auto rt = std::make_unique<Runtime>();
+        installServices(*rt, dataDir);
+        // Headless frames come faster than real time: UTC time follows the frames.
+        if (!window) UtcClock::of(*rt).followRuntime(start);
+        content::registerScenes(*rt);
+        return rt;
+    };
 
     int status = 0;
     {
-        Runtime rt;
-        installServices(rt, dataDir);
-        // Headless frames come faster than real time: UTC time follows the frames.
-        if (!window) UtcClock::of(rt).followRuntime(std::chrono::system_clock::now());
-        content::registerScenes(rt);
-        AppContext ctx{rt, opt, dataDir};
+        std::unique_ptr<Runtime> rt = startRuntime(std::chrono::system_clock::now());
+        AppContext ctx{*rt, opt, dataDir};
         std::optional<ProfileReport> profile;
-        if (opt.profile) profile.emplace(rt);
+        if (opt.profile) profile.emplace(*rt);
         // The window mixes for its device (and writes --audio-out itself);
         // any other run mixes only to write the file.
         std::unique_ptr<RunAudio> sound;
         if (!opt.audioOut.empty() && !(window && opt.script.empty())) {
-            sound = RunAudio::attach(rt, preloadedMixer(), opt.audioOut, false, error);
+            sound = RunAudio::attach(*rt, preloadedMixer(), opt.audioOut, false, error);
             if (!sound) {
                 std::fprintf(stderr, "veloroad: --audio-out: %s\n", error.c_str());
                 log::error("veloroad: --audio-out: " + error);
                 status = 2;
             }
         }
+        // A script's restart: this launch ends as an exit would, and a new one
+        // starts on the same data folder and settings, its clock going on.
+        // The sound file then holds the new launch's sound.
+        ctx.relaunch = [&]() -> Runtime& {
+            UtcTime now = UtcClock::of(*rt).now();
+            if (!ctx.quitNotified) rt->appQuit();
+            bool hadSound = sound != nullptr;
+            sound.reset();
+            profile.reset();
+            rt.reset();
+            closeStore();
+            log::info("veloroad: restart on the data folder " + dataDir);
+            game::resetGameState();
+            openStore();
+            rt = startRuntime(now);
+            if (opt.profile) profile.emplace(*rt);
+            std::string why;
+            if (hadSound && !(sound = RunAudio::attach(*rt, preloadedMixer(), opt.audioOut, false, why)))
+                log::error("veloroad: --audio-out: " + why);
+            return *rt;
+        };
         if (status != 0) {
             // nothing runs without the file it was asked to write
         } else if (!opt.script.empty()) {
@@ -135,18 +169,17 @@ int run(int argc, char** argv) {
         } else if (opt.autopilot || !opt.headless) {
             // The autopilot, or with no display the demo, which keeps pictures of
             // itself when the window half can draw offscreen.
-            auto shots = opt.headless ? nullptr : demoScreenshots(rt, (std::filesystem::path(dataDir) / "screenshots").string());
-            status = runAutopilot(rt, opt);
-        } else if (!boot(rt)) {
+            auto shots = opt.headless ? nullptr : demoScreenshots(*rt, (std::filesystem::path(dataDir) / "screenshots").string());
+            status = runAutopilot(*rt, opt);
+        } else if (!boot(*rt)) {
             std::fputs("veloroad: the scene table has no game scenes to start\n", stderr);
             status = 1;
         } else {
             status = runHeadless(ctx, opt.frames);
         }
-        if (!ctx.quitNotified) rt.appQuit();
+        if (!ctx.quitNotified) rt->appQuit();
     }
-    ProgressStore::instance().save();
-    ProgressStore::instance().close();
+    closeStore();
     log::info("veloroad: exit " + std::to_string(status));
     log::closeFile();
     return status;

@@ -1,13 +1,18 @@
-// Runner commands that drive the game: scenes, time, clicks, operations,
-// keys, touches, axes, tilt, app lifecycle, network and store writes.
+// Runner commands that drive the game: scenes, restarts, time and the UTC
+// clock, clicks, operations, keys, touches, axes, tilt, app lifecycle,
+// network, the screen, settings and store writes.
 #include <cmath>
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
 #include "app/runner_command.hpp"
+#include "game/ads/admob_manager.hpp"
+#include "platform/ads/house_ad_network.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/runtime/utc_clock.hpp"
+#include "platform/settings/settings.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/controls.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -187,6 +192,68 @@ VR_RUNNER_COMMAND("network", "network none|carrier|local", [](ScriptContext& ctx
     device::parseReachability(a.word(0), r);
     device::Device::of(ctx.runtime()).setReachability(r);
 });
+
+// A script's restart: the launch ends as quitting would, with the store
+// closed as on exit, and a new one boots on the same data folder.
+VR_RUNNER_COMMAND("restart", "restart (ends the launch, boots a new one on the same data folder)",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(0);
+                      ctx.restart();
+                      loadAndSettle(ctx, boot(ctx.runtime()), "the scene table has no game scenes to boot");
+                  });
+
+VR_RUNNER_COMMAND("screen", "screen W H DPI [portrait|landscape]", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(3, 4);
+    int w = a.integer(0), h = a.integer(1);
+    float dpi = a.number(2);
+    if (w < 1 || w > 16384 || h < 1 || h > 16384)
+        throw ScriptError("a screen is 1..16384 pixels each way, got " + a.word(0) + " x " + a.word(1));
+    if (dpi < 1 || dpi > 2000) throw ScriptError("the density must be 1..2000 dpi, got " + a.word(2));
+    if (a.size() == 4) {
+        bool portrait = a.choice(3, {"portrait", "landscape"}) == 0;
+        if (portrait ? w > h : h > w)
+            throw ScriptError("a " + a.word(3) + " screen is " + (portrait ? "taller than wide" : "wider than tall") +
+                              ", got " + a.word(0) + " x " + a.word(1));
+    }
+    device::Device& d = device::Device::of(ctx.runtime());
+    d.setScreenSize(w, h);
+    d.setDpi(dpi);
+});
+
+// Deployment settings as settings.json holds them; the house network, the
+// device's reachability and a live ad manager take the change at once.
+VR_RUNNER_COMMAND("set setting", "set setting GROUP.KEY V (a number, true, false or \"text\")",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(2);
+                      const Token& v = a.at(1);
+                      std::string json;
+                      if (v.quoted) {
+                          json = nlohmann::json(v.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                      } else {
+                          auto parsed = nlohmann::json::parse(v.text, nullptr, false);
+                          if (parsed.is_discarded() || !(parsed.is_number() || parsed.is_boolean()))
+                              throw ScriptError("expected a number, true, false or a string in double quotes, got " +
+                                                v.text + " (usage: " + a.command() + ")");
+                          json = v.text;
+                      }
+                      std::string path = a.name(0);
+                      if (std::string problem = Settings::current().set(path, json); !problem.empty())
+                          throw ScriptError(problem);
+                      const Settings& now = Settings::current();
+                      Runtime& rt = ctx.runtime();
+                      if (auto* net = ads::HouseAdNetwork::of(rt)) {
+                          Settings live;
+                          live.adNetwork = net->behaviour();
+                          live.consent = net->consentBehaviour();
+                          live.set(path, json);
+                          net->behaviour() = live.adNetwork;
+                          net->consentBehaviour() = live.consent;
+                      }
+                      if (path.starts_with("network.")) device::Device::of(rt).setReachability(now.network.reachability);
+                      if (path.starts_with("adManager."))
+                          if (game::AdMobManager* m = game::AdMobManager::Instance())
+                              game::applyAdManagerSettings(*m, now.adManager);
+                  });
 
 VR_RUNNER_COMMAND("set store", "set store KEY int N | set store KEY string \"S\"", [](ScriptContext&, const CommandArgs& a) {
     a.expectCount(3);

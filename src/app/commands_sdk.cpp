@@ -106,6 +106,66 @@ VR_RUNNER_COMMAND("remote", "remote KEY \"VALUE\"", [](ScriptContext& ctx, const
     analyticsSdk(ctx).setRemoteValue(a.name(0), a.text(1));
 });
 
+// A banner is shown when it is loaded and asked to show: what the screen draws.
+VR_RUNNER_COMMAND("expect ad banner", "expect ad banner [\"UNIT\"] shown|hidden", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1, 2);
+    std::string unit = a.size() == 2 ? a.text(0) : std::string();
+    bool wantShown = a.choice(a.size() - 1, {"shown", "hidden"}) == 0;
+    std::string got;
+    bool shown = false;
+    for (const auto& b : network(ctx).banners()) {
+        if (!b.unitTail.ends_with(unit)) continue;
+        bool drawn = b.loaded && b.visible;
+        shown = shown || drawn;
+        got += (got.empty() ? "" : ", ") + b.unitTail + (drawn ? " shown" : b.visible ? " not loaded" : " hidden");
+    }
+    std::string which = unit.empty() ? "a banner" : "the banner " + inQuotes(unit);
+    ctx.expect(shown == wantShown, wantShown ? which + " shown" : unit.empty() ? "no banner shown" : which + " hidden",
+               got.empty() ? "no banner" : got);
+});
+
+VR_RUNNER_COMMAND("expect ad card", "expect ad card interstitial|rewarded|app-open|none",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(1);
+                      a.choice(0, {"interstitial", "rewarded", "app-open", "none"});
+                      auto card = network(ctx).fullScreen();
+                      std::string got = card ? formatWord(card->format) : "none";
+                      ctx.expect(got == a.word(0), "the full-screen card " + a.word(0), got);
+                  });
+
+namespace {
+// An SDK call is named by its first words ("app-open.show"), or whole with its masked unit.
+int timesCalled(ScriptContext& ctx, const std::string& name) {
+    int n = 0;
+    for (const std::string& c : network(ctx).calls())
+        n += c == name || (c.starts_with(name) && c[name.size()] == ' ');
+    return n;
+}
+}  // namespace
+
+VR_RUNNER_COMMAND("expect ad call", "expect ad call \"NAME\" | expect ad call \"NAME\" count OP N",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(1, 4);
+                      std::string name = a.text(0);
+                      int n = timesCalled(ctx, name);
+                      if (a.size() > 1) {
+                          a.expectCount(4);
+                          a.choice(1, {"count"});
+                          Comparison c = a.comparison(2);
+                          ctx.expect(c.holds(ScriptValue::of(n)), "ad SDK calls " + inQuotes(name) + " count " + c.shown(),
+                                     std::to_string(n));
+                          return;
+                      }
+                      ctx.expect(n > 0, "an ad SDK call " + inQuotes(name), "none");
+                  });
+
+VR_RUNNER_COMMAND("expect no ad call", "expect no ad call \"NAME\"", [](ScriptContext& ctx, const CommandArgs& a) {
+    a.expectCount(1);
+    std::string name = a.text(0);
+    int n = timesCalled(ctx, name);
+    ctx.expect(n == 0, "no ad SDK call " + inQuotes(name), n == 1 ? "1 call" : std::to_string(n) + " calls");
+});
+
 VR_RUNNER_COMMAND("dump ads", "dump ads", [](ScriptContext& ctx, const CommandArgs& a) {
     a.expectCount(0);
     ads::HouseAdNetwork& net = network(ctx);

@@ -1,5 +1,6 @@
 #include "app/runner.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -12,7 +13,7 @@ class Runner : public ScriptContext {
 public:
     Runner(AppContext& app, std::ostream& out) : app_(app), out_(out) {}
 
-    Runtime& runtime() override { return app_.runtime; }
+    Runtime& runtime() override { return app_.runtime(); }
     const std::string& dataDir() const override { return app_.dataDir; }
     std::ostream& out() override { return out_; }
     int line() const override { return line_; }
@@ -29,7 +30,7 @@ public:
             if (app_.frameBudget >= 0 && framesRun_ >= app_.frameBudget)
                 throw ScriptError("the run's budget of " + std::to_string(app_.frameBudget) + " frames is spent");
             ++framesRun_;
-            app_.runtime.frame(1.0 / fps_);
+            app_.runtime().frame(1.0 / fps_);
         }
     }
     double fps() const override { return fps_; }
@@ -37,17 +38,29 @@ public:
     void notifyQuit() override {
         if (app_.quitNotified) return;
         app_.quitNotified = true;
-        app_.runtime.appQuit();
+        app_.runtime().appQuit();
     }
     SceneObject& object(std::string_view name, bool activeOnly) override {
-        Runtime& rt = app_.runtime;
+        Runtime& rt = runtime();
+        // A name as it stands comes first, so an object named "Coin#2" is still found.
         SceneObject* o = rt.find(name);
         if (!o && !activeOnly) o = rt.findIncludingInactive(name);
+        std::vector<SceneObject*> found;
+        if (!o && (name.find('/') != std::string_view::npos || name.find('#') != std::string_view::npos)) {
+            found = resolvePath(rt, name);
+            for (SceneObject* f : found)
+                if (!o && f->activeInHierarchy()) o = f;
+            if (!o && !activeOnly && !found.empty()) o = found.front();
+        }
         if (!o) {
-            bool inactive = activeOnly && rt.findIncludingInactive(name);
+            bool inactive = activeOnly && (rt.findIncludingInactive(name) || !found.empty());
             throw ScriptError("unknown object \"" + std::string(name) + "\"" + (inactive ? " (it is inactive)" : ""));
         }
         return *o;
+    }
+    void restart() override {
+        if (!app_.relaunch) throw ScriptError("this run cannot restart (it has a single launch)");
+        app_.restart();
     }
 
     int line_ = 0;
@@ -62,6 +75,53 @@ private:
 };
 
 }  // namespace
+
+std::vector<SceneObject*> resolvePath(const Runtime& rt, std::string_view path) {
+    // One step of a path: a name, and which of that name (from 1; 0: every one).
+    struct Step {
+        std::string_view name;
+        int k = 0;
+    };
+    std::vector<Step> steps;
+    for (size_t start = 0;;) {
+        size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        Step step{part, 0};
+        if (size_t hash = part.rfind('#'); hash != std::string_view::npos) {
+            std::string_view digits = part.substr(hash + 1);
+            int k = 0;
+            auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+            if (ec == std::errc() && p == digits.data() + digits.size() && !digits.empty() && digits[0] != '+') {
+                if (k < 1) throw ScriptError("objects of a name count from 1, got \"" + std::string(part) + "\"");
+                step = {part.substr(0, hash), k};
+            }
+        }
+        if (step.name.empty()) throw ScriptError("an empty name in \"" + std::string(path) + "\"");
+        steps.push_back(step);
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    auto pick = [](const std::vector<SceneObject*>& named, int k) {
+        if (k == 0) return named;
+        return static_cast<size_t>(k) <= named.size() ? std::vector<SceneObject*>{named[static_cast<size_t>(k) - 1]}
+                                                      : std::vector<SceneObject*>{};
+    };
+    std::vector<SceneObject*> named;
+    for (const auto& o : rt.objects())
+        if (!o->destroyed() && o->name == steps[0].name) named.push_back(o.get());
+    std::vector<SceneObject*> at = pick(named, steps[0].k);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        std::vector<SceneObject*> next;
+        for (SceneObject* parent : at) {
+            named.clear();
+            for (SceneObject* c : parent->children())
+                if (!c->destroyed() && c->name == steps[i].name) named.push_back(c);
+            for (SceneObject* c : pick(named, steps[i].k)) next.push_back(c);
+        }
+        at = std::move(next);
+    }
+    return at;
+}
 
 std::vector<Token> tokenize(std::string_view line) {
     std::vector<Token> out;
@@ -89,8 +149,8 @@ std::vector<Token> tokenize(std::string_view line) {
             out.push_back(std::move(t));
         } else {
             Token t;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"' &&
-                   line[i] != '#')
+            // '#' inside a word is part of it (NAME#k); only one that starts a word begins a comment.
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"')
                 t.text += line[i++];
             out.push_back(std::move(t));
         }

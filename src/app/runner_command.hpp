@@ -42,6 +42,32 @@ struct Token {
 std::string inQuotes(std::string_view text);
 std::string shown(const Token& t);
 
+// A value a script compares: a number, a string (in double quotes) or true/false.
+struct ScriptValue {
+    enum class Kind { Number, String, Bool } kind = Kind::Number;
+    double number = 0;
+    std::string text;
+    bool flag = false;
+    int digits = 12;  // significant digits shown: 7 for a value the game keeps as a float
+    static ScriptValue of(double v) { return {Kind::Number, v, {}, false, 12}; }
+    static ScriptValue of(float v) { return {Kind::Number, v, {}, false, 7}; }
+    static ScriptValue of(int v) { return of(static_cast<double>(v)); }
+    static ScriptValue of(std::string s) { return {Kind::String, 0, std::move(s), false, 12}; }
+    static ScriptValue ofBool(bool b) { return {Kind::Bool, 0, {}, b, 12}; }
+    std::string shown() const;  // as a script would write it: 3, 0.5, "text", true
+};
+
+// A comparison as a script writes it: == V, != V, < V, <= V, > V, >= V or
+// in A..B (both ends included). Strings and true/false take == and != only.
+struct Comparison {
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, In } op = Op::Eq;
+    ScriptValue value;
+    double upper = 0;  // in A..B: B (value.number holds A)
+    // Whether `got` holds; numbers are equal within `tolerance`.
+    bool holds(const ScriptValue& got, double tolerance = 0) const;
+    std::string shown() const;  // "== 3", "in 1..2"
+};
+
 class CommandArgs {
 public:
     CommandArgs(std::string command, std::vector<Token> tokens) : command_(std::move(command)), tokens_(std::move(tokens)) {}
@@ -59,6 +85,8 @@ public:
     bool boolean(size_t i) const;              // true / false
     // Index of the word among the choices; ScriptError listing them when none.
     size_t choice(size_t i, std::initializer_list<std::string_view> choices) const;
+    // The comparison written at arguments i and i + 1; ScriptError naming the usage when it is none.
+    Comparison comparison(size_t i) const;
 
 private:
     std::string command_;
@@ -80,8 +108,13 @@ public:
     virtual void setFps(double fps) = 0;
     // Sends the app-quit notification, once per run (the app does not send it again at exit).
     virtual void notifyQuit() = 0;
-    // The first object of that name (active first, then inactive); ScriptError "unknown object" when none.
+    // The object a script names: NAME (the first of that name, active first,
+    // then inactive), NAME#k (the k-th of that name in creation order, from 1)
+    // or a path of such names, Parent/Child; ScriptError "unknown object" when none.
     virtual SceneObject& object(std::string_view name, bool activeOnly = false) = 0;
+    // Ends the launch as quitting would and starts a new one on the same data
+    // folder (not yet booted); ScriptError where the run has a single launch.
+    virtual void restart() = 0;
 };
 
 using CommandFn = std::function<void(ScriptContext&, const CommandArgs&)>;

@@ -385,14 +385,14 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
 // The window loop the app runs when there is a display; without one it
 // plays the headless demo and keeps pictures of it in the data folder.
 VR_REGISTER(WindowLoops, WindowLoop{[](AppContext& ctx) {
-    if (std::optional<int> status = runWindow(ctx.runtime, ctx.options.window, ctx.options.audioOut)) return *status;
+    if (std::optional<int> status = runWindow(ctx.runtime(), ctx.options.window, ctx.options.audioOut)) return *status;
     if (!ctx.options.window.screenshot.empty()) {
         std::fprintf(stderr, "veloroad: no window can be opened here for --screenshot (see %s/device.log)\n", ctx.dataDir.c_str());
         return 1;
     }
     log::info("veloroad: no window here; playing the headless demo");
-    auto shots = demoScreenshots(ctx.runtime, (std::filesystem::path(ctx.dataDir) / "screenshots").string());
-    return content::Autopilot(ctx.runtime, {}).run();
+    auto shots = demoScreenshots(ctx.runtime(), (std::filesystem::path(ctx.dataDir) / "screenshots").string());
+    return content::Autopilot(ctx.runtime(), {}).run();
 }});
 
 #else

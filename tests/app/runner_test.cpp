@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
 #include "app/options.hpp"
 #include "app/runner.hpp"
+#include "platform/ads/house_ad_network.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/device/device.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/runtime/utc_clock.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/store/progress_store.hpp"
 #include "platform/services.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -117,6 +125,242 @@ TEST_F(RunnerTest, TheClockFollowsWaitsAndMovesOnByItself) {
     EXPECT_NEAR(secondsSinceStart(), 1.0 / 60 + 10 + 3600, 1e-4);
     EXPECT_EQ(run("clock advance -1\n"), 2);
     EXPECT_EQ(err.str(), "line 1: seconds must be 0..315360000, got -1\n");
+}
+
+// A behaviour publishing one field of each kind a script can read.
+class Gauge : public Behaviour {
+    VR_CLASS(Gauge)
+    int laps = 3;
+    float speed = 12.5f;
+    bool boosted = true;
+    std::string rider = "Ana";
+    static int made;
+    int doubled() const { return laps * 2; }
+};
+int Gauge::made = 7;
+VR_OPERATIONS(Gauge) {
+    ops.field("laps", &Gauge::laps);
+    ops.field("speed", &Gauge::speed);
+    ops.field("boosted", &Gauge::boosted);
+    ops.field("rider", &Gauge::rider);
+    ops.field("made", &Gauge::made);
+    ops.field("doubled", &Gauge::doubled);
+}
+
+// Three "Coin"s, two of them under "RowA" (the second inactive), one under
+// "RowB"; an object whose own name holds a '#'; a body; a gauge; a sound.
+class RunnerObjectsTest : public RunnerTest {
+protected:
+    void SetUp() override {
+        RunnerTest::SetUp();
+        rt.addScene("Objects", [](Runtime& r) {
+            SceneObject* a = r.create("RowA");
+            r.create("Coin", a)->setPosition({1, 0, 0});
+            SceneObject* hidden = r.create("Coin", a);
+            hidden->setPosition({2, 0, 0});
+            hidden->setActive(false);
+            SceneObject* b = r.create("RowB");
+            r.create("Coin", b)->setPosition({3, 0, 0});
+            r.create("Odd#1")->setPosition({9, 0, 0});
+            SceneObject* bike = r.create("Bike");
+            bike->add<RigidBody>()->setVelocity({0, 0, 8});
+            bike->add<Gauge>();
+            r.create("Speaker")->add<audio::AudioSource>();
+        });
+    }
+};
+
+TEST_F(RunnerObjectsTest, ClonesAndPathsNameOneObject) {
+    const std::pair<const char*, float> found[] = {
+        {"Coin", 1}, {"Coin#1", 1}, {"Coin#2", 2}, {"Coin#3", 3}, {"RowA/Coin#2", 2},
+        {"RowB/Coin", 3}, {"RowB/Coin#1", 3}, {"Odd#1", 9}, {"RowA#1/Coin#2", 2},
+    };
+    for (const auto& [name, x] : found) {
+        EXPECT_EQ(run("load \"Objects\"\nexpect position " + std::string(name) + " x == " + std::to_string(x) + "\n"), 0)
+            << name << "\n" << out.str() << err.str();
+    }
+    const std::pair<const char*, const char*> bad[] = {
+        {"expect position Coin#4 x == 0", "line 2: unknown object \"Coin#4\""},
+        {"expect position RowB/Coin#2 x == 0", "line 2: unknown object \"RowB/Coin#2\""},
+        {"expect position RowC/Coin x == 0", "line 2: unknown object \"RowC/Coin\""},
+        {"expect position Coin#0 x == 0", "line 2: objects of a name count from 1, got \"Coin#0\""},
+        {"expect position RowA//Coin x == 0", "line 2: an empty name in \"RowA//Coin\""},
+        {"touch down RowA/Coin#2", "line 2: unknown object \"RowA/Coin#2\" (it is inactive)"},
+    };
+    for (const auto& [script, message] : bad) {
+        EXPECT_EQ(run("load \"Objects\"\n" + std::string(script) + "\n"), 2) << script;
+        EXPECT_EQ(err.str(), std::string(message) + "\n") << script;
+    }
+}
+
+TEST_F(RunnerObjectsTest, ComparisonsHoldOrFailWithTheirOwnWords) {
+    ProgressStore::instance().resetForTests();
+    EXPECT_EQ(run("load \"Objects\"\nset store Coins int 7\nset store Mode string \"Levels\"\n"
+                  "expect store Coins > 5\nexpect store Coins <= 7\nexpect store Coins in 7..9\nexpect store Coins != 8\n"
+                  "expect store Mode != \"Endless\"\nexpect timescale in 0.5..1\nexpect scene >= 2\n"
+                  "expect store Coins < 7\nexpect store Coins in -3..6.5\nexpect store Mode == 7\nexpect store Gone >= 0\n"
+                  "expect position Coin y != 0\n"),
+              1);
+    EXPECT_EQ(out.str(),
+              "line 11: expected Coins < 7, got 7\n"
+              "line 12: expected Coins in -3..6.5, got 7\n"
+              "line 13: expected Mode == 7, got \"Levels\"\n"
+              "line 14: expected Gone >= 0, got absent\n"
+              "line 15: expected position of \"Coin\" y != 0, got 0\n"
+              "7 passed, 5 failed\n");
+    const std::pair<const char*, const char*> bad[] = {
+        {"expect timescale ~ 1", "line 1: expected a comparison (==, !=, <, <=, >, >= or in A..B), got ~"},
+        {"expect timescale in 2..1", "line 1: the range 2..1 is empty"},
+        {"expect timescale in 1-2", "line 1: expected a range A..B, got 1-2"},
+        {"expect store Mode < \"a\"", "line 1: < compares numbers, not \"a\""},
+        {"expect timescale == fast", "line 1: expected a number, got fast"},
+        {"expect timescale >=", "line 1: missing argument"},
+    };
+    for (const auto& [script, message] : bad) {
+        EXPECT_EQ(run(std::string(script) + "\n"), 2) << script;
+        EXPECT_EQ(err.str().rfind(message, 0), 0u) << script << "\n got: " << err.str();
+    }
+}
+
+TEST_F(RunnerObjectsTest, PublishedFieldsAreReadByClassAndName) {
+    EXPECT_EQ(run("load \"Objects\"\nexpect field Bike Gauge.laps == 3\nexpect field Bike Gauge.speed in 12..13\n"
+                  "expect field Bike Gauge.boosted == true\nexpect field Bike Gauge.rider == \"Ana\"\n"
+                  "expect field Bike Gauge.made == 7\nexpect field Bike Gauge.doubled == 6\n"
+                  "expect field Bike Gauge.speed == 12.5\nexpect field Bike Gauge.laps > 3\n"),
+              1);
+    EXPECT_EQ(out.str(), "line 9: expected \"Bike\" Gauge.laps > 3, got 3\n7 passed, 1 failed\n");
+    const std::pair<const char*, const char*> bad[] = {
+        {"expect field Bike Gauge.wheels == 2",
+         "line 2: Gauge publishes no field wheels (it publishes laps, speed, boosted, rider, made, doubled)"},
+        {"expect field Bike Meter.laps == 2", "line 2: no Meter on \"Bike\""},
+        {"expect field Bike laps == 2", "line 2: expected Class.field, got laps"},
+        {"expect field Bike RigidBody.mass == 2", "line 2: RigidBody publishes no field mass (it publishes none)"},
+    };
+    for (const auto& [script, message] : bad) {
+        EXPECT_EQ(run("load \"Objects\"\n" + std::string(script) + "\n"), 2) << script;
+        EXPECT_EQ(err.str().rfind(message, 0), 0u) << script << "\n got: " << err.str();
+    }
+}
+
+TEST_F(RunnerObjectsTest, PlaceMovesTheBodyAndStopsIt) {
+    EXPECT_EQ(run("load \"Objects\"\nplace Bike 4 5 6 90\nexpect position Bike 4 5 6 0.0001\n"), 0) << out.str();
+    SceneObject* bike = rt.find("Bike");
+    EXPECT_NEAR(bike->eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(bike->get<RigidBody>()->velocity(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(run("frames 1\nplace Bike 1 2\n"), 2);
+    EXPECT_EQ(err.str().rfind("line 2: missing argument", 0), 0u) << err.str();
+}
+
+TEST_F(RunnerObjectsTest, SoundsCountOnlyWhenHeard) {
+    EXPECT_EQ(run("load \"Objects\"\n"), 0);
+    auto* speaker = rt.find("Speaker")->get<audio::AudioSource>();
+    speaker->playOneShot(audio::clip("bell"));
+    audio::setListenerPaused(true);
+    speaker->playOneShot(audio::clip("coin"));
+    audio::setListenerPaused(false);
+    EXPECT_EQ(run("expect sound \"bell\" played\nexpect no sound \"coin\" played\nexpect no sound \"bell\" played\n"
+                  "expect sound \"crash\" played\n"),
+              1);
+    EXPECT_EQ(out.str(),
+              "line 3: expected no sound \"bell\" played, got played\n"
+              "line 4: expected the sound \"crash\" played, got not played\n"
+              "2 passed, 2 failed\n");
+}
+
+TEST_F(RunnerTest, NegativeExpectationsAndEventFields) {
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "runner-events";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "analytics");
+    std::ofstream(dir / "analytics" / "events.jsonl")
+        << R"({"time":"t","kind":"ad","name":"Reward:Revive","adType":1,"location":"Revive","provider":"house"})" "\n"
+        << R"({"time":"t","kind":"custom","name":"Bike","params":{"level":3,"coins":10}})" "\n"
+        << R"({"time":"t","kind":"ad","name":"Reward:Revive","adType":1,"location":"Skip","provider":"house"})" "\n";
+    AppContext events{rt, opt, dir.string()};
+    log::info("runner test: a line");
+    std::string script =
+        "expect event \"Reward:Revive\" adType == 1\n"                      // 1
+        "expect event \"Reward:Revive\" location == \"Skip\"\n"             // 2: any of them
+        "expect event \"Reward:Revive\" 1 location == \"Revive\"\n"         // 3
+        "expect event \"Reward:Revive\" last location == \"Skip\"\n"        // 4
+        "expect event \"Reward:Revive\" count == 2\n"                       // 5
+        "expect event \"Bike\" params.level >= 3\n"                         // 6
+        "expect event \"Bike\" params == \"{\\\"level\\\":3,\\\"coins\\\":10}\"\n"  // 7: keys in order
+        "expect no event \"Interstitial:Revive\"\n"                         // 8
+        "expect no log \"nothing like this\"\n"                             // 9
+        "expect event \"Reward:Revive\" 2 location == \"Revive\"\n"         // 10
+        "expect event \"Reward:Revive\" 3 location == \"Revive\"\n"         // 11
+        "expect event \"Bike\" params.speed == 3\n"                         // 12
+        "expect event \"Reward:Revive\" provider != \"house\"\n"            // 13
+        "expect no event \"Bike\"\n"                                        // 14
+        "expect no log \"runner test:\"\n"                                  // 15
+        "expect log \"runner test:\" count == 1\n"                           // 16
+        "expect log \"runner test:\" count > 1\n";                           // 17
+    EXPECT_EQ(runScriptText(events, script, out, err), 1);
+    EXPECT_EQ(out.str(),
+              "line 10: expected an analytics event \"Reward:Revive\" (number 2) with location == \"Revive\", got \"Skip\"\n"
+              "line 11: expected an analytics event \"Reward:Revive\" (number 3) with location == \"Revive\", got 2 such events\n"
+              "line 12: expected an analytics event \"Bike\" with params.speed == 3, got params.speed none\n"
+              "line 13: expected an analytics event \"Reward:Revive\" with provider != \"house\", got provider \"house\", \"house\"\n"
+              "line 14: expected no analytics event \"Bike\", got 1 event\n"
+              "line 15: expected no log line with \"runner test:\", got \"runner test: a line\"\n"
+              "line 17: expected log lines with \"runner test:\" count > 1, got 1\n"
+              "10 passed, 7 failed\n");
+    out.str({});
+    EXPECT_EQ(runScriptText(events, "expect event \"Bike\" 0 level == 1\n", out, err), 2);
+    EXPECT_NE(err.str().find("line 1: events count from 1, got 0"), std::string::npos) << err.str();
+}
+
+TEST_F(RunnerTest, ScreenAndSettingsReachTheServices) {
+    EXPECT_EQ(run("screen 720 1280 320 portrait\nset setting adNetwork.latencyFrames 4\n"
+                  "set setting adManager.appOpenCooldownSeconds 1.5\nset setting consent.status \"required\"\n"
+                  "set setting network.reachability \"none\"\n"),
+              0)
+        << err.str();
+    device::Device& d = device::Device::of(rt);
+    EXPECT_EQ(d.screenWidth(), 720);
+    EXPECT_EQ(d.screenHeight(), 1280);
+    EXPECT_EQ(d.dpi(), 320);
+    EXPECT_EQ(d.reachability(), device::NetworkReachability::NotReachable);
+    ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
+    EXPECT_EQ(net->behaviour().latencyFrames, 4);
+    EXPECT_EQ(net->consentBehaviour().status, ads::ConsentStatus::Required);
+    EXPECT_EQ(Settings::current().adManager.appOpenCooldownSeconds, 1.5f);
+    const std::pair<const char*, const char*> bad[] = {
+        {"screen 0 100 160", "line 1: a screen is 1..16384 pixels each way, got 0 x 100"},
+        {"screen 100 100 0", "line 1: the density must be 1..2000 dpi, got 0"},
+        {"screen 1920 1080 320 portrait", "line 1: a portrait screen is taller than wide, got 1920 x 1080"},
+        {"screen 1080 1920 320 sideways", "line 1: expected one of portrait, landscape, got sideways"},
+        {"set setting adNetwork.latency 3", "line 1: \"adNetwork.latency\" is not a setting"},
+        {"set setting adNetwork.latencyFrames -1", "line 1: \"adNetwork.latencyFrames\" should be a whole number of at least 0"},
+        {"set setting adNetwork.fill 1", "line 1: \"adNetwork.fill\" should be true or false"},
+        {"set setting latencyFrames 3", "line 1: \"latencyFrames\" should be GROUP.KEY"},
+        {"set setting adNetwork.latencyFrames soon", "line 1: expected a number, true, false or a string in double quotes, got soon"},
+        {"set setting ads.fill true", "line 1: \"ads\" is not a setting"},
+    };
+    for (const auto& [script, message] : bad) {
+        EXPECT_EQ(run(std::string(script) + "\n"), 2) << script;
+        EXPECT_EQ(err.str().rfind(message, 0), 0u) << script << "\n got: " << err.str();
+    }
+    EXPECT_EQ(net->behaviour().latencyFrames, 4);  // a refused setting changes nothing
+    Settings::current() = Settings{};
+}
+
+TEST_F(RunnerTest, RestartStartsANewLaunchOnlyWhereTheRunHasOne) {
+    EXPECT_EQ(run("restart\n"), 2);
+    EXPECT_EQ(err.str(), "line 1: this run cannot restart (it has a single launch)\n");
+    // A launch of the test's own: a fresh runtime with the same two scenes.
+    std::unique_ptr<Runtime> next;
+    int launches = 0;
+    ctx.relaunch = [&]() -> Runtime& {
+        ++launches;
+        next = std::make_unique<Runtime>();
+        installServices(*next);
+        next->addScene("Again", [](Runtime& r) { r.create("Fresh"); });
+        return *next;
+    };
+    EXPECT_EQ(run("load 1\nrestart\nexpect scene \"Again\"\nexpect active Fresh true\n"), 0) << err.str();
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(&ctx.runtime(), next.get());
 }
 
 TEST(Options, CommandLine) {

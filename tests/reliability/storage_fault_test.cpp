@@ -51,7 +51,9 @@ std::string playScript() {
     s += "click PlayButton\nclick CustomizeRiderButton\nclick Character1\nclick BuyCharacterButton\n"
          "expect store Score == 400\nexpect store CharacterIsUnlock1 present\nframes 1\n"
          "expect log \"device: notice " + std::string(SaveNotice::kText) + "\"\n"
-         "load \"Fixture Level\"\nwait 5\nexpect scene \"Fixture Level\"\ndump log\n";
+         "load \"Fixture Level\"\nwait 5\nexpect scene \"Fixture Level\"\n"
+         // told once, in the log and on screen
+         "expect log \"device: notice \" count == 1\nexpect log \"Progress store: cannot \" count == 1\ndump log\n";
     return s;
 }
 
@@ -139,8 +141,6 @@ protected:
     void expectPlayedAndToldOnce(const GameRun& r) {
         EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
         EXPECT_NE(r.output.find("passed, 0 failed"), std::string::npos) << r.output.substr(0, 4000);
-        EXPECT_EQ(count(r.output, "device: notice "), 1u);
-        EXPECT_EQ(count(r.output, "Progress store: cannot "), 1u);
     }
 
     reliability::TempDir tmp;

@@ -156,6 +156,13 @@ VR_OPERATIONS(PlayerHandler) {
     ops.add("CheckNearMiss", &PlayerHandler::CheckNearMiss);
     ops.add("CheckStatus", &PlayerHandler::CheckStatus);
     ops.add("EndRun", &PlayerHandler::EndRun);
+    ops.field("score", &PlayerHandler::score);
+    ops.field("combo", &PlayerHandler::combo);
+    ops.field("maxCombo", &PlayerHandler::maxCombo);
+    ops.field("timeLeft", &PlayerHandler::timeLeft);
+    ops.field("speed", &PlayerHandler::speed);
+    ops.field("distance", &PlayerHandler::distance);
+    ops.field("gameOver", &PlayerHandler::gameOver);
 }
 
 }  // namespace vr::game

@@ -579,6 +579,10 @@ VR_OPERATIONS(GameManager) {
     ops.add("Check", &GameManager::Check);
     ops.add("Off_ButtonTutorial", &GameManager::Off_ButtonTutorial);
     ops.add("Off_TiltTutorial1", &GameManager::Off_TiltTutorial1);
+    ops.field("score", &GameManager::score);
+    ops.field("CurrentLevel", &GameManager::CurrentLevel);
+    ops.field("TotalCollisionChances", &GameManager::TotalCollisionChances);
+    ops.field("count", &GameManager::count);
 }
 
 }  // namespace vr::game

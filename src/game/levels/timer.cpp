@@ -59,6 +59,7 @@ Sequence Timer::countUp() {
 VR_OPERATIONS(Timer) {
     ops.add("Stop", &Timer::Stop);
     ops.add("start", &Timer::start);
+    ops.field("x", &Timer::x);
 }
 
 }  // namespace vr::game

@@ -35,6 +35,10 @@ void CoinsMovement::Activator_off() {
     Activatorobject->setActive(false);
 }
 
-VR_OPERATIONS(CoinsMovement) { ops.add("Activator_off", &CoinsMovement::Activator_off); }
+VR_OPERATIONS(CoinsMovement) {
+    ops.add("Activator_off", &CoinsMovement::Activator_off);
+    ops.field("ischeck", &CoinsMovement::ischeck);
+    ops.field("timeLeft", &CoinsMovement::timeLeft);
+}
 
 }  // namespace vr::game

@@ -374,6 +374,11 @@ VR_OPERATIONS(bicycle_code) {
     ops.add("RearSuspensionRestoration", &bicycle_code::RearSuspensionRestoration);
     ops.add("FrontSuspensionRestoration", &bicycle_code::FrontSuspensionRestoration);
     ops.add("shake_off", &bicycle_code::shake_off);
+    ops.field("opponent_power", &bicycle_code::opponent_power);
+    ops.field("bikeSpeed", &bicycle_code::bikeSpeed);
+    ops.field("playerSpeed", &bicycle_code::playerSpeed);
+    ops.field("is_speed", &bicycle_code::is_speed);
+    ops.field("crashed", &bicycle_code::crashed);
 }
 
 }  // namespace vr::game

@@ -14,7 +14,7 @@ using namespace physics::detail;
 
 #define VR_PHYSICS_CLASS_INFO(T)                   \
     const ClassInfo& T::classInfo() const {        \
-        static const ClassInfo info{#T, {}};       \
+        static const ClassInfo info{#T, {}, {}};     \
         return info;                               \
     }
 VR_PHYSICS_CLASS_INFO(BoxCollider)

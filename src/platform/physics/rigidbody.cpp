@@ -10,7 +10,7 @@ namespace vr {
 using namespace physics::detail;
 
 const ClassInfo& RigidBody::classInfo() const {
-    static const ClassInfo info{"RigidBody", {}};
+    static const ClassInfo info{"RigidBody", {}, {}};
     return info;
 }
 

@@ -64,7 +64,7 @@ const std::string& Behaviour::objectName() const {
 }
 
 const ClassInfo& Behaviour::classInfo() const {
-    static const ClassInfo info{"Behaviour", {}};
+    static const ClassInfo info{"Behaviour", {}, {}};
     return info;
 }
 

@@ -50,4 +50,10 @@ const OperationInfo* ClassInfo::find(std::string_view op) const {
     return nullptr;
 }
 
+const FieldInfo* ClassInfo::findField(std::string_view field) const {
+    for (const auto& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
 }  // namespace vr

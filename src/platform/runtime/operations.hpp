@@ -1,7 +1,10 @@
 #pragma once
 // Operations by name: every behaviour class publishes the operations that
 // scenes, delayed calls and "run this operation" requests may call, each with
-// at most one argument (int, float, bool or string).
+// at most one argument (int, float, bool or string). Next to them it may
+// publish fields that scripts and tests read by name (the score, the time
+// left): a member, a static, or a const member function returning one of
+// the same types.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,11 +31,30 @@ struct OperationInfo {
     std::function<void(Behaviour&, const OpArg&)> call;
 };
 
+struct FieldInfo {
+    std::string name;
+    std::function<OpArg(const Behaviour&)> read;
+};
+
 struct ClassInfo {
     std::string name;
     std::vector<OperationInfo> operations;
+    std::vector<FieldInfo> fields;
     const OperationInfo* find(std::string_view op) const;
+    const FieldInfo* findField(std::string_view field) const;
 };
+
+// A published field's value as an operation argument: int, float, bool or string.
+template <class V>
+OpArg fieldValue(const V& v) {
+    if constexpr (std::is_same_v<V, bool>) return v;
+    else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) return static_cast<int>(v);
+    else if constexpr (std::is_floating_point_v<V>) return static_cast<float>(v);
+    else {
+        static_assert(std::is_convertible_v<V, std::string>, "unsupported field type");
+        return std::string(v);
+    }
+}
 
 template <class T>
 class OpBinder {
@@ -57,13 +79,30 @@ public:
                                     }});
     }
 
+    template <class V>
+    void field(std::string name, V T::*member) {
+        info_.fields.push_back({std::move(name), [member](const Behaviour& b) {
+                                    return fieldValue(static_cast<const T&>(b).*member);
+                                }});
+    }
+    template <class V>
+    void field(std::string name, V (T::*getter)() const) {
+        info_.fields.push_back({std::move(name), [getter](const Behaviour& b) {
+                                    return fieldValue((static_cast<const T&>(b).*getter)());
+                                }});
+    }
+    template <class V>
+    void field(std::string name, V* staticField) {
+        info_.fields.push_back({std::move(name), [staticField](const Behaviour&) { return fieldValue(*staticField); }});
+    }
+
 private:
     ClassInfo& info_;
 };
 
 template <class T>
 ClassInfo makeClassInfo(const char* name, void (*bind)(OpBinder<T>&)) {
-    ClassInfo info{name, {}};
+    ClassInfo info{name, {}, {}};
     OpBinder<T> binder(info);
     if (bind) bind(binder);
     return info;
@@ -80,7 +119,8 @@ public:                                                                         
 public:
 
 // In the .cpp, inside the class's namespace, followed by a body that binds
-// the operations:  VR_OPERATIONS(GameManager) { ops.add("Buttons", &GameManager::Buttons); }
+// the operations and fields:
+//   VR_OPERATIONS(GameManager) { ops.add("Buttons", &GameManager::Buttons); ops.field("count", &GameManager::count); }
 #define VR_OPERATIONS(T)                                                                  \
     static void vrBindOperations_##T(::vr::OpBinder<T>& ops);                             \
     const ::vr::ClassInfo& T::staticClassInfo() {                                         \
@@ -101,7 +141,7 @@ public:
 #define VR_CLASS_NO_OPS(T)                                                                \
 public:                                                                                   \
     const ::vr::ClassInfo& classInfo() const override {                                   \
-        static const ::vr::ClassInfo info{#T, {}};                                        \
+        static const ::vr::ClassInfo info{#T, {}, {}};                                        \
         return info;                                                                      \
     }                                                                                     \
                                                                                           \

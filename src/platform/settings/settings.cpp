@@ -24,12 +24,14 @@ using json = nlohmann::json;
 // too: they are usually a misspelt setting.
 class Reader {
 public:
-    Reader(const json* obj, std::string path, std::string_view file) : obj_(obj), path_(std::move(path)), file_(file) {}
+    // problems: where to collect what is wrong instead of logging it.
+    Reader(const json* obj, std::string path, std::string_view file, std::vector<std::string>* problems = nullptr)
+        : obj_(obj), path_(std::move(path)), file_(file), problems_(problems) {}
 
     ~Reader() {
         if (!obj_) return;
         for (const auto& [key, value] : obj_->items())
-            if (!known_.contains(key)) warn(name(key), "is not a setting; ignored");
+            if (!known_.contains(key)) warn(name(key), problems_ ? "is not a setting" : "is not a setting; ignored");
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -40,7 +42,7 @@ public:
             warn(name(key), "should be an object; its defaults are used");
             v = nullptr;
         }
-        return Reader(v, name(key), file_);
+        return Reader(v, name(key), file_, problems_);
     }
 
     void get(const char* key, bool& out) {
@@ -137,15 +139,22 @@ private:
     }
     std::string name(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
     void wrongType(const char* key, const std::string& want, const std::string& def) const {
-        warn(name(key), "should be " + want + (def.empty() ? "; the default is kept" : "; using the default " + def));
+        if (problems_)
+            warn(name(key), "should be " + want);
+        else
+            warn(name(key), "should be " + want + (def.empty() ? "; the default is kept" : "; using the default " + def));
     }
     void warn(const std::string& key, const std::string& what) const {
-        log::warn(std::string(file_) + ": \"" + key + "\" " + what);
+        if (problems_)
+            problems_->push_back("\"" + key + "\" " + what);
+        else
+            log::warn(std::string(file_) + ": \"" + key + "\" " + what);
     }
 
     const json* obj_;
     std::string path_;
     std::string_view file_;
+    std::vector<std::string>* problems_;
     std::set<std::string, std::less<>> known_;
 };
 
@@ -238,6 +247,15 @@ void read(Reader r, LinkSettings& s) {
     r.get("inhouse2", s.inhouse2);
 }
 
+void readGroups(Reader& root, Settings& s) {
+    read(root.group("adManager"), s.adManager);
+    read(root.group("adNetwork"), s.adNetwork);
+    read(root.group("consent"), s.consent);
+    read(root.group("network"), s.network);
+    read(root.group("storePage"), s.storePage);
+    read(root.group("links"), s.links);
+}
+
 }  // namespace
 
 Settings& Settings::current() {
@@ -261,13 +279,27 @@ Settings Settings::parse(std::string_view text, std::string_view fileName) {
         return s;
     }
     Reader root(&doc, "", fileName);
-    read(root.group("adManager"), s.adManager);
-    read(root.group("adNetwork"), s.adNetwork);
-    read(root.group("consent"), s.consent);
-    read(root.group("network"), s.network);
-    read(root.group("storePage"), s.storePage);
-    read(root.group("links"), s.links);
+    readGroups(root, s);
     return s;
+}
+
+std::string Settings::set(std::string_view path, std::string_view jsonValue) {
+    size_t dot = path.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == path.size())
+        return "\"" + std::string(path) + "\" should be GROUP.KEY";
+    json value = json::parse(jsonValue.begin(), jsonValue.end(), nullptr, false);
+    if (value.is_discarded()) return "\"" + std::string(path) + "\" needs a value";
+    json doc = json::object();
+    doc[std::string(path.substr(0, dot))][std::string(path.substr(dot + 1))] = std::move(value);
+    std::vector<std::string> problems;
+    Settings s = *this;
+    {
+        Reader root(&doc, "", "", &problems);
+        readGroups(root, s);
+    }
+    if (!problems.empty()) return problems.front();
+    *this = std::move(s);
+    return {};
 }
 
 Settings& Settings::load(const std::string& dataDir) {

@@ -124,6 +124,10 @@ struct Settings {
     static Settings& load(const std::string& dataDir);
     // Settings from JSON text; every problem is logged naming `fileName` and the key.
     static Settings parse(std::string_view text, std::string_view fileName);
+    // Sets one key, "GROUP.KEY", to a JSON value as settings.json would hold
+    // it. Empty when set; otherwise what is wrong, naming the key, and
+    // nothing changes.
+    std::string set(std::string_view path, std::string_view jsonValue);
 };
 
 }  // namespace vr
