@@ -3,7 +3,16 @@
 // and one frame of a level in play with the autopilot's rays.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "content/autopilot.hpp"
+#include "content/course.hpp"
+#include "content/data_root.hpp"
+#include "content/fixtures/limits_course.hpp"
 #include "content/game_scenes.hpp"
 #include "content/scene_table.hpp"
 #include "game/core/keys.hpp"
@@ -60,6 +69,51 @@ void BM_RidingFrameWithAutopilot(benchmark::State& state) {
     for (auto _ : state) g.rt.frame(1.0 / 50);
 }
 BENCHMARK(BM_RidingFrameWithAutopilot)->Unit(benchmark::kMicrosecond);
+
+// A course at every limit the loader allows (the longest length, every kind
+// at its most), in place of level 20 in a copy of the content folder.
+class LimitsContent {
+public:
+    LimitsContent() {
+        namespace fs = std::filesystem;
+        char tmpl[] = "/tmp/veloroad-limits-XXXXXX";
+        if (!mkdtemp(tmpl)) std::perror("mkdtemp");
+        dir_ = tmpl;
+        fs::copy(content::dataRoot(), dir_, fs::copy_options::recursive);
+        std::ofstream(dir_ + "/" + content::courseFileName(20)) << content::courseAtTheLimits(20);
+        content::setDataRoot(dir_);
+    }
+    ~LimitsContent() {
+        content::setDataRoot("");
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::string dir_;
+};
+
+void BM_LoadCourseAtTheLimits(benchmark::State& state) {
+    LimitsContent limits;
+    Game g;
+    for (auto _ : state) {
+        g.level(20);
+        g.rt.frame(1.0 / 50);
+    }
+    state.counters["objects"] = static_cast<double>(g.rt.objects().size());
+}
+BENCHMARK(BM_LoadCourseAtTheLimits)->Unit(benchmark::kMillisecond);
+
+void BM_RidingFrameOnACourseAtTheLimits(benchmark::State& state) {
+    LimitsContent limits;
+    Game g;
+    g.level(20);
+    g.rt.frame(1.0 / 50);
+    content::setAutopilotRiding(g.rt, true, [](const std::string&) {});
+    g.rt.setTimeScale(1);
+    g.rt.runSeconds(10, 50);
+    for (auto _ : state) g.rt.frame(1.0 / 50);
+}
+BENCHMARK(BM_RidingFrameOnACourseAtTheLimits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

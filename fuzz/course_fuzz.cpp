@@ -19,6 +19,8 @@ void checkPromises(const content::Course& c) {
     if (c.level < 1 || c.level > content::kLevelCount) fuzz::broken("a level number out of range");
     if (c.count(CourseKind::Finish) != 1) fuzz::broken("a course without exactly one finish");
     if (c.count(CourseKind::Checkpoint) > 1) fuzz::broken("a course with two checkpoints");
+    for (int k = 0; k < content::kCourseKindCount; ++k)
+        if (c.count(static_cast<CourseKind>(k)) > content::kMaxCourseObjects[k]) fuzz::broken("a course past its limits");
     if (!finite(c.length) || c.finish().z > c.length) fuzz::broken("a finish past the course's length");
     if (const content::CourseObject* cp = c.checkpoint(); cp && cp->z >= c.finish().z)
         fuzz::broken("a checkpoint at or past the finish");

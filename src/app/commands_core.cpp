@@ -1,6 +1,6 @@
 // Runner commands that drive the game: scenes, restarts, time and the UTC
 // clock, clicks, operations, keys, touches, axes, tilt, app lifecycle,
-// network, the screen, settings and store writes.
+// network, settings and store writes.
 #include <cmath>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -201,24 +201,6 @@ VR_RUNNER_COMMAND("restart", "restart (ends the launch, boots a new one on the s
                       ctx.restart();
                       loadAndSettle(ctx, boot(ctx.runtime()), "the scene table has no game scenes to boot");
                   });
-
-VR_RUNNER_COMMAND("screen", "screen W H DPI [portrait|landscape]", [](ScriptContext& ctx, const CommandArgs& a) {
-    a.expectCount(3, 4);
-    int w = a.integer(0), h = a.integer(1);
-    float dpi = a.number(2);
-    if (w < 1 || w > 16384 || h < 1 || h > 16384)
-        throw ScriptError("a screen is 1..16384 pixels each way, got " + a.word(0) + " x " + a.word(1));
-    if (dpi < 1 || dpi > 2000) throw ScriptError("the density must be 1..2000 dpi, got " + a.word(2));
-    if (a.size() == 4) {
-        bool portrait = a.choice(3, {"portrait", "landscape"}) == 0;
-        if (portrait ? w > h : h > w)
-            throw ScriptError("a " + a.word(3) + " screen is " + (portrait ? "taller than wide" : "wider than tall") +
-                              ", got " + a.word(0) + " x " + a.word(1));
-    }
-    device::Device& d = device::Device::of(ctx.runtime());
-    d.setScreenSize(w, h);
-    d.setDpi(dpi);
-});
 
 // Deployment settings as settings.json holds them; the house network, the
 // device's reachability and a live ad manager take the change at once.

@@ -1,4 +1,7 @@
-// Runner commands for the screen's unsafe margins and its orientation.
+// Runner commands for the screen: its size and density, its unsafe margins
+// and its orientation.
+#include <optional>
+
 #include "app/runner_command.hpp"
 #include "platform/device/device.hpp"
 
@@ -12,6 +15,43 @@ int margin(const CommandArgs& a, size_t i) {
 }
 
 }  // namespace
+
+// The orientation follows the size, so one given must fit it.
+VR_RUNNER_COMMAND("screen", "screen W H DPI [portrait|landscape] [insets TOP BOTTOM [LEFT RIGHT]]",
+                  [](ScriptContext& ctx, const CommandArgs& a) {
+                      a.expectCount(3, 9);
+                      int w = a.integer(0), h = a.integer(1);
+                      float dpi = a.number(2);
+                      if (w < 1 || w > 16384 || h < 1 || h > 16384)
+                          throw ScriptError("a screen is 1..16384 pixels each way, got " + a.word(0) + " x " + a.word(1));
+                      if (dpi < 1 || dpi > 2000) throw ScriptError("the density must be 1..2000 dpi, got " + a.word(2));
+                      size_t at = 3;
+                      if (a.size() > at && !a.at(at).quoted && a.word(at) != "insets") {
+                          bool portrait = a.choice(at, {"portrait", "landscape"}) == 0;
+                          if (portrait ? w > h : h > w)
+                              throw ScriptError("a " + a.word(at) + " screen is " +
+                                                (portrait ? "taller than wide" : "wider than tall") + ", got " +
+                                                a.word(0) + " x " + a.word(1));
+                          ++at;
+                      }
+                      std::optional<device::Insets> in;
+                      if (a.size() > at) {
+                          a.choice(at, {"insets"});
+                          size_t n = a.size() - at - 1;
+                          if (n != 2 && n != 4) throw ScriptError("screen: give insets TOP BOTTOM, or TOP BOTTOM LEFT RIGHT");
+                          in.emplace();
+                          in->top = margin(a, at + 1);
+                          in->bottom = margin(a, at + 2);
+                          if (n == 4) {
+                              in->left = margin(a, at + 3);
+                              in->right = margin(a, at + 4);
+                          }
+                      }
+                      device::Device& d = device::Device::of(ctx.runtime());
+                      d.setScreenSize(w, h);
+                      d.setDpi(dpi);
+                      if (in) d.setSafeInsets(*in);
+                  });
 
 VR_RUNNER_COMMAND("insets", "insets TOP BOTTOM [LEFT RIGHT] (safe-area margins in pixels)",
                   [](ScriptContext& ctx, const CommandArgs& a) {

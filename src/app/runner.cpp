@@ -6,6 +6,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/runtime/files.hpp"
+
 namespace vr::app {
 namespace {
 
@@ -175,6 +177,29 @@ const RunnerCommand* findCommand(const std::vector<Token>& tokens, size_t& nameW
     return best;
 }
 
+namespace {
+constexpr size_t kMaxScriptBytes = 4u << 20;  // the test suite's longest script is under 20 KB
+constexpr size_t kMaxScriptLine = 4096;
+
+// A message that may quote the script: a binary file's bytes are shown as
+// escapes, not written raw to the terminal.
+std::string printable(std::string_view text) {
+    std::string out;
+    static const char* hex = "0123456789abcdef";
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std::ostream& err) {
     Runner runner(ctx, out);
     int status = 0;
@@ -183,6 +208,8 @@ int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std
     while (std::getline(in, line)) {
         ++runner.line_;
         try {
+            if (line.size() > kMaxScriptLine)
+                throw ScriptError("longer than " + std::to_string(kMaxScriptLine) + " characters");
             std::vector<Token> tokens = tokenize(line);
             if (tokens.empty()) continue;
             size_t n = 0;
@@ -200,7 +227,7 @@ int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std
             CommandArgs args(cmd->usage, std::vector<Token>(tokens.begin() + static_cast<std::ptrdiff_t>(n), tokens.end()));
             cmd->run(runner, args);
         } catch (const ScriptError& e) {
-            err << "line " << runner.line_ << ": " << e.what() << "\n";
+            err << "line " << runner.line_ << ": " << printable(e.what()) << "\n";
             status = 2;
             break;
         }
@@ -212,15 +239,14 @@ int runScriptText(AppContext& ctx, std::string_view text, std::ostream& out, std
 }
 
 int runScript(AppContext& ctx, const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        std::cerr << "veloroad: cannot read the script " << path << "\n";
+    files::ReadResult f = files::readRegular(path, kMaxScriptBytes);
+    if (f.status != files::Read::Ok) {
+        std::cerr << "veloroad: cannot read the script " << printable(path) << " ("
+                  << (f.status == files::Read::Absent ? "no such file" : f.why) << ")\n";
         return 2;
     }
-    std::stringstream buf;
-    buf << f.rdbuf();
     log::info("runner: script " + path);
-    return runScriptText(ctx, buf.str(), std::cout, std::cerr);
+    return runScriptText(ctx, f.text, std::cout, std::cerr);
 }
 
 }  // namespace vr::app

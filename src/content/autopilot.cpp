@@ -180,7 +180,7 @@ struct Autopilot::State : System {
 
     // The game is paused behind a full-screen ad: a player closes it (the ride alone waits for the script).
     void coveredFrame(double) override {
-        if (exit < 0 && !rideOnly()) closeAds();
+        if (exit < 0 && !rideOnly()) closeCard();
     }
 
     void enterScene() {
@@ -233,11 +233,14 @@ struct Autopilot::State : System {
         return out;
     }
 
-    void closeAds() {
+    void closeCard() {
         if (auto* net = ads::HouseAdNetwork::of(rt); net && net->fullScreen()) {
             net->closeFullScreen();
             say("closed a full-screen ad");
         }
+    }
+    void closeAds() {
+        closeCard();
         if (!offers && rt.realtime() - offersSoughtAt >= 0.25) {
             offers = rt.findBehaviour<game::RewardOfferManager>();
             offersSoughtAt = rt.realtime();
@@ -337,7 +340,10 @@ struct Autopilot::State : System {
 
     void watchEvents(game::GameManager& m) {
         int score = ProgressStore::instance().getInt(keys::Score);
-        if (score > storedScore) say("coin +" + std::to_string(score - storedScore) + ", balance " + std::to_string(score));
+        // The balance as saved: a write the store could not make is said so.
+        if (score > storedScore)
+            say("coin +" + std::to_string(score - storedScore) + ", balance " + std::to_string(score) +
+                (ProgressStore::instance().isSaved(keys::Score) ? "" : " (not saved)"));
         storedScore = score;
         if (game::CheckPoint* cp = game::CheckPoint::ins.get()) {
             float z = cp->object()->position().z;

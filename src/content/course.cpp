@@ -8,6 +8,8 @@
 
 #include "content/data_root.hpp"
 #include "platform/runtime/files.hpp"
+#include "platform/runtime/json_checks.hpp"
+#include "platform/runtime/log.hpp"
 
 namespace vr::content {
 namespace {
@@ -119,8 +121,11 @@ json parseJson(std::string_view text, const Where& at) {
         return w.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? w.substr(end + 2) : w;
     };
     json j;
+    std::vector<std::string> repeated;
     try {
-        j = json::parse(text.begin(), text.end());
+        j = json_checks::parse(text, false, repeated);
+        for (const std::string& key : repeated)
+            log::warn(at.prefix() + "\"" + key + "\" is given more than once; the last one is used");
     } catch (const json::out_of_range& e) {
         at.fail("not a finite number: " + said(e));  // a number too large for a double
     } catch (const json::exception& e) {

@@ -64,7 +64,11 @@ inline constexpr int kMaxCourseObjects[kCourseKindCount] = {
     1,     // checkpoint
     1,     // finish
 };
-inline constexpr int kMaxCourseObjectsInAll = 2000;
+inline constexpr int kMaxCourseObjectsInAll = [] {
+    int n = 0;
+    for (int k : kMaxCourseObjects) n += k;
+    return n;
+}();
 inline constexpr size_t kMaxCourseFileBytes = 1u << 20;  // the shipped files are under 16 KB
 inline constexpr int kMaxRoadKinds = 32;                  // per list of roads.json
 inline constexpr int kMaxRoadKindPickups = 64;            // per road kind

@@ -99,27 +99,28 @@ protected:
     ads::HouseAdNetwork* net = nullptr;
 };
 
-constexpr const char* kAppServices = R"(
-load "Fixture Offers"
-frames 10
-ads fill on
-set store "initial1" int 1
-)";
-
-// The timed interstitial, 50 s into a level the autopilot rides.
-TEST_F(AdsPauseTest, ALevelStandsStillBehindTheTimedInterstitialAndGoesOnAfterIt) {
-    run(kAppServices);
-    run(R"(
-set store "Mode" string "Levels"
-set store "Levels" int 20
-set store "Unlocklevels" int 19
-load "LevelScene 20"
+// With the app-wide services loaded first: loads the scene after `setUp`,
+// declines the start offer and lets the autopilot ride to the timed interstitial.
+constexpr const char* kRideToTheTimedInterstitial = R"(
 fps 50
 frames 2
 click "No Thanks"
 autopilot on
 wait 49.5
-)");
+)";
+std::string rideToTheTimedInterstitial(const std::string& setUp) {
+    return "load \"Fixture Offers\"\nframes 10\nads fill on\nset store \"initial1\" int 1\n" + setUp +
+           kRideToTheTimedInterstitial;
+}
+
+// The timed interstitial, 50 s into a level the autopilot rides.
+TEST_F(AdsPauseTest, ALevelStandsStillBehindTheTimedInterstitialAndGoesOnAfterIt) {
+    run(rideToTheTimedInterstitial(R"(
+set store "Mode" string "Levels"
+set store "Levels" int 20
+set store "Unlocklevels" int 19
+load "LevelScene 20"
+)"));
     holdAMinute(ads::AdFormat::Interstitial);
     const Vec3 at = rt.find("rigid_bike")->position();
     run("ads finish close\nframes 1");
@@ -133,16 +134,10 @@ wait 49.5
 
 // An endless run with traffic: nothing on the road moves behind the ad.
 TEST_F(AdsPauseTest, TrafficAndTheVehicleChancesStandStillBehindAnInterstitial) {
-    run(kAppServices);
-    run(R"(
+    run(rideToTheTimedInterstitial(R"(
 set store "Mode" string "EndlessTwoWay"
 load "Endless TwoWay"
-fps 50
-frames 2
-click "No Thanks"
-autopilot on
-wait 49.5
-)");
+)"));
     ASSERT_FALSE(rt.findAllWithTag("UseableCars").empty());
     holdAMinute(ads::AdFormat::Interstitial);
     const std::string chances = game::GameManager::Instance()->CoillisionText->text;

@@ -321,6 +321,11 @@ TEST_F(RunnerTest, ScreenAndSettingsReachTheServices) {
     EXPECT_EQ(d.screenHeight(), 1280);
     EXPECT_EQ(d.dpi(), 320);
     EXPECT_EQ(d.reachability(), device::NetworkReachability::NotReachable);
+    EXPECT_EQ(run("screen 1080 1920 480 portrait insets 90 40\n"), 0) << err.str();
+    EXPECT_EQ(d.safeInsets(), (device::Insets{90, 40, 0, 0}));
+    EXPECT_EQ(run("screen 1920 1080 480 insets 0 30 60 60\n"), 0) << err.str();
+    EXPECT_EQ(d.safeInsets(), (device::Insets{0, 30, 60, 60}));
+    EXPECT_EQ(d.orientation(), device::Orientation::Landscape);
     ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
     EXPECT_EQ(net->behaviour().latencyFrames, 4);
     EXPECT_EQ(net->consentBehaviour().status, ads::ConsentStatus::Required);
@@ -330,6 +335,8 @@ TEST_F(RunnerTest, ScreenAndSettingsReachTheServices) {
         {"screen 100 100 0", "line 1: the density must be 1..2000 dpi, got 0"},
         {"screen 1920 1080 320 portrait", "line 1: a portrait screen is taller than wide, got 1920 x 1080"},
         {"screen 1080 1920 320 sideways", "line 1: expected one of portrait, landscape, got sideways"},
+        {"screen 1080 1920 320 insets 1", "line 1: screen: give insets TOP BOTTOM, or TOP BOTTOM LEFT RIGHT"},
+        {"screen 1080 1920 320 portrait insets 1 -2", "line 1: screen W H DPI [portrait|landscape] [insets TOP BOTTOM [LEFT RIGHT]]: margins are pixels, 0 or more, not -2"},
         {"set setting adNetwork.latency 3", "line 1: \"adNetwork.latency\" is not a setting"},
         {"set setting adNetwork.latencyFrames -1", "line 1: \"adNetwork.latencyFrames\" should be a whole number of at least 0"},
         {"set setting adNetwork.fill 1", "line 1: \"adNetwork.fill\" should be true or false"},

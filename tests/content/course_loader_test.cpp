@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/course.hpp"
+#include "content/fixtures/limits_course.hpp"
 
 namespace vr::content {
 namespace {
@@ -153,6 +154,42 @@ TEST(CourseLoader, RoadKindsAreCheckedLikeCourses) {
 }
 
 // ---------------------------------------------------------------- the shipped data
+
+// What a course may hold: a million coins took 16 s and 1.9 GB to load.
+// A course at every limit is accepted; one object of a kind more, or a file
+// past its size, is refused naming the file and the field.
+TEST(CourseLoader, LimitsWhatACourseHolds) {
+    std::string error;
+    const std::string full = courseAtTheLimits(2);
+    auto c = parseCourse(full, kFile, 2, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->objects.size(), static_cast<size_t>(kMaxCourseObjectsInAll));
+    for (int k = 0; k < kCourseKindCount; ++k) EXPECT_EQ(c->count(static_cast<CourseKind>(k)), kMaxCourseObjects[k]);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    std::string coins, tooMany;
+    for (int i = 0; i <= kMaxCourseObjects[static_cast<int>(CourseKind::Coin)]; ++i)
+        coins += R"({ "kind": "coin", "x": 0, "z": 40 }, )";
+    for (int i = 0; i <= kMaxCourseObjectsInAll; ++i) tooMany += R"({ "kind": "bomb", "x": 0, "z": 40 }, )";
+    const Case cases[] = {
+        {"one coin too many", course(coins + kFinish),
+         "levels/level02.json: objects[1000] (coin): field \"kind\": one coin too many; a course holds at most 1000"},
+        {"too many objects", course(tooMany + kFinish),
+         "levels/level02.json: field \"objects\": holds 2174 objects; a course holds at most 2172"},
+        {"too long", course(kFinish, R"("length": 5001, "timeLimit": 80)"),
+         "levels/level02.json: field \"length\": 5001 is out of range 100..5000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        error.clear();
+        EXPECT_FALSE(parseCourse(k.text, kFile, 2, error));
+        EXPECT_EQ(error, k.error);
+    }
+}
 
 TEST(ShippedCourses, EveryLevelLoadsAndDifficultyRises) {
     std::vector<Course> all;

@@ -1,5 +1,6 @@
 #include "ads_fixture.hpp"
 #include "game/ads/app_open_ad_handler.hpp"
+#include "platform/runtime/utc_clock.hpp"
 
 namespace vr::game {
 namespace {
@@ -76,6 +77,30 @@ TEST_F(AppOpenAdHandlerTest, AnInterstitialClosedAfterThreeSecondsIsFollowedByAn
     EXPECT_GE(rt.realtime() - shownAt, 8.0 - 1e-6);
     EXPECT_GE(shownAfter, 4.9);
     EXPECT_LE(shownAfter, 5.6);
+}
+
+// The return from an app-open ad is itself a resume that looks for one; the
+// network's cap on the app-open unit keeps one from following the other.
+TEST_F(AppOpenAdHandlerTest, TheReturnFromAnAppOpenAdShowsNoOtherUntilTheNetworksGapHasPassed) {
+    net->behaviour().appOpenGapSeconds = 30;
+    UtcClock::of(rt).followRuntime(clock);  // the network's clock moves with the manager's
+    addHandler(true);
+    frames(2);
+    advanceClock(10);
+    rt.appPause(true);
+    rt.appPause(false);
+    ASSERT_TRUE(called("app-open.show"));
+    frames(1);
+    ASSERT_TRUE(rt.covered());
+    rt.runSeconds(2);
+    net->clearCalls();
+    net->finish(false);
+    EXPECT_LT(secondsUntilShown(25), 0) << "no app-open ad after the app-open ad";
+    EXPECT_TRUE(called("app-open.load")) << "one is loaded for the next return";
+    rt.runSeconds(6);  // 31 s after the close
+    rt.appPause(true);
+    rt.appPause(false);
+    EXPECT_GE(secondsUntilShown(1), 0) << "the next return from the background has one again";
 }
 
 TEST_F(AppOpenAdHandlerTest, PauseAndBlurStopTheRetries) {

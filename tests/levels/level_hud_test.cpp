@@ -1,5 +1,7 @@
 // The level-complete count-up, the rate-us branch and its stars, camera
 // views and requested sounds.
+#include <climits>
+
 #include "levels_test_support.hpp"
 
 namespace vr::game::testing {
@@ -34,6 +36,36 @@ TEST_F(LevelHud, CoinBalanceCountsUpAtMostTwoHundredFortyOneAFrame) {
     frame();
     EXPECT_EQ(text(gm().Score_), ": 500");
     EXPECT_TRUE(gm().isCallPending("ShowButton"));
+}
+
+// Balances past what play reaches end within 3 s at 60 fps (180 frames of
+// counting, and the frame that sees the end) instead of 69 s (a million) or
+// 41 hours (the largest); those up to 43,380 still count one a step.
+TEST_F(LevelHud, AnyBalanceEndsWithinThreeSecondsOfFrames) {
+    struct Case {
+        int balance, frames;
+        const char* afterOneFrame;
+    };
+    const Case cases[] = {
+        {43380, 181, ": 241"},           // the largest that counts one a step
+        {43381, 91, ": 482"},            // two a step from here
+        {1000000, 173, ": 5784"},        // 24 a step
+        {INT_MAX, 181, ": 11930705"},    // 49,505 a step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        start("Levels", 2);
+        store().setInt(keys::Score, c.balance);
+        gm().ScoreBarUpdate();
+        EXPECT_EQ(text(gm().Score_), c.afterOneFrame);
+        int frames = 1;
+        while (!gm().isCallPending("ShowButton") && frames < 10000) {
+            frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(text(gm().Score_), ": " + std::to_string(c.balance));
+    }
 }
 
 TEST_F(LevelHud, ZeroOrNegativeCountsEndAtOnceWithoutTouchingTheText) {

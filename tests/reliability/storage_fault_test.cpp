@@ -64,6 +64,8 @@ struct GameRun {
 };
 
 // The game binary on the script, under the fault, and its report.
+// The game binary on the script (or, for "--autopilot", level 1 by the
+// autopilot), under the fault, and its report.
 GameRun play(Fault fault, const std::string& dataDir, const std::string& script) {
     int fds[2], errs[2];
     if (pipe(fds) != 0 || pipe(errs) != 0) return {};
@@ -85,6 +87,9 @@ GameRun play(Fault fault, const std::string& dataDir, const std::string& script)
             // Root writes anywhere: play as an ordinary user instead.
             if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kNoUser);
         }
+        if (script == "--autopilot")
+            execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed",
+                  "1", "--autopilot", "--level", "1", static_cast<char*>(nullptr));
         execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed", "1",
               "--script", script.c_str(), static_cast<char*>(nullptr));
         _exit(92);
@@ -195,6 +200,27 @@ TEST_F(StorageFault, FullDiskAtLaunchShowsTheSavedProgress) {
     EXPECT_TRUE(tmp.asideFiles().empty());
     EXPECT_EQ(s.getInt(keys::Score), 900);
     EXPECT_EQ(s.getInt(keys::Levels), 3);
+}
+
+// The autopilot's coin lines tell the balance as saved: on a full disk the
+// coins it earns are said not to be.
+TEST_F(StorageFault, AutopilotSaysWhichCoinsWereSaved) {
+    saveStore();
+    for (Fault fault : {Fault::FullAtLaunch, Fault::FullDisk}) {
+        SCOPED_TRACE(fault == Fault::FullDisk ? "room for the coins" : "no room");
+        GameRun r = play(fault, data, "--autopilot");
+        if (!faultMade(r)) GTEST_SKIP() << "this machine cannot limit file sizes";
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 3000);
+        bool full = fault == Fault::FullAtLaunch;
+        EXPECT_NE(r.output.find(full ? "coin +10, balance 910 (not saved)\n" : "coin +10, balance 910\n"),
+                  std::string::npos)
+            << r.output.substr(0, 3000);
+        EXPECT_EQ(r.output.find("(not saved)") == std::string::npos, !full) << r.output.substr(0, 3000);
+        ProgressStore s;
+        ASSERT_TRUE(s.open(data));
+        EXPECT_EQ(s.getInt(keys::Score) > 900, !full);
+        s.setInt(keys::Score, 900);
+    }
 }
 
 TEST_F(StorageFault, ReadOnlyFolderPlaysOnAndLeavesTheStoreUntouched) {

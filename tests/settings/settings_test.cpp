@@ -41,7 +41,8 @@ TEST_F(SettingsTest, ValuesOverrideDefaultsKeyByKey) {
         "adManager": {"androidRewardedAdUnitId": "unit-9876", "bannerPosition": 4,
                       "consentDebugDeviceIds": [" A1 ", ""], "appOpenCooldownSeconds": 2.5,
                       "requestConsentOnAwake": false},
-        "adNetwork": {"latencyFrames": 0, "showFail": true, "autoFinish": "reward", "rewardAmount": 50},
+        "adNetwork": {"latencyFrames": 0, "showFail": true, "autoFinish": "reward", "rewardAmount": 50,
+                      "appOpenGapSeconds": 0},
         "consent": {"update": "error", "form": "show-error", "status": "required", "canRequestAds": false,
                     "privacyOptions": "required"},
         "network": {"reachability": "carrier"},
@@ -60,6 +61,7 @@ TEST_F(SettingsTest, ValuesOverrideDefaultsKeyByKey) {
     EXPECT_TRUE(s.adNetwork.showFail);
     EXPECT_EQ(s.adNetwork.autoFinish, AdAutoFinish::Reward);
     EXPECT_DOUBLE_EQ(s.adNetwork.rewardAmount, 50);
+    EXPECT_EQ(s.adNetwork.appOpenGapSeconds, 0);
     EXPECT_EQ(s.consent.update, ConsentUpdateOutcome::Error);
     EXPECT_EQ(s.consent.form, ConsentFormOutcome::ShowError);
     EXPECT_EQ(s.consent.status, ads::ConsentStatus::Required);

@@ -15,6 +15,11 @@ int FinishCountUp::wholeScore(float s) {
     return static_cast<int>(s);
 }
 
+int FinishCountUp::countStride(int count, int stepsPerFrame) {
+    const long long steps = static_cast<long long>(kMaxCountFrames) * (stepsPerFrame > 0 ? stepsPerFrame : 1);
+    return count <= steps ? 1 : static_cast<int>((static_cast<long long>(count) + steps - 1) / steps);
+}
+
 bool FinishCountUp::rateUsDue(int level) {
     return (level == 4 || level == 8 || level == 12) && ProgressStore::instance().getInt(keys::Rate) == 0;
 }

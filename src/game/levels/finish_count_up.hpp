@@ -12,6 +12,10 @@ struct FinishCountUp {
     static constexpr int kLevelScoreStepsPerFrame = 51;
     static constexpr int kBalanceStepsPerFrame = 241;
     static constexpr int kStarCount = 5;
+    // A count-up ends within this many frames (3 s at 60 fps). Counts that
+    // would take longer at one a step (a balance past 43,380, far beyond
+    // what play reaches) advance by the same larger stride every step.
+    static constexpr int kMaxCountFrames = 180;
 
     List<Ref<SceneObject>> cams;     // [0], [1], [2]: finish-line camera rigs
     Ref<ui::Text> winText;           // counted-up level score on the reward panel
@@ -22,6 +26,9 @@ struct FinishCountUp {
 
     // The level score as a whole count, truncated toward zero and kept in range.
     static int wholeScore(float score);
+    // How much one step of a count-up adds: 1, or more for counts that
+    // would otherwise outlast kMaxCountFrames.
+    static int countStride(int count, int stepsPerFrame);
     // The rate-us panel comes after levels 4, 8 and 12 until the player rated.
     static bool rateUsDue(int level);
     void lightStar(int index) { stars[index]->setActive(true); }

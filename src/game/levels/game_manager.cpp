@@ -321,6 +321,7 @@ Sequence GameManager::bodyCounter(int count) {
 }
 
 Sequence GameManager::countTo(Ref<ui::Text> shownIn, int count, int stepsPerFrame, const char* then, float delay) {
+    const int stride = countStride(count, stepsPerFrame);
     int shown = 0;
     for (;;) {
         for (int step = 0; step < stepsPerFrame; ++step) {
@@ -329,7 +330,7 @@ Sequence GameManager::countTo(Ref<ui::Text> shownIn, int count, int stepsPerFram
                 callLater(then, delay);
                 co_return;
             }
-            ++shown;
+            shown = count - shown > stride ? shown + stride : count;
             shownIn->text = ": " + std::to_string(shown);
         }
         co_await NextFrame{};

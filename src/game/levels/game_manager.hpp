@@ -112,8 +112,9 @@ class GameManager : public Behaviour,
     void CustomLink(std::string Link);
     void CoinEffectImg();
     // The two count-ups: shown value from 0 to count, at most 51 (level
-    // score) or 241 (coin balance) steps a frame. A count of 0 or less ends
-    // at once.
+    // score) or 241 (coin balance) steps a frame, each step 1 unless the
+    // count would outlast 180 frames (FinishCountUp::countStride). A count
+    // of 0 or less ends at once.
     Sequence bodyCounter(int count);
     Sequence UpdateScore(int count);
 

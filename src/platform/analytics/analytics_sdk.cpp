@@ -12,6 +12,7 @@
 
 #include "platform/device/device.hpp"
 #include "platform/runtime/files.hpp"
+#include "platform/runtime/json_checks.hpp"
 #include "platform/runtime/history.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/utc_clock.hpp"
@@ -162,7 +163,15 @@ void AnalyticsSdk::loadRemoteConfigFile() {
     fs::path path = fs::path(dataDir_) / kRemoteConfigFile;
     files::ReadResult file = files::readRegular(path.string(), kMaxRemoteConfigBytes);
     if (file.status == files::Read::Absent) return;
-    auto doc = nlohmann::json::parse(file.text, nullptr, false);
+    std::vector<std::string> repeated;
+    nlohmann::json doc;
+    try {
+        doc = json_checks::parse(file.text, false, repeated);
+    } catch (const nlohmann::json::exception&) {
+        doc = nlohmann::json::value_t::discarded;
+    }
+    for (const std::string& key : repeated)
+        log::warn("Analytics: " + path.string() + ": \"" + key + "\" is given more than once; the last one is used");
     std::string problem;
     if (file.status == files::Read::Refused)
         problem = "cannot be read (" + file.why + ")";

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/runtime/files.hpp"
-
+#include "platform/runtime/json_checks.hpp"
 #include "platform/runtime/log.hpp"
 
 namespace vr {
@@ -266,8 +266,11 @@ Settings& Settings::current() {
 Settings Settings::parse(std::string_view text, std::string_view fileName) {
     Settings s;
     json doc;
+    std::vector<std::string> repeated;
     try {
-        doc = json::parse(text.begin(), text.end(), nullptr, true, true);
+        // A number past a double's range becomes text: its key is reported
+        // as mistyped and keeps its default, the others are read.
+        doc = json_checks::parse(json_checks::quoteHugeNumbers(text), true, repeated);
     } catch (const json::exception& e) {  // a syntax error, or a number too large for a double (out_of_range)
         std::string what = e.what();
         if (auto p = what.find("] "); what.starts_with("[json.exception") && p != std::string::npos) what.erase(0, p + 2);
@@ -278,6 +281,8 @@ Settings Settings::parse(std::string_view text, std::string_view fileName) {
         log::warn(std::string(fileName) + ": should hold one JSON object; every setting keeps its default");
         return s;
     }
+    for (const std::string& key : repeated)
+        log::warn(std::string(fileName) + ": \"" + key + "\" is given more than once; the last one is used");
     Reader root(&doc, "", fileName);
     readGroups(root, s);
     return s;

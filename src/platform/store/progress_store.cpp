@@ -457,6 +457,9 @@ void ProgressStore::close() {
 
 bool ProgressStore::isOpen() const { return impl_->open && impl_->db; }
 bool ProgressStore::writeFailed() const { return impl_->writeFailed; }
+bool ProgressStore::isSaved(std::string_view key) const {
+    return isOpen() && !impl_->readOnly && !impl_->unsaved.contains(key);
+}
 
 int ProgressStore::getInt(std::string_view key, int defaultValue) const {
     auto it = impl_->values.find(key);

@@ -23,6 +23,10 @@ public:
     bool isOpen() const;
     // True when the last write could not be made durable (full disk, read-only folder).
     bool writeFailed() const;
+    // True when the key's value as read is the one on disk: false while its
+    // latest write waits in memory (a failed write, an open Batch, a
+    // read-only store); true for keys never written in this run.
+    bool isSaved(std::string_view key) const;
 
     int getInt(std::string_view key, int defaultValue = 0) const;
     void setInt(std::string_view key, int value);
