@@ -110,7 +110,10 @@ void Screen::hud(SceneObject& canvas) {
     gm.Gameplay_Score = &readout(hud, "ScoreBox", "GameplayScore", "icon_star", ":0", kTopLeft, {180, kHudRow});
     gm.ScoreUpdate = &uib::label(hud, "ScoreUpdate", "", kCenter, {300, 90}, {0, 220}, 60);
     hidden(*gm.ScoreUpdate->object());
-    gm.CoillisionText = &readout(hud, "ChancesBox", "CollisionText", "icon_life", "", kTopRight, {-180, kHudRow2});
+    // Chances left of those the course allows, as the riding code writes it on a hit.
+    const std::string chances = std::to_string(gm.TotalCollisionChances);
+    gm.CoillisionText = &readout(hud, "ChancesBox", "CollisionText", "icon_life", ":" + chances + " / " + chances,
+                                 kTopRight, {-180, kHudRow2});
     gm.Texts.push_back(&readout(hud, "CoinsBox", "CoinsText", "icon_coin", ":0", kTopRight, {-180, kHudRow}));
 
     SceneObject& hideText = uib::group(hud, "HideText", kTop, {160, 40}, {-320, kHudRow - 55});

@@ -1,5 +1,6 @@
 #include "content/menu_builder.hpp"
 
+#include <array>
 #include <string>
 #include <tuple>
 
@@ -41,6 +42,34 @@ constexpr Vec2 kSmall{280, 150};
 constexpr Vec2 kCorner{240, 150};
 constexpr Vec2 kTopLeftCorner{150, -250};
 constexpr float kTextWidth = 1000;  // fits a portrait screen
+
+// The shop's choices are shown as pictures, each in its own colour: a rider
+// (head and body) or a bicycle (two wheels, a frame, saddle and bar).
+constexpr Color kChoiceFace{0.16f, 0.2f, 0.3f, 1};
+constexpr std::array<Color, 5> kChoiceColors = {Color{0.25f, 0.55f, 0.95f, 1}, Color{0.95f, 0.3f, 0.25f, 1},
+                                                Color{0.3f, 0.8f, 0.35f, 1}, Color{0.98f, 0.78f, 0.2f, 1},
+                                                Color{0.7f, 0.4f, 0.9f, 1}};
+
+void choicePicture(SceneObject& face, bool rider, Color c) {
+    auto part = [&](const char* name, Vec2 size, Vec2 at, Color col, const char* sprite) {
+        uib::image(face, name, kCenter, size, at, col, sprite).raycastTarget = false;
+    };
+    if (rider) {
+        part("Body", {70, 74}, {0, -26}, c, "round_body");
+        part("Head", {46, 46}, {0, 36}, {0.96f, 0.8f, 0.66f, 1}, "circle");
+        part("Helmet", {50, 20}, {0, 56}, c, "round_helmet");
+        return;
+    }
+    for (float x : {-36.0f, 36.0f}) {
+        part(x < 0 ? "RearWheel" : "FrontWheel", {60, 60}, {x, -20}, c, "circle");
+        part(x < 0 ? "RearHub" : "FrontHub", {40, 40}, {x, -20}, kChoiceFace, "circle");
+    }
+    part("Frame", {72, 10}, {0, -8}, c, "");
+    part("Seat", {10, 30}, {-20, 6}, c, "");
+    part("Saddle", {28, 8}, {-22, 24}, {0.15f, 0.15f, 0.15f, 1}, "");
+    part("Bar", {10, 38}, {32, 8}, c, "");
+    part("Grips", {24, 8}, {38, 26}, {0.15f, 0.15f, 0.15f, 1}, "");
+}
 
 // A click that only shows or hides an object (a notice's OK button).
 void onClickSetActive(ui::Button& b, SceneObject& target, bool on) {
@@ -182,8 +211,9 @@ void Menu::shopPage(SceneObject& half, int page) {
     SceneObject& pg = uib::panel(half, riders ? "RiderPage" : "BicyclePage", Color::clear(), false);
     uib::label(pg, "Title", riders ? "Riders" : "Bicycles", kTop, {600, 100}, {0, -250}, 56);
     for (int i = 0; i < static_cast<int>(prices.size()); ++i) {
-        ui::Button& b = uib::button(pg, item + std::to_string(i), std::to_string(i + 1), kBottom, {160, 160},
-                                    {static_cast<float>(i - 2) * 190, 130});
+        ui::Button& b = uib::button(pg, item + std::to_string(i), "", kBottom, {160, 160},
+                                    {static_cast<float>(i - 2) * 190, 130}, kChoiceFace);
+        choicePicture(*b.object(), riders, kChoiceColors[static_cast<size_t>(i)]);
         uib::onClick(b, *shopObj, riders ? "CustomSelectedCharacter" : "CustomSelectedCycle", i);
         (riders ? shop->Character : shop->Cycle).push_back((riders ? "rider_" : "bicycle_") + std::to_string(i));
         (riders ? shop->CharacterPrice : shop->CyclePrice).push_back(prices[static_cast<size_t>(i)]);

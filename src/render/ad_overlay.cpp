@@ -19,14 +19,6 @@ std::string cardTitle(ads::AdFormat f) {
     return "Ad";
 }
 
-std::string amountText(double a) {
-    double r = std::round(a);
-    if (std::fabs(a - r) < 1e-9) return std::to_string(static_cast<long long>(r));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", a);
-    return buf;
-}
-
 // The card counts its frames; at the desktop's 60 a second, whole seconds rounded up.
 std::string secondsLeft(uint64_t framesOnScreen, int framesNeeded) {
     long long left = std::max(0LL, static_cast<long long>(framesNeeded) - static_cast<long long>(framesOnScreen));
@@ -61,10 +53,11 @@ void drawCard(UiPass& ui, ads::HouseAdNetwork& net, const ads::HouseAdNetwork::C
         Rect bar{c.x + c.width * 0.15f, c.y + c.height * 0.2f, c.width * 0.7f, c.height * 0.05f};
         ui.rect(bar, {0, 0, 0, 0.5f});
         ui.rect({bar.x, bar.y, bar.width * t, bar.height}, {0.3f, 0.85f, 0.4f, 1});
-        std::string what = amountText(card.reward.amount) + " " + card.reward.type;
+        // The game says what it pays once the video is done; the network's own
+        // reward unit ("1 coins") would only contradict the offer.
         std::string line = card.rewardEarnedOnClose
-                               ? "Reward earned: " + what
-                               : what + " in " + secondsLeft(card.framesOnScreen, net.behaviour().rewardAfterFrames);
+                               ? "Reward earned"
+                               : "Reward in " + secondsLeft(card.framesOnScreen, net.behaviour().rewardAfterFrames);
         ui.text(line, {c.x, bar.yMax(), c.width, c.height * 0.12f}, unit * 0.055f, Color::white(),
                 ui::TextAnchor::MiddleCenter);
     } else if (net.behaviour().autoFinish != AdAutoFinish::None) {

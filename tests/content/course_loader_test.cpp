@@ -2,6 +2,7 @@
 // files each refused with its own message naming the file, object and field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -224,6 +225,25 @@ TEST(ShippedCourses, EveryLevelLoadsAndDifficultyRises) {
         }
     }
     EXPECT_GE(environments.size(), 3u);
+}
+
+// The first minutes: level 1 opens with a stretch that has nothing to hit
+// (about seven seconds of riding), and its hazards come one at a time, each
+// a few seconds after the last, so a new player learns to steer.
+TEST(ShippedCourses, LevelOneIsAGentleStart) {
+    std::string error;
+    auto c = loadCourse(1, error);
+    ASSERT_TRUE(c) << error;
+    std::vector<float> hazards;
+    for (const CourseObject& o : c->objects)
+        if (o.kind == CourseKind::Obstacle || o.kind == CourseKind::Vehicle || o.kind == CourseKind::Bomb ||
+            o.kind == CourseKind::Hurdle || o.kind == CourseKind::Ramp)
+            hazards.push_back(o.z);
+    ASSERT_FALSE(hazards.empty());
+    std::sort(hazards.begin(), hazards.end());
+    EXPECT_GE(hazards.front(), 100.0f) << "the first stretch has nothing to hit";
+    for (size_t i = 1; i < hazards.size(); ++i)
+        EXPECT_GE(hazards[i] - hazards[i - 1], 60.0f) << "hazards at z " << hazards[i - 1] << " and " << hazards[i];
 }
 
 TEST(ShippedCourses, RoadKindsLoad) {

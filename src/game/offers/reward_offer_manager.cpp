@@ -287,11 +287,13 @@ void RewardOfferManager::ShowInterstitial(const std::string& location) {
 void RewardOfferManager::ApplyStartReward() {
     ProgressStore::instance().setInt(keys::LastRewardedBike, random::range(0, kRewardBikeCount));
     addToBalance(kStartRewardCoins);
+    device::Device::of(runtime()).showNotice("Bonus bicycle and " + std::to_string(kStartRewardCoins) + " coins!");
     if (AnalyticsTracker* t = tracker()) t->ExtraCustomEvent("LevelStartRewardGranted");
 }
 
 void RewardOfferManager::ApplyCompletionReward() {
     addToBalance(kCompletionRewardCoins);
+    device::Device::of(runtime()).showNotice("+" + std::to_string(kCompletionRewardCoins) + " coins!");
     if (AnalyticsTracker* t = tracker()) t->ExtraCustomEvent("LevelCompleteRewardGranted");
 }
 

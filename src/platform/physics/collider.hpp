@@ -59,6 +59,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    static constexpr uint32_t kLookupKind = 1u << 1;
+    uint32_t lookupKinds() const override { return kLookupKind; }
+
 protected:
     friend class PhysicsWorld;
     friend struct physics::detail::ColliderRecord;

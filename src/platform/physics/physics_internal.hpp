@@ -49,6 +49,7 @@ struct ColliderRecord {
     uint64_t keyStamp = 0;  // stamp the shape's scale was read at
     bool needsAttach = false;
     bool zeroReported = false;
+    uint64_t candidateMark = 0;  // the sync that last listed it as maybe moved
     // Whether anything but physics components hears of this collider's
     // touches, and the behaviour counts that answer was worked out for.
     bool listens = true;
@@ -122,6 +123,15 @@ struct WorldImpl {
     bool attachAll = true;       // ... all of them
     uint64_t syncedStamp = ~0ull;
     uint64_t seenShapeWrites = ~0ull, seenScaleWrites = ~0ull;  // as of the last look over every shape
+    // Static colliders and triggers are looked at only under watched objects
+    // written since the last sync (Runtime::takeWatchedTouches), after a first
+    // look at all of them and after every change of structure.
+    bool lookAtEveryStandalone = true;
+    uint64_t syncs = 0;
+    std::vector<SceneObject*> touched;
+    std::vector<ColliderRecord*> moved;
+    void placeMovedStandalone(ColliderRecord& c);
+    void listUnder(SceneObject& o);
     uint64_t steps = 0;
     float lastDt = 0.02f;
 

@@ -654,20 +654,46 @@ void WorldImpl::sync(bool full) {
         }
         for (ColliderRecord* c : b.triggers) placeStandalone(*c);
     }
-    for (auto& cp : colliders) {
-        ColliderRecord& c = *cp;
-        if (c.body || c.isWheel() || !c.shape) continue;
-        if (!c.object) {
-            buildStandalone(c);
-        } else if (c.collider->object()->worldStamp() != c.seenStamp) {
-            placeStandalone(c);
-            // A static shape moved onto a resting body must still meet it.
-            c.object->activate(true);
-            if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
-        }
+    owner.runtime().takeWatchedTouches(touched);
+    if (dirty || lookAtEveryStandalone) {
+        lookAtEveryStandalone = false;
+        for (auto& cp : colliders) placeMovedStandalone(*cp);
+    } else if (!touched.empty()) {
+        ++syncs;
+        moved.clear();
+        for (SceneObject* o : touched) listUnder(*o);
+        // In the order of the full list, as a look at every collider would go.
+        std::sort(moved.begin(), moved.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+        for (ColliderRecord* c : moved) placeMovedStandalone(*c);
     }
     syncedStamp = SceneObject::latestWatchedStamp();
     syncing = false;
+}
+
+// The colliders of o's watched subtree (only watched objects carry colliders
+// or have descendants that do).
+void WorldImpl::listUnder(SceneObject& o) {
+    if (o.mayCarry(Collider::kLookupKind))
+        o.forEach<Collider>([&](Collider& c) {
+            ColliderRecord* r = c.record_;
+            if (!r || r->world != this || r->candidateMark == syncs) return;
+            r->candidateMark = syncs;
+            moved.push_back(r);
+        });
+    for (SceneObject* child : o.children())
+        if (child->transformWatched()) listUnder(*child);
+}
+
+void WorldImpl::placeMovedStandalone(ColliderRecord& c) {
+    if (c.body || c.isWheel() || !c.shape) return;
+    if (!c.object) {
+        buildStandalone(c);
+    } else if (c.collider->object()->worldStamp() != c.seenStamp) {
+        placeStandalone(c);
+        // A static shape moved onto a resting body must still meet it.
+        c.object->activate(true);
+        if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
+    }
 }
 
 void WorldImpl::writeBack() {

@@ -126,7 +126,10 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::touch() {
     stamp_ = ++g_stamp;
-    if (transformWatched_) g_watchedStamp = stamp_;
+    if (transformWatched_) {
+        g_watchedStamp = stamp_;
+        if (!touchQueued_) rt_.noteWatchedTouch(this);
+    }
 }
 uint64_t SceneObject::latestStamp() { return g_stamp; }
 uint64_t SceneObject::latestWatchedStamp() { return g_watchedStamp; }

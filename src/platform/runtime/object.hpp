@@ -96,6 +96,7 @@ public:
     // stamp of a watched object, so a spinning decoration does not make the
     // physics layer look over every collider before each ray cast.
     void watchTransform();
+    bool transformWatched() const { return transformWatched_; }
     static uint64_t latestWatchedStamp();
     // Counts writes of a local scale and changes of parent anywhere: while
     // it stands still, every object's lossy scale does too.
@@ -181,6 +182,7 @@ private:
     uint64_t stamp_ = 0;
     uint32_t lookupKinds_ = 0;  // every kind ever attached; never cleared
     bool transformWatched_ = false;  // set here, then on every ancestor; never cleared
+    bool touchQueued_ = false;       // in the runtime's list of watched objects written
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;

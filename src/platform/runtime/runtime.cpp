@@ -203,6 +203,19 @@ size_t Runtime::behaviourCount() const {
 
 // ---------------------------------------------------------------- lifecycle
 
+void Runtime::noteWatchedTouch(SceneObject* o) {
+    if (!collectWatchedTouches_ || o->touchQueued_) return;
+    o->touchQueued_ = true;
+    watchedTouches_.push_back(o);
+}
+
+void Runtime::takeWatchedTouches(std::vector<SceneObject*>& out) {
+    collectWatchedTouches_ = true;
+    for (SceneObject* o : watchedTouches_) o->touchQueued_ = false;
+    out.clear();
+    out.swap(watchedTouches_);
+}
+
 void Runtime::behaviourAttached(Behaviour* b) {
     behaviours_.push_back(b);
     ++behaviourGeneration_;
@@ -378,6 +391,7 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
     };
     purge(pendingCreate_);
     purge(pendingStart_);
+    std::erase_if(watchedTouches_, [&](SceneObject* o) { return dead.count(o) > 0; });
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [&](SceneObject* o) { return dead.count(o) > 0; }),
                         destroyQueue_.end());

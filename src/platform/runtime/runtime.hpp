@@ -189,6 +189,10 @@ public:
     // Changes whenever a behaviour is attached or destroyed, so a service can
     // keep what it found among the behaviours until then.
     uint64_t behaviourGeneration() const { return behaviourGeneration_; }
+    // Watched objects (SceneObject::watchTransform) whose transform was
+    // written since the last take, each once, into out (its old contents
+    // dropped). Kept only from the first take on.
+    void takeWatchedTouches(std::vector<SceneObject*>& out);
     void suspend(Sequence::promise_type& p, Sequence::promise_type::Wait kind, double seconds);
 
     // Work split of the last frame, in seconds, while profiling is on (for
@@ -315,6 +319,9 @@ private:
     bool profiling_ = false;
     bool behavioursDirty_ = false;
     uint64_t behaviourGeneration_ = 0;
+    void noteWatchedTouch(SceneObject* o);
+    std::vector<SceneObject*> watchedTouches_;
+    bool collectWatchedTouches_ = false;
     Profile profile_;
 };
 
