@@ -46,6 +46,7 @@ private:
     std::string path_;
 };
 
+#ifdef VELOROAD_GAME_BINARY
 struct GameRun {
     int status = -1;     // the exit status, or 128 + the signal
     std::string output;  // stdout
@@ -94,5 +95,6 @@ inline GameRun runGame(const std::vector<std::string>& args, const std::function
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
+#endif
 
 }  // namespace vr::reliability
