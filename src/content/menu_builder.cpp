@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/prefabs/mesh_helpers.hpp"
 #include "content/scene_sound.hpp"
 #include "content/shop_materials.hpp"
 #include "content/ui_builder.hpp"
@@ -13,6 +14,7 @@
 #include "game/frontend/share_game_link.hpp"
 #include "game/frontend/sound.hpp"
 #include "game/frontend/splash_screen.hpp"
+#include "game/pickups/spinners.hpp"
 #include "game/shop/store_handler.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/settings/settings.hpp"
@@ -130,6 +132,7 @@ struct Menu {
     void behaviours();
     void home(SceneObject& p);
     void selection(SceneObject& p);
+    void backdrop();
     void shopPage(SceneObject& half, int page);
     void steering(SceneObject& half);
     void family(SceneObject& p);
@@ -423,6 +426,32 @@ void Menu::privacy() {
     uib::onClick(*privacyButton, p, "OnEnablePolicy");
 }
 
+// What the menu stands on: a country road into the distance, the stand the
+// chosen bicycle turns on, a few trees.
+void Menu::backdrop() {
+    using visual::PrimitiveShape;
+    SceneObject* sun = rt.create("MenuLight");
+    sun->setEulerAngles({45, -40, 0});
+    sun->add<visual::Light>()->intensity = 1.1f;
+    SceneObject* world = rt.create("MenuBackdrop");
+    mesh(rt.create("Ground", world), PrimitiveShape::Box, {200, 1, 400}, Color{0.36f, 0.62f, 0.3f, 1}, {0, -0.5f, 150});
+    mesh(rt.create("Road", world), PrimitiveShape::Box, {4, 0.02f, 400}, Color{0.3f, 0.3f, 0.32f, 1}, {0, 0.01f, 150});
+    for (float x : {-1.85f, 1.85f})
+        mesh(rt.create("EdgeLine", world), PrimitiveShape::Box, {0.12f, 0.02f, 400}, Color{0.95f, 0.95f, 0.9f, 1}, {x, 0.02f, 150});
+    SceneObject* stand = rt.create("PreviewStand", world);
+    stand->setPosition({0, 0, 0.6f});
+    mesh(stand, PrimitiveShape::Cylinder, {2.6f, 0.035f, 2.6f}, Color{0.2f, 0.23f, 0.3f, 1}, {0, 0.035f, 0});
+    mesh(stand, PrimitiveShape::Cylinder, {2.75f, 0.02f, 2.75f}, Color{0.95f, 0.8f, 0.2f, 1}, {0, 0.02f, 0});
+    for (int i = 0; i < 14; ++i) {
+        float side = i % 2 ? 1.0f : -1.0f;
+        float z = 6.0f + static_cast<float>(i / 2) * 9.0f, x = side * (5.5f + static_cast<float>((i * 3) % 4));
+        SceneObject* tree = rt.create("Tree", world);
+        tree->setPosition({x, 0, z});
+        mesh(tree, PrimitiveShape::Cylinder, {0.35f, 1.1f, 0.35f}, Color{0.42f, 0.28f, 0.15f, 1}, {0, 1.1f, 0});
+        mesh(tree, PrimitiveShape::Sphere, {2.6f, 2.4f, 2.6f}, Color{0.22f, 0.5f, 0.22f, 1}, {0, 3.1f, 0});
+    }
+}
+
 void Menu::previews() {
     SceneObject* cam = rt.create("MenuCamera");
     cam->add<visual::Camera>();
@@ -431,9 +460,11 @@ void Menu::previews() {
 
     // The chosen bicycle at three-quarter view with the rider on its saddle
     // (the renderer seats a figure by the "bicycle_pedals" of its hierarchy).
+    backdrop();
     SceneObject* bike = rt.create("PreviewBicycle");
-    bike->setPosition({0, 0.95f, 0.6f});
+    bike->setPosition({0, 1.17f, 0.6f});  // wheels on the stand
     bike->setLocalEulerAngles({0, 125, 0});
+    bike->add<game::RotateG>()->RotationAmount = {0, 18, 0};  // turning slowly on its stand
     auto* frame = rt.create("PreviewFrame", bike)->add<visual::MeshRenderer>();
     frame->model = "bicycle";
     shop->CycleRend.push_back(frame);
@@ -477,7 +508,9 @@ void buildMainMenu(Runtime& rt) {
     Menu m{rt};
     m.behaviours();
     m.canvas = &uib::canvas(rt, "MenuCanvas");
-    m.home(m.addPanel("HomePanel"));
+    SceneObject& homePanel = m.addPanel("HomePanel");
+    homePanel.get<ui::Image>()->color.a = 0.35f;  // the menu's road and bicycle show behind it
+    m.home(homePanel);
     SceneObject& selectionPanel = m.addPanel("SelectionPanel");
     selectionPanel.get<ui::Image>()->color = Color::clear();  // the preview models show through
     m.selection(selectionPanel);

@@ -32,8 +32,8 @@ SceneObject* addSceneSound(Runtime& rt, std::string_view music, std::string_view
     SceneObject* o = rt.create("SceneSound");
     auto* declared = o->add<audio::SceneMusic>();
     declared->loop = music.empty() ? nullptr : audio::clip("music " + std::string(music));
-    declared->volume = 0.32f;
-    if (!ambience.empty()) loopOn(*rt.create("Ambience", o), "ambience " + std::string(ambience), 0.5f);
+    declared->volume = 0.4f;
+    if (!ambience.empty()) loopOn(*rt.create("Ambience", o), "ambience " + std::string(ambience), 0.7f);
 
     SceneObject* uiObj = rt.create("UiSounds", o);
     auto* source = uiObj->add<audio::AudioSource>();

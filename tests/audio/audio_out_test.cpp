@@ -97,6 +97,21 @@ TEST_F(AudioOut, TheSplashAndMenuPlayTheirMusic) {
     notStuck(m, {9, 16, 23}, 8);  // across the load from the splash into the menu too
 }
 
+TEST_F(AudioOut, AScriptedRunIsWrittenForAsLongAsItPlays) {
+    std::string script = dir + "/menu.scn", wav = dir + "/script.wav";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("boot\nload 5\nwait 3\nclick PlayButton\nwait 1\n", f);
+        std::fclose(f);
+    }
+    Played r = game("--data-dir " + dir + " --script " + script + " --audio-out " + wav);
+    std::vector<float> m = heard(wav);
+    // Four seconds of waits and the frames boot, load and click take.
+    EXPECT_NEAR(static_cast<double>(m.size()) / kSampleRate, 4.0, 0.1) << r.output;
+    neverSilent(m, 1);
+}
+
 TEST_F(AudioOut, AFileThatCannotBeMadeIsACommandLineError) {
     Played r = game("--data-dir " + dir + " --frames 10 --audio-out " + dir + "/missing/folder/x.wav");
     EXPECT_EQ(r.status, 2) << r.output;

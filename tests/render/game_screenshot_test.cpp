@@ -62,11 +62,11 @@ protected:
     }
     // The road where it belongs: a point of road ahead of the bicycle, seen
     // through the camera, has the road's colour (its material times its texture).
-    void expectRoadAhead(const Picture& p, SceneObject& bike) {
+    void expectRoadAhead(const Picture& p, SceneObject& bike, float distance = 8) {
         const auto& views = renderer_->scene().views();
         ASSERT_FALSE(views.empty());
         // Beside the rider's line, so the rider does not hide it.
-        Vec3 ahead = bike.position() + Vec3{1.5f, 0, 8};
+        Vec3 ahead = bike.position() + Vec3{1.5f, 0, distance};
         const visual::MeshRenderer* road = nullptr;
         float top = -1e9f;
         for (visual::MeshRenderer* m : rt_->findBehaviours<visual::MeshRenderer>()) {
@@ -256,6 +256,55 @@ TEST_F(GameShot, RewardOfferDialogDrawsOverTheGame) {
     for (int y = static_cast<int>(title.y); y < static_cast<int>(title.yMax()); ++y)
         for (int x = static_cast<int>(title.x); x < static_cast<int>(title.xMax()); ++x) bright += brightness(p.at(x, y)) > 0.8f;
     EXPECT_GT(bright, 30);
+}
+
+}  // namespace
+}  // namespace vr::render::testing
+
+#include "render/icons.hpp"
+
+namespace vr::render::testing {
+namespace {
+
+// Far into a ride the road keeps its own colour near and far (a fog fault
+// once washed it to white while the scenery kept its colour), and every icon
+// of the HUD shows its picture, not a blank square.
+TEST_F(GameShot, FarIntoARideTheRoadKeepsItsColourAndTheHudIconsShowTheirPictures) {
+    if (!startRun("LevelsButton", 2, "LevelScene 2")) GTEST_SKIP() << "no level scenes in this build";
+    fastForward(20, [&] {
+        declineOffer();
+        return active("LevelCompletePanel") || active("FailPanel");
+    });
+    SceneObject* bike = rt_->find("rigid_bike");
+    ASSERT_NE(bike, nullptr);
+    Picture p = shoot();
+    p.save("far_into_a_ride");
+    for (float ahead : {4.0f, 25.0f}) {
+        SCOPED_TRACE(ahead);
+        expectRoadAhead(p, *bike, ahead);
+    }
+    int icons = 0;
+    ui::UiSystem& uis = ui::UiSystem::of(*rt_);
+    for (ui::Image* img : rt_->findBehaviours<ui::Image>()) {
+        if (!img->isActiveAndEnabled() || !isIconName(img->sprite) || img->drawColor().a < 0.99f) continue;
+        Rect r = img->rectTransform()->screenRect();
+        if (r.width < 16 || uis.pointerTarget(r.center()) != nullptr) continue;  // small, or under another control
+        ++icons;
+        // A picture has an outline, a fill and the ground showing round it; a
+        // blank square is one flat colour.
+        double sum = 0, sq = 0;
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+                double b = brightness(p.at(x, y));
+                sum += b;
+                sq += b * b;
+                ++n;
+            }
+        double mean = sum / n, spread = std::sqrt(std::max(0.0, sq / n - mean * mean));
+        EXPECT_GT(spread, 0.08) << img->objectName() << " (" << img->sprite << ") looks flat";
+    }
+    EXPECT_GT(icons, 0) << "the HUD shows icons";
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ void RideSounds::onFrame() {
     Mix m;
     // Below a walking pace the bicycle is settling, not riding.
     if (moving && !crashed && speed > kStill) {
-        m.roll = grounded ? 0.5f * std::sqrt(s) * mathf::clamp01((speed - kStill) / 1.5f) : 0.0f;
-        if (!pedalling && speed > 0.8f) m.freewheel = 0.3f * std::min(1.0f, speed / 4.0f);
-        if (pedalling && grounded) m.chain = 0.32f * std::min(1.0f, speed / 3.0f);
-        m.wind = 0.45f * smoothstep(0.55f, 1.0f, s);
-        if (grounded) m.skid = 0.55f * mathf::clamp01((slip - 0.25f) / 0.5f) * mathf::clamp01((speed - 1.5f) / 2.0f);
+        m.roll = grounded ? 0.3f * std::sqrt(s) * mathf::clamp01((speed - kStill) / 1.5f) : 0.0f;
+        if (!pedalling && speed > 0.8f) m.freewheel = 0.22f * std::min(1.0f, speed / 4.0f);
+        if (pedalling && grounded) m.chain = 0.25f * std::min(1.0f, speed / 3.0f);
+        m.wind = 0.3f * smoothstep(0.55f, 1.0f, s);
+        if (grounded) m.skid = 0.4f * mathf::clamp01((slip - 0.25f) / 0.5f) * mathf::clamp01((speed - 1.5f) / 2.0f);
     }
     float wheelTurns = speed / wheelCircumference;
     float crankTurns = 0.7f;
@@ -92,13 +92,13 @@ void RideSounds::onFrame() {
     if (moving && !grounded) {
         airborne_ += runtime().deltaTime();
     } else {
-        if (moving && airborne_ > landingAfter && !crashed) playImpact(landing, std::clamp(0.35f + airborne_ * 0.4f, 0.35f, 1.0f));
+        if (moving && airborne_ > landingAfter && !crashed) playImpact(landing, std::clamp(0.3f + airborne_ * 0.3f, 0.3f, 0.6f));
         airborne_ = 0;
     }
     // A crash the obstacles did not already sound: the bicycle falling over,
     // or an endless run ending against traffic.
     if (((crashed && !wasCrashed_) || (over && !wasOver_)) && sinceImpact_ > 0.5f && !gameCrashJustPlayed()) {
-        playImpact(crash, 0.8f);
+        playImpact(crash, 0.6f);
         sinceImpact_ = 0;
     }
     wasCrashed_ = crashed;
@@ -110,11 +110,11 @@ void RideSounds::onContactEnter(const Contact& contact) {
     if (v < crashSpeed || sinceImpact_ < 0.5f || gameCrashJustPlayed()) return;
     // The frame meeting the road from above is a hard landing, not a crash.
     if (!contact.contacts.empty() && contact.contacts[0].normal.y > 0.7f) {
-        playImpact(landing, 1.0f);
+        playImpact(landing, 0.6f);
         sinceImpact_ = 0;
         return;
     }
-    playImpact(crash, std::clamp(0.3f + (v - crashSpeed) * 0.08f, 0.3f, 0.9f));
+    playImpact(crash, std::clamp(0.25f + (v - crashSpeed) * 0.06f, 0.25f, 0.65f));
     sinceImpact_ = 0;
 }
 

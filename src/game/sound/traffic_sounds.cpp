@@ -17,15 +17,17 @@ void TrafficSounds::onFrame() {
     TrafficCar* c = car_.get();
     if (!c) return;
     audio::AudioSource* engine = c->engineSoundSource.get();
-    bicycle_code* rider = bicycle_code::instance();
+    SceneObject* ear = listener.get();
+    if (!ear)
+        if (bicycle_code* rider = bicycle_code::instance()) ear = rider->object();
     sinceHorn_ += runtime().unscaledDeltaTime();
-    if (!engine || !rider || !engine->isActiveAndEnabled()) return;
+    if (!engine || !ear || !engine->isActiveAndEnabled()) return;
     if (!engine->isPlaying() && c->engineSound) {
         engine->clip = c->engineSound;
         engine->play();
     }
     SceneObject& me = *object();
-    SceneObject& them = *rider->object();
+    SceneObject& them = *ear;
     Vec3 rel = me.position() - them.position();
     float d = rel.magnitude();
     float near = mathf::clamp01(1 - d / hearing);

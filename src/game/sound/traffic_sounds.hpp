@@ -13,11 +13,12 @@ class TrafficSounds : public Behaviour {
     VR_CLASS(TrafficSounds)
 
     Ref<audio::AudioSource> horn;  // one-shots
+    Ref<SceneObject> listener;     // heard from here; empty: the ridden bicycle
     const audio::AudioClip* hornClip = nullptr;
     float hearing = 70;     // m at which the hum is gone
     float hornWithin = 25;  // m: lane changes closer than this sound the horn
     float hornEvery = 4;    // s at least between two horns of one vehicle
-    float loudest = 0.45f;  // the hum's volume right beside the rider
+    float loudest = 0.3f;  // the hum's volume right beside the rider
 
     void onStart() override;
     void onFrame() override;

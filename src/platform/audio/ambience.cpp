@@ -199,7 +199,7 @@ private:
                 c.length = static_cast<int64_t>((0.1f + 0.05f * rnd_.uniform()) * kSampleRate);
                 c.f0 = c.f1 = kPitch[who];
                 c.pulseRate = 32.0f;
-                c.amp = who == 1 ? 0.03f : 0.02f;
+                c.amp = who == 1 ? 0.06f : 0.04f;
                 c.pan = kPan[who];
                 calls_.push_back(c);
                 untilEvent_ = static_cast<int64_t>((0.12f + 0.35f * rnd_.uniform()) * kSampleRate);

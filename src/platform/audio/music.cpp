@@ -176,7 +176,7 @@ std::vector<Note> compose(const Score& s) {
                     continue;
                 }
                 int step = static_cast<int>(std::round((r.uniform() - 0.5f) * 4.0f));
-                degree = std::clamp(degree + step, baseDegree - 3, baseDegree + 6);
+                degree = std::clamp(degree + step, baseDegree - 3, baseDegree + 4);
                 if (strong) {
                     // Pull to the nearest chord tone.
                     int best = degree, bestDist = 99;

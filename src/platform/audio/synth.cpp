@@ -240,13 +240,15 @@ Pcm tyreRoll() {
     return p;
 }
 
-// The rear hub's pawls: a dry tick, twelve a second at this pitch.
+// The rear hub's pawls: a dry tick, twenty-four a second at this pitch.
 Pcm freewheel() {
     Pcm p = blank(1.0f);
-    for (int k = 0; k < 12; ++k) {
-        float at = static_cast<float>(k) / 12.0f;
-        partial(p, at, 4200, 0.5f, 0.0025f, 0.0002f);
-        partial(p, at, 2900, 0.3f, 0.004f, 0.0002f);
+    for (int k = 0; k < 24; ++k) {
+        float at = static_cast<float>(k) / 24.0f;
+        // Every other tick a touch softer: two pawls never quite alike.
+        float a = k % 2 ? 0.8f : 1.0f;
+        partial(p, at, 3100, 0.5f * a, 0.0025f, 0.0002f);
+        partial(p, at, 2100, 0.3f * a, 0.004f, 0.0002f);
         noiseBurst(p, at, 0.006f, 0.25f, 0.0015f, 9000, 80 + static_cast<uint32_t>(k));
     }
     normalise(p, 0.45f);
