@@ -70,6 +70,19 @@ struct Game {
         if (render::writePng(renderer->readPixels(), file)) ++g_written;
         else std::fprintf(stderr, "gallery: cannot write %s\n", file.c_str());
     }
+    // A picture through a camera of the gallery's own, drawn over the game's.
+    void lookFrom(Vec3 eye, Vec3 target, const std::string& name) {
+        SceneObject* cam = rt.find("GalleryCamera");
+        if (!cam) {
+            cam = rt.create("GalleryCamera");
+            auto* c = cam->add<visual::Camera>();
+            c->depth = 100;
+            c->fieldOfView = 40;
+        }
+        cam->setPosition(eye);
+        cam->lookAt(target);
+        shoot(name);
+    }
     // A camera of its own close to the bicycle, at three-quarter view from the front right.
     void closeUp(const std::string& name, Vec3 offset = {2.8f, 0.5f, 2.3f}) {
         SceneObject* bike = rt.find("rigid_bike");
@@ -99,17 +112,8 @@ struct Game {
         for (const auto& o : rt.objects())
             if (o->name == object) consider(o.get());
         if (!best) return;
-        SceneObject* cam = rt.find("GalleryCamera");
-        if (!cam) {
-            cam = rt.create("GalleryCamera");
-            auto* c = cam->add<visual::Camera>();
-            c->depth = 100;
-            c->fieldOfView = 40;
-        }
         Vec3 target = best->position() + Vec3{0, 0.6f, 0};
-        cam->setPosition(target + offset);
-        cam->lookAt(target);
-        shoot(name);
+        lookFrom(target + offset, target, name);
     }
     // A level or endless run as the menu starts it, ridden by the autopilot.
     bool start(const std::string& family, int level, const std::string& scene) {

@@ -541,9 +541,15 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     Vec3 eye = co.position();
     Quat rot = co.rotation();
     float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    // A camera's field of view is vertical for a screen held sideways. Held
+    // upright, the view keeps the width a square screen would see and grows
+    // taller, so a portrait phone sees the same road, not a closer one.
+    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+    if (aspect < 1)
+        fov = std::min(2 * std::atan(std::tan(fov * kDeg2Rad / 2) / aspect) / kDeg2Rad, std::max(fov, 100.0f));
     float nearZ = std::max(0.01f, cam.nearClipPlane), farZ = std::max(nearZ + 0.01f, cam.farClipPlane);
     Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(0.001f, cam.orthographicSize), aspect, nearZ, farZ)
-                                 : Mat4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
+                                 : Mat4::perspective(fov, aspect, nearZ, farZ);
     Mat4 viewProj = proj * Mat4::view(eye, rot);
     views_.push_back({viewProj, eye, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)}});
 
@@ -569,7 +575,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     Frustum fr(viewProj);
     std::vector<const Item*> opaque, transparent;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
-                                           : static_cast<float>(vh) / (2 * std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * kDeg2Rad / 2));
+                                           : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
     for (Item& it : items_) {
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;

@@ -19,37 +19,13 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kHangGuardSeconds = 120;  // far past any run here: only a hang reaches it
 
-struct GameRun {
-    int status = -1;
-    std::string out, err;
-};
+using reliability::GameRun;
 
 GameRun game(const std::string& dataDir, const std::string& script, mode_t mask = 022) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    return reliability::runGame({"--headless", "--data-dir", dataDir, "--seed", "1", "--script", script}, [mask] {
         umask(mask);
-        alarm(kHangGuardSeconds);
-        execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed", "1",
-              "--script", script.c_str(), static_cast<char*>(nullptr));
-        _exit(92);
-    }
-    close(out[1]);
-    close(err[1]);
-    GameRun r;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<size_t>(n));
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+        alarm(kHangGuardSeconds);  // kept across exec
+    });
 }
 
 std::string readFile(const fs::path& p) {
@@ -82,16 +58,16 @@ TEST_F(HostileFolder, FifosInPlaceOfItsFilesNeitherBlockNorStopTheGame) {
     ASSERT_EQ(mkfifo((data + "/analytics/events.jsonl").c_str(), 0644), 0);
 
     GameRun r = game(data, script);
-    ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
-    EXPECT_NE(r.out.find("0 failed"), std::string::npos) << r.out.substr(0, 3000);
+    ASSERT_EQ(r.status, 0) << r.errors.substr(0, 3000);
+    EXPECT_NE(r.output.find("0 failed"), std::string::npos) << r.output.substr(0, 3000);
     // The log cannot be its FIFO: its warnings reach stderr, each file named.
-    EXPECT_NE(r.err.find("device log " + data + "/device.log cannot be opened (not a regular file)"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find(data + "/settings.json: cannot be read (not a regular file)"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(data + "/remote-config.json: cannot be read (not a regular file)"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Analytics: cannot write " + data + "/analytics/events.jsonl (not a regular file)"),
+    EXPECT_NE(r.errors.find("device log " + data + "/device.log cannot be opened (not a regular file)"), std::string::npos)
+        << r.errors;
+    EXPECT_NE(r.errors.find(data + "/settings.json: cannot be read (not a regular file)"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(data + "/remote-config.json: cannot be read (not a regular file)"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("Analytics: cannot write " + data + "/analytics/events.jsonl (not a regular file)"),
               std::string::npos)
-        << r.err;
+        << r.errors;
     // The store's FIFO is moved aside like any unusable file, and a fresh store keeps the coins.
     bool asideFifo = false;
     for (const auto& e : fs::directory_iterator(data))
@@ -108,28 +84,28 @@ TEST_F(HostileFolder, NothingIsWrittenThroughALinkOutOfTheFolder) {
     const auto before = readFile(outside + "/victim");
 
     GameRun r = game(data, script);
-    ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
-    EXPECT_NE(r.out.find("0 failed"), std::string::npos) << r.out.substr(0, 3000);
+    ASSERT_EQ(r.status, 0) << r.errors.substr(0, 3000);
+    EXPECT_NE(r.output.find("0 failed"), std::string::npos) << r.output.substr(0, 3000);
     EXPECT_EQ(readFile(outside + "/victim"), before);
     size_t outsideFiles = 0;
     for (const auto& e : fs::directory_iterator(outside)) outsideFiles += e.path().filename() != "victim";
     EXPECT_EQ(outsideFiles, 0u) << "the game made a file outside its folder";
     for (const char* name : {"device.log", "progress.db", "analytics"}) EXPECT_TRUE(fs::is_symlink(data + "/" + name)) << name;
-    EXPECT_NE(r.err.find("device log " + data + "/device.log cannot be opened (a symbolic link, not followed)"),
+    EXPECT_NE(r.errors.find("device log " + data + "/device.log cannot be opened (a symbolic link, not followed)"),
               std::string::npos)
-        << r.err;
-    EXPECT_NE(r.out.find("Progress store: cannot open " + data + "/progress.db (a symbolic link, not followed for writing)"),
+        << r.errors;
+    EXPECT_NE(r.output.find("Progress store: cannot open " + data + "/progress.db (a symbolic link, not followed for writing)"),
               std::string::npos)
-        << r.out.substr(0, 3000);
-    EXPECT_NE(r.out.find("Analytics: cannot write " + data + "/analytics/events.jsonl (analytics: a symbolic link"),
+        << r.output.substr(0, 3000);
+    EXPECT_NE(r.output.find("Analytics: cannot write " + data + "/analytics/events.jsonl (analytics: a symbolic link"),
               std::string::npos)
-        << r.out.substr(0, 3000);
+        << r.output.substr(0, 3000);
 }
 
 TEST_F(HostileFolder, FilesAreMadeNoWiderThan0644WithAUmaskOf0) {
     fs::remove_all(data);
     GameRun r = game(data, script, 0);
-    ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
+    ASSERT_EQ(r.status, 0) << r.errors.substr(0, 3000);
     size_t seen = 0;
     auto check = [&](const fs::path& p) {
         struct stat st {};

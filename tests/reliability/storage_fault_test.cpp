@@ -57,26 +57,18 @@ std::string playScript() {
     return s;
 }
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-    std::string errors;  // stderr
-};
+using reliability::GameRun;
 
-// The game binary on the script, under the fault, and its report.
 // The game binary on the script (or, for "--autopilot", level 1 by the
-// autopilot), under the fault, and its report.
+// autopilot), under the fault, and its report. Warnings reach stderr only
+// when the device log cannot take them.
 GameRun play(Fault fault, const std::string& dataDir, const std::string& script) {
-    int fds[2], errs[2];
-    if (pipe(fds) != 0 || pipe(errs) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);  // the report and the dumped log
-        dup2(errs[1], 2);  // warnings reach stderr only when the device log cannot take them
-        close(fds[0]);
-        close(fds[1]);
-        close(errs[0]);
-        close(errs[1]);
+    std::vector<std::string> args{"--headless", "--data-dir", dataDir, "--seed", "1"};
+    if (script == "--autopilot")
+        args.insert(args.end(), {"--autopilot", "--level", "1"});
+    else
+        args.insert(args.end(), {"--script", script});
+    return reliability::runGame(args, [fault] {
         if (fault == Fault::FullDisk || fault == Fault::FullAtLaunch) {
             signal(SIGXFSZ, SIG_IGN);  // a full disk fails the write; it does not stop the process
             rlimit lim{};
@@ -87,25 +79,7 @@ GameRun play(Fault fault, const std::string& dataDir, const std::string& script)
             // Root writes anywhere: play as an ordinary user instead.
             if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kNoUser);
         }
-        if (script == "--autopilot")
-            execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed",
-                  "1", "--autopilot", "--level", "1", static_cast<char*>(nullptr));
-        execl(VELOROAD_GAME_BINARY, VELOROAD_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), "--seed", "1",
-              "--script", script.c_str(), static_cast<char*>(nullptr));
-        _exit(92);
-    }
-    close(fds[1]);
-    close(errs[1]);
-    GameRun r;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<size_t>(n));
-    for (ssize_t n; (n = read(errs[0], buf, sizeof buf)) > 0;) r.errors.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    close(errs[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    });
 }
 
 std::map<std::string, std::string> folderContents(const std::string& dir) {
