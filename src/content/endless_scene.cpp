@@ -99,9 +99,9 @@ void buildEndlessScene(Runtime& rt, int modeIndex) {
     rigOptions.heldByConstraints = false;  // nothing holds an endless start
     rigOptions.music = "endless";
     RideRig rig = buildRideRig(rt, rigOptions);
-    // The level controller names levels only; an endless run shows its mode.
-    constexpr std::array<const char*, kEndlessModeCount> kTitles = {"ENDLESS: ONE WAY", "ENDLESS: TWO WAY",
-                                                                   "ENDLESS: TIME ATTACK", "ENDLESS: BOMB"};
+    // The level controller names levels only; an endless run shows its mode
+    // (short enough to stay clear of the coin count on a portrait phone).
+    constexpr std::array<const char*, kEndlessModeCount> kTitles = {"ONE WAY", "TWO WAY", "TIME ATTACK", "BOMB RUN"};
     rig.screen.manager->levelno->text = kTitles[static_cast<size_t>(modeIndex)];
     SceneObject* bike = rig.bicycle.root;
     bike->add<game::PlayerHandler>();
