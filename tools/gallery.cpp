@@ -87,17 +87,8 @@ struct Game {
     void closeUp(const std::string& name, Vec3 offset = {2.8f, 0.5f, 2.3f}) {
         SceneObject* bike = rt.find("rigid_bike");
         if (!bike) return;
-        SceneObject* cam = rt.find("GalleryCamera");
-        if (!cam) {
-            cam = rt.create("GalleryCamera");
-            auto* c = cam->add<visual::Camera>();
-            c->depth = 100;
-            c->fieldOfView = 40;
-        }
         Vec3 target = bike->position() + Vec3{0, -0.2f, 0};
-        cam->setPosition(target + bike->rotation() * offset);
-        cam->lookAt(target);
-        shoot(name);
+        lookFrom(target + bike->rotation() * offset, target, name);
     }
     // A close look at the first active object named `object` (or tagged so) ahead of the bicycle.
     void closeUpOf(const std::string& object, const std::string& name, Vec3 offset) {
