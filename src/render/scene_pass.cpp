@@ -67,6 +67,26 @@ Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
+Mat4 steerTurn(float degrees) {
+    Vec3 pivot = bicycleSteerPivot();
+    return Mat4::trs(pivot, Quat::angleAxis(degrees, bicycleSteerAxis()), {1, 1, 1}) *
+           Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
+}
+
+void ScenePass::addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster) {
+    for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
+        auto key = std::make_tuple(kind, piece, p);
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            const MeshData& data = bicyclePiece(kind, static_cast<BikePiece>(piece), static_cast<BikePaint>(p));
+            if (data.indices.empty()) continue;
+            it = models_.emplace(key, upload(data, false)).first;
+        }
+        const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
+        addItem(lods, at, bicyclePaint(kind, static_cast<BikePaint>(p)), white_, mr, caster);
+    }
+}
+
 ScenePass::ScenePass() {
     meshProgram(0);
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -289,19 +309,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
     if (int own = mat ? bicycleKindOf(mat->mainTexture) : -1; own >= 0) kind = own;
     int k = std::max(kind, 0);
     SceneObject& obj = *mr.object();
-    auto draw = [&](BikePiece piece, const Mat4& at) {
-        for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
-            auto key = std::make_tuple(k, static_cast<int>(piece), p);
-            auto it = models_.find(key);
-            if (it == models_.end()) {
-                const MeshData& data = bicyclePiece(k, piece, static_cast<BikePaint>(p));
-                if (data.indices.empty()) continue;
-                it = models_.emplace(key, upload(data, false)).first;
-            }
-            const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
-            addItem(lods, at, bicyclePaint(k, static_cast<BikePaint>(p)), white_, mr, caster);
-        }
-    };
+    auto draw = [&](BikePiece piece, const Mat4& at) { addBikePiece(k, static_cast<int>(piece), at, mr, caster); };
     (void)parent;
     if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
         Mat4 at = world * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
@@ -324,9 +332,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
                 Vec3 axle = hub->children().front()->localRotation() * Vec3::right();
                 steer = std::atan2(-axle.z, axle.x) * kRad2Deg;
             }
-        Vec3 pivot = bicycleSteerPivot();
-        Mat4 turn = Mat4::trs(pivot, Quat::angleAxis(steer, bicycleSteerAxis()), {1, 1, 1}) * Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
-        draw(BikePiece::Front, world * turn);
+        draw(BikePiece::Front, world * steerTurn(steer));
     } else if (mr.model == "bicycle_wheel") {
         draw(BikePiece::Wheel, world);
     } else if (mr.model == "bicycle_crank") {
@@ -357,6 +363,14 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
+    it.ghost = ghostPaint_.on;
+    if (it.ghost) {
+        const float k = ghostPaint_.paleness;
+        const Color& t = ghostPaint_.tint;
+        it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
+                    ghostPaint_.opacity};
+        it.transparent = true;  // never the ground a shadow falls on
+    }
     items_.push_back(it);
     if (caster >= 0 && mr.castShadows) {
         Caster& c = casters_[static_cast<size_t>(caster)];
@@ -402,7 +416,6 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
     if (sprawl) effects_.see((1ull << 63) | (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation(), EffectKind::Dust, column(world, 3));
     RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
     pose.sprawl = sprawl;
-    buildFigure(pose, figure_);
     // Body units: half the capsule's height.
     float u = mr.localSize.y;
     Mat4 body = world * Mat4::trs(mr.localCenter, Quat::identity(), {u, u, u});
@@ -418,7 +431,12 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
                    Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
         }
     }
-    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    addFigureParts(pose, body, mr.sharedMaterial, mr, caster);
+}
+
+void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
+                               const visual::MeshRenderer& mr, int caster) {
+    buildFigure(pose, figure_);
     // The shop's riders ("rider_N") wear their look in plain colours; any
     // other figure wears its material on the shirt.
     int kind = mat ? riderKindOf(mat->mainTexture) : -1;
@@ -440,6 +458,7 @@ void ScenePass::collect(Runtime& rt) {
     havePlayer_ = false;
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
+    addGhosts(rt);
     effects_.endFrame(now_, havePlayer_, player_);
     particles_.clear();
     effects_.particles(now_, particles_);
@@ -573,7 +592,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
-    std::vector<const Item*> opaque, transparent;
+    std::vector<const Item*> opaque, transparent, ghosts;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
     for (Item& it : items_) {
@@ -584,12 +603,13 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
-        (it.transparent ? transparent : opaque).push_back(&it);
+        (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
     for (const Item* it : opaque) meshProgram(variantOf(*it, points));
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (const Item* it : ghosts) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -613,6 +633,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
+    drawGhosts(ghosts, eye, points);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }
