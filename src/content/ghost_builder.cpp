@@ -41,13 +41,14 @@ void buildGhost(Runtime& rt, const RideRig& rig) {
     SceneObject& complete = *gm.Refrence[game::facts::kCompletePanel];
     SceneObject& best = uib::group(complete, "NewBest", kCenter, uib::kReferenceScreen);
     ui::rectOf(best).stretch();
-    ui::Text& line = uib::label(best, "NewBestText", "", kCenter, {560, 150}, {-560, 170}, 44);
+    // Narrow beside "Next", so the previous best wraps onto a line of its own.
+    ui::Text& line = uib::label(best, "NewBestText", "", kCenter, {340, 150}, {-470, 170}, 38);
     uib::portrait(*line.object(), kCenter, {900, 80}, {0, 460});
     line.color = {1.0f, 0.85f, 0.3f, 1};
     line.fontStyle = ui::FontStyle::Bold;
     line.alignment = ui::TextAnchor::MiddleCenter;
     ui::Button& race = uib::button(best, "RaceGhostButton", "Race the ghost", kCenter, {420, 150}, {560, 170},
-                                   {0.45f, 0.55f, 0.75f, 1});
+                                   {0.15f, 0.55f, 0.65f, 1});
     uib::portrait(*race.object(), kCenter, {420, 150}, {0, -510});
     uib::onClick(race, *gm.object(), "Buttons", std::string("Restart"));
     gm.Button.push_back(&race);

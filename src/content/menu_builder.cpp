@@ -372,14 +372,14 @@ void Menu::settings(SceneObject& p) {
                  140);
     // Side by side on a landscape screen, stacked on a portrait one.
     ui::Button& help = uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {-260, -130});
-    uib::portrait(*help.object(), kCenter, kBig, {0, -300});
+    uib::portrait(*help.object(), kCenter, kBig, {0, -380});
     uib::onClick(help, *manager, "EnablePanel", kHelpPanel);
     privacyButton = &uib::button(p, "PrivacyButton", "Privacy", kCenter, kBig, {0, -300});
-    uib::portrait(*privacyButton->object(), kCenter, kBig, {0, -470});
+    uib::portrait(*privacyButton->object(), kCenter, kBig, {0, -560});
 
     // The ghost switch: two faces, one shown at a time.
     SceneObject& sw = uib::group(p, "GhostSwitch", kCenter, kBig, {260, -130});
-    uib::portrait(sw, kCenter, kBig, {0, -130});
+    uib::portrait(sw, kCenter, kBig, {0, -200});
     auto* ghost = sw.add<game::GhostSwitch>();
     ui::Button& on = uib::button(sw, "GhostOn", "Ghost: on", kCenter, kBig, {}, kGood);
     ui::Button& off = uib::button(sw, "GhostOff", "Ghost: off", kCenter, kBig, {}, kBad);

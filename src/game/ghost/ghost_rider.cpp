@@ -1,5 +1,6 @@
 #include "game/ghost/ghost_rider.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,7 +80,10 @@ void GhostRider::pose(float seconds) {
     const std::vector<visual::Camera*> cams = visual::Camera::allCameras();
     const Vec3 me = player->position();
     const Vec3 eye = cams.empty() ? me : cams.back()->object()->position();
-    opacity = ghost::opacityAt(ghost::sightClearance(s.position, me, eye));
+    // Past the end of its run it fades away where it stopped.
+    const float afterEnd = seconds - best_->poses.back().t;
+    opacity = ghost::opacityAt(ghost::sightClearance(s.position, me, eye)) *
+              std::clamp(1.0f - afterEnd / ghost::kEndFadeSeconds, 0.0f, 1.0f);
     figure->opacity = opacity;
 }
 

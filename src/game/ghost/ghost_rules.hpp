@@ -29,5 +29,6 @@ inline constexpr float kFadeFar = 3.0f;   // metres of clearance where it is ful
 // kOpacity far from the player's line of sight, 0 within kFadeNear of it,
 // eased between (no step as it passes).
 float opacityAt(float clearance);
+inline constexpr float kEndFadeSeconds = 1.0f;  // fading out after the best run's last pose
 
 }  // namespace vr::game::ghost

@@ -37,7 +37,7 @@ class GhostFigure : public Behaviour {
     // 0 draws nothing; the game fades it near the player.
     float opacity = 0;
     // How far the part colours go toward `tint` (0: own colours, 1: all tint).
-    float paleness = 0.6f;
+    float paleness = 0.65f;
     Color tint{0.82f, 0.93f, 1.0f, 1};
     // The bicycle's and the rider's looks: the materials the player's wear.
     std::shared_ptr<Material> bicycleMaterial;
