@@ -71,7 +71,8 @@ ScenePass::ScenePass() {
     meshProgram(0);
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
-    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment);
+    const std::string trailFragment = std::string("#version 300 es\n") + shaders::kFogFunction + shaders::kTrailFragment;
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, trailFragment.c_str());
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -130,7 +131,7 @@ GLuint ScenePass::meshProgram(int variant) {
     if (variant & 1) header += "#define LIGHTMAP\n";
     if (variant & 2) header += "#define POINT_LIGHTS\n";
     if (variant & 4) header += "#define TEXTURED\n";
-    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
+    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kFogFunction + shaders::kMeshFragment;
     meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
     meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
     // A variant that does not build falls back to the plain one.
