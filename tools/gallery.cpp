@@ -190,6 +190,24 @@ void rides(int w, int h, bool all) {
     }
 }
 
+// A close look at each kind of course object, on the level that has them all.
+void props(int w, int h) {
+    Game g(w, h);
+    if (!g.start("LevelsButton", 20, "LevelScene 20")) return;
+    const struct {
+        const char* object;
+        const char* name;
+        Vec3 offset;
+    } shots[] = {
+        {"Ramp", "closeup-ramp", {5, 2.5f, -6}},          {"Hurdle", "closeup-hurdle", {2.2f, 1, -3}},
+        {"Spinner", "closeup-spinner", {-4, 0, -7}},      {"Obstacle", "closeup-obstacle", {3, 1.2f, -5}},
+        {"ClosePassPost", "closeup-post", {1.5f, 0.6f, -2.5f}}, {"CheckPoint", "closeup-checkpoint", {6, 1.5f, -14}},
+        {"FinishPoint", "closeup-finish", {6, 1.5f, -14}}, {"ClearingZone", "closeup-clearing-zone", {4, 6, -12}},
+        {"Magnet", "closeup-magnet", {1.2f, 0.4f, -2.4f}},
+    };
+    for (const auto& s : shots) g.closeUpOf(s.object, s.name, s.offset);
+}
+
 void panels(int w, int h) {
     {
         Game g(w, h);
@@ -273,6 +291,7 @@ int main(int argc, char** argv) {
         scenes(w, h);
         rides(w, h, landscape);
         if (landscape) panels(w, h);
+        if (landscape) props(w, h);
         render::keepUntilExit(std::move(window));
     }
     std::printf("gallery: %d pictures in %s\n", g_written, g_out.string().c_str());

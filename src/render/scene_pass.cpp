@@ -305,7 +305,8 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
     };
     (void)parent;
     if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
-        Mat4 at = world * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
+        Mat4 place = modelStandsUpright(mr.model) ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
+        Mat4 at = place * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
             for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
