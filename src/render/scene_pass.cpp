@@ -91,7 +91,8 @@ ScenePass::ScenePass() {
     meshProgram(0);
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
-    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment);
+    const std::string trailFragment = std::string("#version 300 es\n") + shaders::kFogFunction + shaders::kTrailFragment;
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, trailFragment.c_str());
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -150,7 +151,7 @@ GLuint ScenePass::meshProgram(int variant) {
     if (variant & 1) header += "#define LIGHTMAP\n";
     if (variant & 2) header += "#define POINT_LIGHTS\n";
     if (variant & 4) header += "#define TEXTURED\n";
-    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
+    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kFogFunction + shaders::kMeshFragment;
     meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
     meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
     // A variant that does not build falls back to the plain one.
@@ -516,7 +517,7 @@ ScenePass::Lighting ScenePass::lighting(Runtime& rt) const {
 
 // ---------------------------------------------------------------- drawing
 
-void ScenePass::draw(Runtime& rt, int width, int height) {
+void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     stats_ = {};
     views_.clear();
     if (!ok() || width <= 0 || height <= 0) return;
@@ -531,8 +532,9 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     instanceUsed_ = 0;
     Lighting light = lighting(rt);
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
+    scale_ = std::clamp(scale, 0.05f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
     glDepthMask(GL_TRUE);
     if (cams.empty()) {
         // Nothing to look through: a plain backdrop for the UI.
@@ -542,7 +544,7 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     }
     for (visual::Camera* c : cams) drawCamera(*c, width, height, light);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
 }
 
 void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light) {
@@ -553,8 +555,12 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     int vx = px(x0, width), vy = px(y0, height), vw = px(x1, width) - vx, vh = px(y1, height) - vy;
     if (vw <= 0 || vh <= 0) return;
     ++stats_.cameras;
-    glViewport(vx, vy, vw, vh);
-    glScissor(vx, vy, vw, vh);
+    // Drawn at the render scale; what depends on the screen (level of detail,
+    // the view kept for others) stays in the window's pixels.
+    int gx = scaledPixels(vx, scale_), gy = scaledPixels(vy, scale_);
+    int gw = std::max(1, scaledPixels(vx + vw, scale_) - gx), gh = std::max(1, scaledPixels(vy + vh, scale_) - gy);
+    glViewport(gx, gy, gw, gh);
+    glScissor(gx, gy, gw, gh);
     glEnable(GL_SCISSOR_TEST);
 
     const SceneObject& co = *cam.object();

@@ -24,6 +24,9 @@ class Animator;
 
 namespace vr::render {
 
+// Pixels of a length drawn at a render scale.
+inline int scaledPixels(int n, float scale) { return static_cast<int>(static_cast<float>(n) * scale + 0.5f); }
+
 struct SceneStats {
     int cameras = 0;
     int drawCalls = 0;
@@ -50,8 +53,10 @@ public:
     ScenePass& operator=(const ScenePass&) = delete;
 
     bool ok() const { return meshPrograms_[0] != 0; }
-    // Clears and draws every camera's view into the bound framebuffer.
-    void draw(Runtime& rt, int width, int height);
+    // Clears and draws every camera's view into the bound framebuffer: a
+    // window of width x height pixels, drawn at `scale` of that size (the
+    // framebuffer holds at least scaledPixels of each).
+    void draw(Runtime& rt, int width, int height, float scale = 1);
     const SceneStats& stats() const { return stats_; }
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
@@ -177,6 +182,7 @@ private:
     std::vector<CameraView> views_;
     SceneStats stats_;
     double now_ = 0;
+    float scale_ = 1;
     Effects effects_;
     std::vector<Particle> particles_;
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
