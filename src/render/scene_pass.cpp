@@ -135,6 +135,10 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {emptyVao_, blobVao_, trailVao_};
     glDeleteVertexArrays(3, vaos);
+    if (ghostDepthProgram_) glDeleteProgram(ghostDepthProgram_);
+    GLuint ghostBufs[] = {ghostVbo_, ghostIbo_};
+    glDeleteBuffers(2, ghostBufs);
+    glDeleteVertexArrays(1, &ghostVao_);
     for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
     for (GLuint p : {skyProgram_, blobProgram_, trailProgram_})
@@ -365,14 +369,7 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
-    it.ghost = ghostPaint_.on;
-    if (it.ghost) {
-        const float k = ghostPaint_.paleness;
-        const Color& t = ghostPaint_.tint;
-        it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
-                    ghostPaint_.opacity};
-        it.transparent = true;  // never the ground a shadow falls on
-    }
+
     items_.push_back(it);
     if (caster >= 0 && mr.castShadows) {
         Caster& c = casters_[static_cast<size_t>(caster)];
@@ -433,11 +430,15 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
                    Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
         }
     }
-    addFigureParts(pose, body, mr.sharedMaterial, mr, caster);
+    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    figureParts(pose, body, mat.get(), [&](const FigurePart& part, const Mat4& at, Color c, bool shirt) {
+        GLuint tex = shirt && mat && riderKindOf(mat->mainTexture) < 0 ? texture(mat->mainTexture) : white_;
+        addItem(part.shape, 0.15f, at, c, tex, mr, caster);
+    });
 }
 
-void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
-                               const visual::MeshRenderer& mr, int caster) {
+void ScenePass::figureParts(const RiderPose& pose, const Mat4& body, const visual::Material* mat,
+                            const std::function<void(const FigurePart&, const Mat4&, Color, bool)>& each) {
     buildFigure(pose, figure_);
     // The shop's riders ("rider_N") wear their look in plain colours; any
     // other figure wears its material on the shirt.
@@ -447,8 +448,7 @@ void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const st
     for (const FigurePart& part : figure_) {
         bool shirt = part.paint == BodyPaint::Shirt;
         Color c = look ? lookColor(*look, part.paint) : shirt && mat ? mat->color : bodyColor(part.paint);
-        GLuint tex = !look && shirt && mat ? texture(mat->mainTexture) : white_;
-        addItem(part.shape, 0.15f, built * part.local, c, tex, mr, caster);
+        each(part, built * part.local, c, shirt);
     }
 }
 
@@ -599,7 +599,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
-    std::vector<const Item*> opaque, transparent, ghosts;
+    std::vector<const Item*> opaque, transparent;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
     for (Item& it : items_) {
@@ -610,13 +610,12 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
-        (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
+        (it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
     for (const Item* it : opaque) meshProgram(variantOf(*it, points));
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
-    for (const Item* it : ghosts) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -640,7 +639,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
-    drawGhosts(ghosts, eye, points);
+    drawGhosts(viewProj, points);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }
