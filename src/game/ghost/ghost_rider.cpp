@@ -35,13 +35,11 @@ void GhostRider::setSwitchedOn(bool on) { ProgressStore::instance().setInt(keys:
 void GhostRider::onStart() {
     const PlaySession session = PlaySession::read();
     if (!switchedOn() || !session.levels()) return;
+    // A file that cannot be used (another course version, damaged) is logged by the loader.
     replay::Loaded loaded = replay::loadBest(session.level);
-    if (!loaded.run) {
-        if (!loaded.why.empty()) log::warn("Ghost: none this run: " + loaded.why);
-        return;
-    }
+    if (!loaded.run) return;
     if (loaded.run->poses.empty()) {
-        log::warn("Ghost: none this run: the best run of level " + std::to_string(session.level) + " has no poses");
+        log::warn("ghost: none this run: the best run of level " + std::to_string(session.level) + " has no poses");
         return;
     }
     best_ = std::move(loaded.run);
@@ -88,17 +86,18 @@ void GhostRider::pose(float seconds) {
 }
 
 void GhostRider::watchMarks() {
-    const std::vector<float>& marks = replay::runCheckpoints();
-    while (marksSeen_ < marks.size()) {
-        const size_t i = marksSeen_++;
-        if (i < best_->checkpoints.size()) showGap(marks[i] - best_->checkpoints[i]);
-    }
     // The finish stops the level's timer, and nothing else does.
     const Timer* timer = Timer::Instance();
     if (!finishSeen_ && timer && !timer->enabled()) {
         finishSeen_ = true;
         const double now = replay::runSeconds();
         if (best_->finish && now >= 0) showGap(static_cast<float>(now) - *best_->finish);
+    }
+    // A checkpoint the rider rolls through past the finish keeps the finish's gap up.
+    const std::vector<float>& marks = replay::runCheckpoints();
+    while (marksSeen_ < marks.size()) {
+        const size_t i = marksSeen_++;
+        if (!finishSeen_ && i < best_->checkpoints.size()) showGap(marks[i] - best_->checkpoints[i]);
     }
 }
 
