@@ -43,105 +43,91 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Args: level, width, height.
-void BM_GhostDraw(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0)), w = static_cast<int>(state.range(1)),
-              h = static_cast<int>(state.range(2));
-    std::string error;
-    auto window = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
-    if (!window) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
+// An offscreen window with a fresh runtime and renderer at its size.
+struct Stage {
+    std::unique_ptr<render::Window> window;
     Runtime rt;
-    installServices(rt);
-    content::registerScenes(rt);
-    device::Device::of(rt).setScreenSize(w, h);
-    device::Device::of(rt).setDpi(160);
-    auto renderer = std::make_unique<render::Renderer>(rt);
-    renderer->setSize(w, h);
-    content::AutopilotOptions plan;
-    plan.plan = content::AutopilotOptions::Plan::Level;
-    plan.level = level;
-    plan.print = [](const std::string&) {};
-    content::Autopilot pilot(rt, plan);
-    pilot.start();
-    rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
-    SceneObject* bike = rt.find("rigid_bike");
-    SceneObject* ghostObj = rt.find("Ghost");
-    visual::GhostFigure* ghost = ghostObj ? ghostObj->get<visual::GhostFigure>() : nullptr;
-    if (!bike || !ghost) {
-        state.SkipWithError("the level has no rider or no ghost");
-        return;
+    std::unique_ptr<render::Renderer> renderer;
+    Stage(benchmark::State& state, int w, int h) {
+        std::string error;
+        window = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
+        if (!window) {
+            state.SkipWithError(("no offscreen GL context: " + error).c_str());
+            return;
+        }
+        installServices(rt);
+        content::registerScenes(rt);
+        device::Device::of(rt).setScreenSize(w, h);
+        device::Device::of(rt).setDpi(160);
+        renderer = std::make_unique<render::Renderer>(rt);
+        renderer->setSize(w, h);
     }
+};
+
+// Frames with the ghost shown and hidden in turn; `place` poses it before each.
+template <class Place>
+void timeGhost(benchmark::State& state, Stage& stage, visual::GhostFigure& ghost, Place place) {
     std::vector<double> with, without, cpuWith, cpuWithout;
-    int drawCallsWith = 0, drawCallsWithout = 0;
+    int drawCalls[2] = {0, 0};
     bool on = false;
     for (auto _ : state) {
         on = !on;
-        ghost->pose.position = bike->position() + bike->rotation() * Vec3{2.0f, 0, 3.0f};
-        ghost->pose.rotation = bike->rotation();
-        ghost->pose.crankAngle += 6;
-        ghost->pose.wheelAngle += 9;
-        ghost->opacity = on ? 0.4f : 0;
+        place();
+        ghost.pose.crankAngle += 6;
+        ghost.pose.wheelAngle += 9;
+        ghost.opacity = on ? 0.4f : 0;
         auto t0 = Clock::now();
         const double c0 = cpuMs();
-        rt.frame(1.0 / 60.0);
+        stage.rt.frame(1.0 / 60.0);
         glFinish();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        (on ? with : without).push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         (on ? cpuWith : cpuWithout).push_back(cpuMs() - c0);
-        const int calls = renderer->scene().stats().drawCalls;
-        (on ? with : without).push_back(ms);
-        (on ? drawCallsWith : drawCallsWithout) = calls;
+        drawCalls[on ? 1 : 0] = stage.renderer->scene().stats().drawCalls;
     }
     state.counters["with_ms"] = median(with);
     state.counters["without_ms"] = median(without);
     state.counters["ghost_ms"] = median(with) - median(without);
     state.counters["ghost_cpu_ms"] = median(cpuWith) - median(cpuWithout);
-    state.counters["ghost_draw_calls"] = drawCallsWith - drawCallsWithout;
+    state.counters["ghost_draw_calls"] = drawCalls[1] - drawCalls[0];
+}
+
+// Args: level, width, height.
+void BM_GhostDraw(benchmark::State& state) {
+    Stage stage(state, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    if (!stage.window) return;
+    content::AutopilotOptions plan;
+    plan.plan = content::AutopilotOptions::Plan::Level;
+    plan.level = static_cast<int>(state.range(0));
+    plan.print = [](const std::string&) {};
+    content::Autopilot pilot(stage.rt, plan);
+    pilot.start();
+    stage.rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
+    SceneObject* bike = stage.rt.find("rigid_bike");
+    SceneObject* ghostObj = stage.rt.find("Ghost");
+    visual::GhostFigure* ghost = ghostObj ? ghostObj->get<visual::GhostFigure>() : nullptr;
+    if (!bike || !ghost) {
+        state.SkipWithError("the level has no rider or no ghost");
+        return;
+    }
+    timeGhost(state, stage, *ghost, [&] {
+        ghost->pose.position = bike->position() + bike->rotation() * Vec3{2.0f, 0, 3.0f};
+        ghost->pose.rotation = bike->rotation();
+    });
 }
 
 // The camera where the follow camera would be, the ghost ahead and to the side.
 void BM_GhostDrawAlone(benchmark::State& state) {
-    const int w = 1280, h = 720;
-    std::string error;
-    auto window = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
-    if (!window) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
-        return;
-    }
-    Runtime rt;
-    installServices(rt);
-    device::Device::of(rt).setScreenSize(w, h);
-    device::Device::of(rt).setDpi(160);
-    auto renderer = std::make_unique<render::Renderer>(rt);
-    renderer->setSize(w, h);
-    SceneObject* cam = rt.create("Camera");
-    auto* c = cam->add<visual::Camera>();
-    c->clearFlags = visual::ClearFlags::SolidColor;
+    Stage stage(state, 1280, 720);
+    if (!stage.window) return;
+    SceneObject* cam = stage.rt.create("Camera");
+    cam->add<visual::Camera>()->clearFlags = visual::ClearFlags::SolidColor;
     cam->setPosition({0, 2.4f, -4.5f});
     cam->lookAt(Vec3{0, 1, 3});
-    rt.create("Sun")->add<visual::Light>()->type = visual::LightType::Directional;
-    auto* ghost = rt.create("Ghost")->add<visual::GhostFigure>();
+    stage.rt.create("Sun")->add<visual::Light>()->type = visual::LightType::Directional;
+    auto* ghost = stage.rt.create("Ghost")->add<visual::GhostFigure>();
     ghost->pose.position = {2.0f, 1.1f, 3.0f};
-    rt.runFrames(10);
-    std::vector<double> with, without, cpuWith, cpuWithout;
-    bool on = false;
-    for (auto _ : state) {
-        on = !on;
-        ghost->pose.crankAngle += 6;
-        ghost->pose.wheelAngle += 9;
-        ghost->opacity = on ? 0.4f : 0;
-        auto t0 = Clock::now();
-        const double c0 = cpuMs();
-        rt.frame(1.0 / 60.0);
-        glFinish();
-        (on ? with : without).push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        (on ? cpuWith : cpuWithout).push_back(cpuMs() - c0);
-    }
-    state.counters["ghost_ms"] = median(with) - median(without);
-    state.counters["ghost_cpu_ms"] = median(cpuWith) - median(cpuWithout);
-    state.counters["empty_frame_ms"] = median(without);
+    stage.rt.runFrames(10);
+    timeGhost(state, stage, *ghost, [] {});
 }
 
 }  // namespace
