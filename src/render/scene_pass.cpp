@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.hpp"
 #include "platform/ui/animator.hpp"
+#include "render/backdrop.hpp"
 #include "render/bicycle_model.hpp"
 #include "render/mesh.hpp"
 #include "render/object_models.hpp"
@@ -304,7 +305,8 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
     };
     (void)parent;
     if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
-        Mat4 place = modelStandsUpright(mr.model) ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
+        const ModelAnchor anchor = modelAnchor(mr.model);
+        Mat4 place = anchor == ModelAnchor::Upright ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
         Mat4 at = place * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
@@ -313,6 +315,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
             const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
+            items_.back().anchor = anchor;
         }
         return;
     }
@@ -577,7 +580,19 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     std::vector<const Item*> opaque, transparent;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
+    std::vector<const Item*> backdrop, skyItems;
     for (Item& it : items_) {
+        if (it.anchor == ModelAnchor::Repeating || it.anchor == ModelAnchor::Sky) {
+            // Laid at this camera's eye: the land snapped to its repeat so it stays put in the world.
+            float z = it.anchor == ModelAnchor::Sky ? eye.z : std::floor(eye.z / kBackdropRepeat) * kBackdropRepeat;
+            float x = it.anchor == ModelAnchor::Sky ? eye.x : 0.0f;
+            float y = it.anchor == ModelAnchor::Sky ? eye.y : it.model.at(1, 3);
+            it.model.at(0, 3) = x, it.model.at(1, 3) = y, it.model.at(2, 3) = z;
+            it.centre = {x, y, z};
+            it.mesh = it.lods[0];
+            (it.anchor == ModelAnchor::Sky ? skyItems : backdrop).push_back(&it);
+            continue;
+        }
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
@@ -591,6 +606,8 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     // Build the variants this view needs before their uniforms are set.
     for (const Item* it : opaque) meshProgram(variantOf(*it, points));
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (const Item* it : backdrop) meshProgram(variantOf(*it, points));
+    for (const Item* it : skyItems) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -598,7 +615,25 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    if (!skyItems.empty()) {
+        // Behind everything and clear of the fog: drawn first, leaving the depth as it was.
+        glDepthMask(GL_FALSE);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), 0);
+            }
+        drawBatches(skyItems, true, eye, points);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), fogDensity);
+            }
+        glDepthMask(GL_TRUE);
+    }
     drawBatches(opaque, true, eye, points);
+    // The far land after the near meshes, so only the pixels they left are shaded.
+    drawBatches(backdrop, true, eye, points);
     drawShadows(viewProj);
     if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 

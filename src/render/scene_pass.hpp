@@ -13,6 +13,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/visual.hpp"
 #include "render/gl.hpp"
+#include "render/object_models.hpp"
 #include "render/mat4.hpp"
 #include "render/mesh.hpp"
 #include "render/effects.hpp"
@@ -77,6 +78,7 @@ private:
         Vec3 extent;          // world-axis half extents
         bool transparent;
         bool mirrored;
+        ModelAnchor anchor = ModelAnchor::Object;  // Repeating and Sky items move to each camera's eye
     };
     struct Caster {
         SceneObject* root;
