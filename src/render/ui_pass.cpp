@@ -329,21 +329,35 @@ void UiPass::text(std::string_view s, Rect box, float pixelSize, Color c, ui::Te
     for (const GlyphQuad& q : quads) quad(q.screen, q.uv, q.color, atlas, 1);
 }
 
-void UiPass::draw(Runtime& rt, int width, int height) {
-    stats_ = {};
-    if (!ok() || width <= 0 || height <= 0) return;
-    ui::UiSystem* uis = rt.service<ui::UiSystem>();
+void UiPass::begin(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
     glUseProgram(program_);
     Mat4 proj = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
     glUniformMatrix4fv(glGetUniformLocation(program_, "uProj"), 1, GL_FALSE, proj.data());
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
     glBindVertexArray(vao_);
     current_ = 0;
+}
+
+void UiPass::stretch(GLuint texture, int width, int height) {
+    if (!ok() || width <= 0 || height <= 0) return;
+    begin(width, height);
+    glDisable(GL_BLEND);
+    quad({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 1, 1}, Color::white(), texture, 0);
+    submit();
+    glBindVertexArray(0);
+}
+
+void UiPass::draw(Runtime& rt, int width, int height) {
+    stats_ = {};
+    if (!ok() || width <= 0 || height <= 0) return;
+    ui::UiSystem* uis = rt.service<ui::UiSystem>();
+    begin(width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     if (uis) {
         sliderParts_.clear();

@@ -31,6 +31,9 @@ public:
     bool ok() const { return program_ != 0; }
     void draw(Runtime& rt, int width, int height);
     const UiStats& stats() const { return stats_; }
+    // Covers the window with a texture (the scene drawn smaller), filtered as
+    // the texture is set, without blending.
+    void stretch(GLuint texture, int width, int height);
 
     // Drawing primitives for overlays, in screen pixels (lower-left origin).
     void rect(Rect r, Color c);
@@ -58,6 +61,7 @@ private:
     void triangle(const float* xy, const float* uv, Color c, GLuint tex);
     void nineSlice(Rect r, float border, Color c, GLuint tex);
     void radial(Rect r, const ui::Image& img, Color c, GLuint tex);
+    void begin(int width, int height);  // the pass's state, program and projection
     void use(GLuint tex);
     void endRun();   // closes the run of quads that share a texture
     void submit();   // uploads the pass's vertices and draws its runs
