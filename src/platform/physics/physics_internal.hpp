@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/cost_meter.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace vr::physics::detail {
@@ -115,6 +116,7 @@ struct WorldImpl {
     btEmptyShape emptyShape;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
+    CostMeter meter;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;

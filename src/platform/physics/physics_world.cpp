@@ -130,6 +130,7 @@ void BodyRecord::applyDamping(float dt) {
 }
 
 void BodyRecord::readMassProperties() {
+    CostMeter::Scope metered(world->meter);
     btVector3 oldCenter = body->getCenterOfMassPosition();
     world->computeMass(*this);
     if (!compound && !solids.empty() && !isIdentity(frameInverse * solids[0]->local)) {
@@ -592,6 +593,7 @@ void WorldImpl::sync(bool full) {
     static thread_local bool syncing = false;
     if (syncing) return;
     if (!full && !structureDirty && SceneObject::latestWatchedStamp() == syncedStamp) return;
+    CostMeter::Scope metered(meter);
     syncing = true;
     bool dirty = structureDirty;
     if (dirty) {
@@ -771,7 +773,7 @@ bool isPhysicsComponent(const Behaviour& b) {
 // Calls the contact or trigger operation of every behaviour on target;
 // contact() builds the contact the first time a behaviour needs it.
 template <class MakeContact>
-void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool trigger, int phase) {
+void deliver(CostMeter& meter, SceneObject* target, MakeContact&& contact, Collider* other, bool trigger, int phase) {
     if (!target || !target->activeInHierarchy()) return;
     static const char* const kContactNames[] = {"onContactEnter", "onContactStay", "onContactExit"};
     static const char* const kTriggerNames[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
@@ -781,6 +783,7 @@ void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool t
         Behaviour* b = list[i].get();
         if (!b->created() || isPhysicsComponent(*b)) continue;
         if (trigger) {
+            CostMeter::Pause handler(meter);
             guardedCall(b, kTriggerNames[phase], [&] {
                 if (phase == 0) b->onTriggerEnter(*other);
                 else if (phase == 1) b->onTriggerStay(*other);
@@ -788,6 +791,7 @@ void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool t
             });
         } else {
             const Contact& c = contact();
+            CostMeter::Pause handler(meter);
             guardedCall(b, kContactNames[phase], [&] {
                 if (phase == 0) b->onContactEnter(c);
                 else if (phase == 1) b->onContactStay(c);
@@ -949,9 +953,9 @@ void WorldImpl::dispatch() {
                 contact.relativeVelocity = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
                 return contact;
             };
-            deliver(first, make, other, e.trigger, e.phase);
+            deliver(meter, first, make, other, e.trigger, e.phase);
             // A handler may have switched a side off; what remains still hears of it.
-            if (e.a.get() && e.b.get()) deliver(second, make, other, e.trigger, e.phase);
+            if (e.a.get() && e.b.get()) deliver(meter, second, make, other, e.trigger, e.phase);
         }
     }
 }
@@ -960,6 +964,7 @@ void WorldImpl::dispatch() {
 
 void WorldImpl::step(float dt) {
     if (!(dt > 0)) return;
+    CostMeter::Scope metered(meter, &meter.steps);
     if (!pendingExits.empty()) {
         std::vector<PendingEvent> exits;
         exits.swap(pendingExits);
@@ -979,9 +984,9 @@ void WorldImpl::step(float dt) {
                     contact.thisCollider = self;
                     return contact;
                 };
-                deliver(self->object(), make, other, e.trigger, 2);
+                deliver(meter, self->object(), make, other, e.trigger, 2);
                 if (selfBody && selfBody->object() != self->object())
-                    deliver(selfBody->object(), make, other, e.trigger, 2);
+                    deliver(meter, selfBody->object(), make, other, e.trigger, 2);
             }
         }
     }
@@ -1018,7 +1023,7 @@ void WorldImpl::step(float dt) {
     }
     lastDt = dt;
     wheels(dt);
-    world.stepSimulation(dt, 0, dt);
+    meter.bullet(meter.step, [&] { world.stepSimulation(dt, 0, dt); });
     keepBroadphaseBalanced();
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
