@@ -11,8 +11,11 @@
 #include "content/scene_table.hpp"
 #include "content/shop_materials.hpp"
 #include "platform/visual/camera.hpp"
+#include "platform/visual/ghost_figure.hpp"
 #include "game/core/keys.hpp"
 #include "game/frontend/ui_manager.hpp"
+#include "game/ghost/ghost_rider.hpp"
+#include "game/ghost/ghost_rules.hpp"
 #include "game/levels/finish_point.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -241,6 +244,43 @@ void panels(int w, int h) {
     }
 }
 
+// The ghost of a best run beside the rider, and the level-complete panel as a
+// new best shows it (the ghost posed and the line written by hand here: the
+// gallery keeps no best runs).
+void ghost(int w, int h) {
+    Game g(w, h);
+    if (!g.start("LevelsButton", 2, "LevelScene 2")) return;
+    SceneObject* bike = g.rt.find("rigid_bike");
+    SceneObject* obj = g.rt.find("Ghost");
+    auto* figure = obj ? obj->get<visual::GhostFigure>() : nullptr;
+    auto* rider = obj ? obj->get<game::GhostRider>() : nullptr;
+    if (!bike || !figure || !rider) return;
+    figure->pose.position = bike->position() + Vec3{2.0f, 0, 2.5f};
+    figure->pose.rotation = bike->rotation();
+    figure->pose.crankAngle = 60;
+    figure->opacity = game::ghost::kOpacity;
+    rider->GapText->text = game::ghost::formatGap(-0.8f);
+    rider->GapText->color = game::ghost::gapColor(-0.8f);
+    rider->GapText->object()->setActive(true);
+    g.rt.setTimeScale(0);
+    g.shoot("ride-ghost");
+    g.closeUp("closeup-ghost", {4.5f, 0.8f, 3.5f});
+    g.rt.setTimeScale(1);
+    rider->GapText->object()->setActive(false);
+    game::FinishPoint* finish = g.rt.findBehaviour<game::FinishPoint>();
+    if (!finish) return;
+    Vec3 f = finish->object()->position();
+    bike->setPosition({f.x, bike->position().y, f.z - 4});
+    g.ride(20, [&] {
+        g.declineOffer();
+        return g.has("LevelCompletePanel");
+    });
+    g.rt.runFrames(30);
+    rider->NewBestText->text = game::ghost::newBestLine(42.7f, 45.1f);
+    rider->NewBest->setActive(true);
+    g.shoot("panel-level-complete-new-best");
+}
+
 void iconSheet() {
     const auto& names = render::iconNames();
     const int cols = 8, cell = render::kIconSize + 16;
@@ -292,6 +332,7 @@ int main(int argc, char** argv) {
         rides(w, h, landscape);
         if (landscape) panels(w, h);
         if (landscape) props(w, h);
+        ghost(w, h);
         render::keepUntilExit(std::move(window));
     }
     std::printf("gallery: %d pictures in %s\n", g_written, g_out.string().c_str());

@@ -207,6 +207,20 @@ void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environme
     for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);
 }
 
+void buildBackdrop(Runtime& rt, Environment env) {
+    // The renderer lays the land along the road at the eye; its ground takes the verges' colour.
+    static constexpr const char* kLand[] = {"backdrop_meadow", "backdrop_city", "backdrop_desert", "backdrop_night"};
+    SceneObject* backdrop = rt.create("Backdrop");
+    auto* land = mesh(backdrop, PrimitiveShape::Box, {1, 1, 1}, lookOf(env).ground);
+    land->model = kLand[static_cast<size_t>(env)];
+    land->castShadows = false;
+    if (env == Environment::Night) {
+        auto* sky = mesh(backdrop, PrimitiveShape::Box, {1, 1, 1}, lookOf(env).sky);
+        sky->model = "sky_night";  // the moon and stars
+        sky->castShadows = false;
+    }
+}
+
 void buildLight(Runtime& rt, Environment env) {
     const EnvironmentLook& look = lookOf(env);
     SceneObject* sun = rt.create("Light");

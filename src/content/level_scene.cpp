@@ -5,6 +5,7 @@
 
 #include "content/course_builder.hpp"
 #include "content/game_scenes.hpp"
+#include "content/ghost_builder.hpp"
 #include "content/ride_rig.hpp"
 #include "content/road_pool.hpp"
 #include "game/core/keys.hpp"
@@ -122,6 +123,7 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     cp->checkpoint = audio::clip("checkpoint");
 
     if (heldStart(course.level)) rig.screen.startPanel->setActive(true);
+    buildGhost(rt, rig);
 }
 
 }  // namespace

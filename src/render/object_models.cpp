@@ -4,6 +4,7 @@
 #include <utility>
 #include <string>
 
+#include "render/backdrop.hpp"
 #include "render/model_builder.hpp"
 
 namespace vr::render {
@@ -376,11 +377,21 @@ const std::vector<ModelPart>* objectModel(std::string_view name) {
         {"checkpoint_banner", gateBanner(false)},
         {"clearing_zone", clearingZone()},
         {"magnet", magnet()},
+        {"backdrop_meadow", backdropModel("backdrop_meadow")},
+        {"backdrop_city", backdropModel("backdrop_city")},
+        {"backdrop_desert", backdropModel("backdrop_desert")},
+        {"backdrop_night", backdropModel("backdrop_night")},
+        {"sky_night", backdropModel("sky_night")},
     };
     auto it = models.find(name);
     return it == models.end() ? nullptr : &it->second;
 }
 
-bool modelStandsUpright(std::string_view name) { return name == "spinner_stand"; }
+ModelAnchor modelAnchor(std::string_view name) {
+    if (name == "spinner_stand") return ModelAnchor::Upright;
+    if (name.starts_with("backdrop_")) return ModelAnchor::Repeating;
+    if (name.starts_with("sky_")) return ModelAnchor::Sky;
+    return ModelAnchor::Object;
+}
 
 }  // namespace vr::render

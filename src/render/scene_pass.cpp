@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.hpp"
 #include "platform/ui/animator.hpp"
+#include "render/backdrop.hpp"
 #include "render/bicycle_model.hpp"
 #include "render/mesh.hpp"
 #include "render/object_models.hpp"
@@ -66,6 +67,26 @@ Vec3 meshHalf(const MeshData& m) {
 Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
+
+Mat4 steerTurn(float degrees) {
+    Vec3 pivot = bicycleSteerPivot();
+    return Mat4::trs(pivot, Quat::angleAxis(degrees, bicycleSteerAxis()), {1, 1, 1}) *
+           Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
+}
+
+void ScenePass::addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster) {
+    for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
+        auto key = std::make_tuple(kind, piece, p);
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            const MeshData& data = bicyclePiece(kind, static_cast<BikePiece>(piece), static_cast<BikePaint>(p));
+            if (data.indices.empty()) continue;
+            it = models_.emplace(key, upload(data, false)).first;
+        }
+        const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
+        addItem(lods, at, bicyclePaint(kind, static_cast<BikePaint>(p)), white_, mr, caster);
+    }
+}
 
 ScenePass::ScenePass() {
     meshProgram(0);
@@ -290,22 +311,11 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
     if (int own = mat ? bicycleKindOf(mat->mainTexture) : -1; own >= 0) kind = own;
     int k = std::max(kind, 0);
     SceneObject& obj = *mr.object();
-    auto draw = [&](BikePiece piece, const Mat4& at) {
-        for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
-            auto key = std::make_tuple(k, static_cast<int>(piece), p);
-            auto it = models_.find(key);
-            if (it == models_.end()) {
-                const MeshData& data = bicyclePiece(k, piece, static_cast<BikePaint>(p));
-                if (data.indices.empty()) continue;
-                it = models_.emplace(key, upload(data, false)).first;
-            }
-            const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
-            addItem(lods, at, bicyclePaint(k, static_cast<BikePaint>(p)), white_, mr, caster);
-        }
-    };
+    auto draw = [&](BikePiece piece, const Mat4& at) { addBikePiece(k, static_cast<int>(piece), at, mr, caster); };
     (void)parent;
     if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
-        Mat4 place = modelStandsUpright(mr.model) ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
+        const ModelAnchor anchor = modelAnchor(mr.model);
+        Mat4 place = anchor == ModelAnchor::Upright ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
         Mat4 at = place * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
@@ -314,6 +324,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
             const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
+            items_.back().anchor = anchor;
         }
         return;
     }
@@ -326,9 +337,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
                 Vec3 axle = hub->children().front()->localRotation() * Vec3::right();
                 steer = std::atan2(-axle.z, axle.x) * kRad2Deg;
             }
-        Vec3 pivot = bicycleSteerPivot();
-        Mat4 turn = Mat4::trs(pivot, Quat::angleAxis(steer, bicycleSteerAxis()), {1, 1, 1}) * Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
-        draw(BikePiece::Front, world * turn);
+        draw(BikePiece::Front, world * steerTurn(steer));
     } else if (mr.model == "bicycle_wheel") {
         draw(BikePiece::Wheel, world);
     } else if (mr.model == "bicycle_crank") {
@@ -359,6 +368,14 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
+    it.ghost = ghostPaint_.on;
+    if (it.ghost) {
+        const float k = ghostPaint_.paleness;
+        const Color& t = ghostPaint_.tint;
+        it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
+                    ghostPaint_.opacity};
+        it.transparent = true;  // never the ground a shadow falls on
+    }
     items_.push_back(it);
     if (caster >= 0 && mr.castShadows) {
         Caster& c = casters_[static_cast<size_t>(caster)];
@@ -404,7 +421,6 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
     if (sprawl) effects_.see((1ull << 63) | (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation(), EffectKind::Dust, column(world, 3));
     RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
     pose.sprawl = sprawl;
-    buildFigure(pose, figure_);
     // Body units: half the capsule's height.
     float u = mr.localSize.y;
     Mat4 body = world * Mat4::trs(mr.localCenter, Quat::identity(), {u, u, u});
@@ -420,7 +436,12 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
                    Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
         }
     }
-    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    addFigureParts(pose, body, mr.sharedMaterial, mr, caster);
+}
+
+void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
+                               const visual::MeshRenderer& mr, int caster) {
+    buildFigure(pose, figure_);
     // The shop's riders ("rider_N") wear their look in plain colours; any
     // other figure wears its material on the shirt.
     int kind = mat ? riderKindOf(mat->mainTexture) : -1;
@@ -442,6 +463,7 @@ void ScenePass::collect(Runtime& rt) {
     havePlayer_ = false;
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
+    addGhosts(rt);
     effects_.endFrame(now_, havePlayer_, player_);
     particles_.clear();
     effects_.particles(now_, particles_);
@@ -580,10 +602,22 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
-    std::vector<const Item*> opaque, transparent;
+    std::vector<const Item*> opaque, transparent, ghosts;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
+    std::vector<const Item*> backdrop, skyItems;
     for (Item& it : items_) {
+        if (it.anchor == ModelAnchor::Repeating || it.anchor == ModelAnchor::Sky) {
+            // Laid at this camera's eye: the land snapped to its repeat so it stays put in the world.
+            float z = it.anchor == ModelAnchor::Sky ? eye.z : std::floor(eye.z / kBackdropRepeat) * kBackdropRepeat;
+            float x = it.anchor == ModelAnchor::Sky ? eye.x : 0.0f;
+            float y = it.anchor == ModelAnchor::Sky ? eye.y : it.model.at(1, 3);
+            it.model.at(0, 3) = x, it.model.at(1, 3) = y, it.model.at(2, 3) = z;
+            it.centre = {x, y, z};
+            it.mesh = it.lods[0];
+            (it.anchor == ModelAnchor::Sky ? skyItems : backdrop).push_back(&it);
+            continue;
+        }
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
@@ -591,12 +625,15 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
-        (it.transparent ? transparent : opaque).push_back(&it);
+        (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
     for (const Item* it : opaque) meshProgram(variantOf(*it, points));
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (const Item* it : backdrop) meshProgram(variantOf(*it, points));
+    for (const Item* it : skyItems) meshProgram(variantOf(*it, points));
+    for (const Item* it : ghosts) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -604,7 +641,25 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    if (!skyItems.empty()) {
+        // Behind everything and clear of the fog: drawn first, leaving the depth as it was.
+        glDepthMask(GL_FALSE);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), 0);
+            }
+        drawBatches(skyItems, true, eye, points);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), fogDensity);
+            }
+        glDepthMask(GL_TRUE);
+    }
     drawBatches(opaque, true, eye, points);
+    // The far land after the near meshes, so only the pixels they left are shaded.
+    drawBatches(backdrop, true, eye, points);
     drawShadows(viewProj);
     if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 
@@ -620,6 +675,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
+    drawGhosts(ghosts, eye, points);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }
