@@ -86,7 +86,10 @@ void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) 
 const EnvironmentLook& lookOf(Environment e) { return kLooks[static_cast<size_t>(e)]; }
 
 SceneObject* buildObstacle(Runtime& rt, SceneObject* parent, const CourseObject& o) {
-    return block(rt, parent, "Obstacle", {o.x, 0, o.z}, {o.width, o.height, o.depth}, {0.8f, 0.35f, 0.1f, 1});
+    SceneObject* b = block(rt, parent, "Obstacle", {o.x, 0, o.z}, {o.width, o.height, o.depth}, {0.8f, 0.35f, 0.1f, 1});
+    // A striped barrier; the wide ones keep their stripes' width.
+    b->get<visual::MeshRenderer>()->model = o.width < 2.5f ? "obstacle" : "obstacle_wide";
+    return b;
 }
 
 SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o) {
@@ -100,7 +103,14 @@ SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o) 
     ramp->setPosition(topMid + Quat::euler(-o.angle, 0, 0) * Vec3{0, -thickness / 2, 0});
     ramp->setEulerAngles({-o.angle, 0, 0});
     ramp->add<BoxCollider>()->size = size;
-    mesh(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1});
+    mesh(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1})->model = "ramp";  // planks, rails, chevrons
+    // Its frame stands level on the road under the slope, drawn only.
+    SceneObject* frame = rt.create("RampFrame", ramp);
+    const float rise = std::sin(a) * o.depth, run = std::cos(a) * o.depth;
+    frame->setPositionAndRotation({o.x, rise / 2, o.z + run / 2}, Quat::identity());
+    auto* frameMesh = mesh(frame, PrimitiveShape::Box, {o.width, rise, run}, {0.85f, 0.6f, 0.15f, 1});
+    frameMesh->model = "ramp_frame";
+    frameMesh->castShadows = false;
 
     // The launch trigger over the last metre of the slope, level with the road;
     // it goes where the ramp goes (a clearing zone takes both).
@@ -129,7 +139,7 @@ SceneObject* buildPickup(Runtime& rt, SceneObject* parent, CourseKind kind, Vec3
 SceneObject* buildClosePassPost(Runtime& rt, SceneObject* parent, const CourseObject& o) {
     // Its rays reach across the road toward the rider from the verge.
     SceneObject* post = place(rt, parent, "ClosePassPost", {o.x, 0.6f, o.z});
-    mesh(post, PrimitiveShape::Cylinder, {0.2f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.2f, 1});
+    mesh(post, PrimitiveShape::Cylinder, {0.2f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.2f, 1})->model = "post";  // a banded bollard
     post->add<game::CollisionStatus>();
     return post;
 }
@@ -195,6 +205,20 @@ void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environme
     if (sceneryStep <= 0) return;
     int i = 0;
     for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);
+}
+
+void buildBackdrop(Runtime& rt, Environment env) {
+    // The renderer lays the land along the road at the eye; its ground takes the verges' colour.
+    static constexpr const char* kLand[] = {"backdrop_meadow", "backdrop_city", "backdrop_desert", "backdrop_night"};
+    SceneObject* backdrop = rt.create("Backdrop");
+    auto* land = mesh(backdrop, PrimitiveShape::Box, {1, 1, 1}, lookOf(env).ground);
+    land->model = kLand[static_cast<size_t>(env)];
+    land->castShadows = false;
+    if (env == Environment::Night) {
+        auto* sky = mesh(backdrop, PrimitiveShape::Box, {1, 1, 1}, lookOf(env).sky);
+        sky->model = "sky_night";  // the moon and stars
+        sky->castShadows = false;
+    }
 }
 
 void buildLight(Runtime& rt, Environment env) {

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.hpp"
 #include "platform/ui/animator.hpp"
+#include "render/backdrop.hpp"
 #include "render/bicycle_model.hpp"
 #include "render/mesh.hpp"
 #include "render/object_models.hpp"
@@ -67,11 +68,32 @@ Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
+Mat4 steerTurn(float degrees) {
+    Vec3 pivot = bicycleSteerPivot();
+    return Mat4::trs(pivot, Quat::angleAxis(degrees, bicycleSteerAxis()), {1, 1, 1}) *
+           Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
+}
+
+void ScenePass::addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster) {
+    for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
+        auto key = std::make_tuple(kind, piece, p);
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            const MeshData& data = bicyclePiece(kind, static_cast<BikePiece>(piece), static_cast<BikePaint>(p));
+            if (data.indices.empty()) continue;
+            it = models_.emplace(key, upload(data, false)).first;
+        }
+        const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
+        addItem(lods, at, bicyclePaint(kind, static_cast<BikePaint>(p)), white_, mr, caster);
+    }
+}
+
 ScenePass::ScenePass() {
     meshProgram(0);
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
-    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment);
+    const std::string trailFragment = std::string("#version 300 es\n") + shaders::kFogFunction + shaders::kTrailFragment;
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, trailFragment.c_str());
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -130,7 +152,7 @@ GLuint ScenePass::meshProgram(int variant) {
     if (variant & 1) header += "#define LIGHTMAP\n";
     if (variant & 2) header += "#define POINT_LIGHTS\n";
     if (variant & 4) header += "#define TEXTURED\n";
-    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
+    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kFogFunction + shaders::kMeshFragment;
     meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
     meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
     // A variant that does not build falls back to the plain one.
@@ -289,22 +311,12 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
     if (int own = mat ? bicycleKindOf(mat->mainTexture) : -1; own >= 0) kind = own;
     int k = std::max(kind, 0);
     SceneObject& obj = *mr.object();
-    auto draw = [&](BikePiece piece, const Mat4& at) {
-        for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
-            auto key = std::make_tuple(k, static_cast<int>(piece), p);
-            auto it = models_.find(key);
-            if (it == models_.end()) {
-                const MeshData& data = bicyclePiece(k, piece, static_cast<BikePaint>(p));
-                if (data.indices.empty()) continue;
-                it = models_.emplace(key, upload(data, false)).first;
-            }
-            const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
-            addItem(lods, at, bicyclePaint(k, static_cast<BikePaint>(p)), white_, mr, caster);
-        }
-    };
+    auto draw = [&](BikePiece piece, const Mat4& at) { addBikePiece(k, static_cast<int>(piece), at, mr, caster); };
     (void)parent;
     if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
-        Mat4 at = world * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
+        const ModelAnchor anchor = modelAnchor(mr.model);
+        Mat4 place = anchor == ModelAnchor::Upright ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
+        Mat4 at = place * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
             for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
@@ -312,6 +324,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
             const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
+            items_.back().anchor = anchor;
         }
         return;
     }
@@ -324,9 +337,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
                 Vec3 axle = hub->children().front()->localRotation() * Vec3::right();
                 steer = std::atan2(-axle.z, axle.x) * kRad2Deg;
             }
-        Vec3 pivot = bicycleSteerPivot();
-        Mat4 turn = Mat4::trs(pivot, Quat::angleAxis(steer, bicycleSteerAxis()), {1, 1, 1}) * Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
-        draw(BikePiece::Front, world * turn);
+        draw(BikePiece::Front, world * steerTurn(steer));
     } else if (mr.model == "bicycle_wheel") {
         draw(BikePiece::Wheel, world);
     } else if (mr.model == "bicycle_crank") {
@@ -357,6 +368,14 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
+    it.ghost = ghostPaint_.on;
+    if (it.ghost) {
+        const float k = ghostPaint_.paleness;
+        const Color& t = ghostPaint_.tint;
+        it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
+                    ghostPaint_.opacity};
+        it.transparent = true;  // never the ground a shadow falls on
+    }
     items_.push_back(it);
     if (caster >= 0 && mr.castShadows) {
         Caster& c = casters_[static_cast<size_t>(caster)];
@@ -402,7 +421,6 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
     if (sprawl) effects_.see((1ull << 63) | (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation(), EffectKind::Dust, column(world, 3));
     RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
     pose.sprawl = sprawl;
-    buildFigure(pose, figure_);
     // Body units: half the capsule's height.
     float u = mr.localSize.y;
     Mat4 body = world * Mat4::trs(mr.localCenter, Quat::identity(), {u, u, u});
@@ -418,7 +436,12 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
                    Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
         }
     }
-    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    addFigureParts(pose, body, mr.sharedMaterial, mr, caster);
+}
+
+void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
+                               const visual::MeshRenderer& mr, int caster) {
+    buildFigure(pose, figure_);
     // The shop's riders ("rider_N") wear their look in plain colours; any
     // other figure wears its material on the shirt.
     int kind = mat ? riderKindOf(mat->mainTexture) : -1;
@@ -440,6 +463,7 @@ void ScenePass::collect(Runtime& rt) {
     havePlayer_ = false;
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
+    addGhosts(rt);
     effects_.endFrame(now_, havePlayer_, player_);
     particles_.clear();
     effects_.particles(now_, particles_);
@@ -496,7 +520,7 @@ ScenePass::Lighting ScenePass::lighting(Runtime& rt) const {
 
 // ---------------------------------------------------------------- drawing
 
-void ScenePass::draw(Runtime& rt, int width, int height) {
+void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     stats_ = {};
     views_.clear();
     if (!ok() || width <= 0 || height <= 0) return;
@@ -511,8 +535,9 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     instanceUsed_ = 0;
     Lighting light = lighting(rt);
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
+    scale_ = std::clamp(scale, 0.05f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
     glDepthMask(GL_TRUE);
     if (cams.empty()) {
         // Nothing to look through: a plain backdrop for the UI.
@@ -522,7 +547,7 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     }
     for (visual::Camera* c : cams) drawCamera(*c, width, height, light);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
 }
 
 void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light) {
@@ -533,8 +558,12 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     int vx = px(x0, width), vy = px(y0, height), vw = px(x1, width) - vx, vh = px(y1, height) - vy;
     if (vw <= 0 || vh <= 0) return;
     ++stats_.cameras;
-    glViewport(vx, vy, vw, vh);
-    glScissor(vx, vy, vw, vh);
+    // Drawn at the render scale; what depends on the screen (level of detail,
+    // the view kept for others) stays in the window's pixels.
+    int gx = scaledPixels(vx, scale_), gy = scaledPixels(vy, scale_);
+    int gw = std::max(1, scaledPixels(vx + vw, scale_) - gx), gh = std::max(1, scaledPixels(vy + vh, scale_) - gy);
+    glViewport(gx, gy, gw, gh);
+    glScissor(gx, gy, gw, gh);
     glEnable(GL_SCISSOR_TEST);
 
     const SceneObject& co = *cam.object();
@@ -573,10 +602,22 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
-    std::vector<const Item*> opaque, transparent;
+    std::vector<const Item*> opaque, transparent, ghosts;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
+    std::vector<const Item*> backdrop, skyItems;
     for (Item& it : items_) {
+        if (it.anchor == ModelAnchor::Repeating || it.anchor == ModelAnchor::Sky) {
+            // Laid at this camera's eye: the land snapped to its repeat so it stays put in the world.
+            float z = it.anchor == ModelAnchor::Sky ? eye.z : std::floor(eye.z / kBackdropRepeat) * kBackdropRepeat;
+            float x = it.anchor == ModelAnchor::Sky ? eye.x : 0.0f;
+            float y = it.anchor == ModelAnchor::Sky ? eye.y : it.model.at(1, 3);
+            it.model.at(0, 3) = x, it.model.at(1, 3) = y, it.model.at(2, 3) = z;
+            it.centre = {x, y, z};
+            it.mesh = it.lods[0];
+            (it.anchor == ModelAnchor::Sky ? skyItems : backdrop).push_back(&it);
+            continue;
+        }
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
@@ -584,12 +625,15 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
-        (it.transparent ? transparent : opaque).push_back(&it);
+        (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
     for (const Item* it : opaque) meshProgram(variantOf(*it, points));
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (const Item* it : backdrop) meshProgram(variantOf(*it, points));
+    for (const Item* it : skyItems) meshProgram(variantOf(*it, points));
+    for (const Item* it : ghosts) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -597,7 +641,25 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    if (!skyItems.empty()) {
+        // Behind everything and clear of the fog: drawn first, leaving the depth as it was.
+        glDepthMask(GL_FALSE);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), 0);
+            }
+        drawBatches(skyItems, true, eye, points);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), fogDensity);
+            }
+        glDepthMask(GL_TRUE);
+    }
     drawBatches(opaque, true, eye, points);
+    // The far land after the near meshes, so only the pixels they left are shaded.
+    drawBatches(backdrop, true, eye, points);
     drawShadows(viewProj);
     if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 
@@ -613,6 +675,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
+    drawGhosts(ghosts, eye, points);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }

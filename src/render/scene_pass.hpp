@@ -13,6 +13,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/visual.hpp"
 #include "render/gl.hpp"
+#include "render/object_models.hpp"
 #include "render/mat4.hpp"
 #include "render/mesh.hpp"
 #include "render/effects.hpp"
@@ -23,6 +24,9 @@ class Animator;
 }
 
 namespace vr::render {
+
+// Pixels of a length drawn at a render scale.
+inline int scaledPixels(int n, float scale) { return static_cast<int>(static_cast<float>(n) * scale + 0.5f); }
 
 struct SceneStats {
     int cameras = 0;
@@ -39,6 +43,9 @@ struct CameraView {
     Rect viewport;  // pixels
 };
 
+// The front assembly's turn about the steering axis by `degrees`, bicycle space.
+Mat4 steerTurn(float degrees);
+
 class ScenePass {
 public:
     ScenePass();  // needs a current GL ES 3 context
@@ -47,8 +54,10 @@ public:
     ScenePass& operator=(const ScenePass&) = delete;
 
     bool ok() const { return meshPrograms_[0] != 0; }
-    // Clears and draws every camera's view into the bound framebuffer.
-    void draw(Runtime& rt, int width, int height);
+    // Clears and draws every camera's view into the bound framebuffer: a
+    // window of width x height pixels, drawn at `scale` of that size (the
+    // framebuffer holds at least scaledPixels of each).
+    void draw(Runtime& rt, int width, int height, float scale = 1);
     const SceneStats& stats() const { return stats_; }
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
@@ -77,6 +86,8 @@ private:
         Vec3 extent;          // world-axis half extents
         bool transparent;
         bool mirrored;
+        ModelAnchor anchor = ModelAnchor::Object;  // Repeating and Sky items move to each camera's eye
+        bool ghost;           // drawn see-through after the scene (GhostFigure)
     };
     struct Caster {
         SceneObject* root;
@@ -118,6 +129,14 @@ private:
     void addModel(const visual::MeshRenderer& mr, const Mat4& parent, const Mat4& world, int& kind, int caster);
     void addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster);
     RiderPose riderPose(const visual::MeshRenderer& mr);
+    // One bicycle piece of a kind in all its paints.
+    void addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster);
+    // The rider figure in `pose` at `body` (body units), in the look `mat` names.
+    void addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
+                        const visual::MeshRenderer& mr, int caster);
+    // Ghost riders (ghost_pass.cpp): gathered after the scene, drawn after everything else.
+    void addGhosts(Runtime& rt);
+    void drawGhosts(std::vector<const Item*>& items, Vec3 eye, bool pointLights);
     GLuint texture(const std::string& name);
     GLuint lightmap(int index);
     void collect(Runtime& rt);
@@ -165,11 +184,19 @@ private:
     std::vector<CameraView> views_;
     SceneStats stats_;
     double now_ = 0;
+    float scale_ = 1;
     Effects effects_;
     std::vector<Particle> particles_;
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};
+    // While a ghost is gathered, items take its tint and opacity.
+    struct GhostPaint {
+        bool on = false;
+        Color tint;
+        float paleness = 0, opacity = 0;
+    } ghostPaint_;
+    visual::MeshRenderer ghostRenderer_;  // what ghost parts are drawn as: no shadow, no light-map
 };
 
 }  // namespace vr::render
