@@ -67,6 +67,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool created() const { return created_; }
+    bool destroying() const { return destroying_; }  // being destroyed: lookups skip it
 
     // Lifecycle, in the frame order of the runtime.
     virtual void onCreate() {}   // when created
