@@ -5,7 +5,9 @@
 // and 1920 x 1080; the menu and the renderer's own showcase and traffic
 // fixtures stand still or drive themselves. Also the time from nothing to the
 // first drawn frame. Run with LP_NUM_THREADS=2 to stand for a phone-sized
-// machine: the figures follow pixels.
+// machine: the figures follow pixels. The last argument is the render scale
+// in percent; 0 lets it follow the frame times as the window does (after
+// four seconds to settle), and scale_lo/scale_hi say where it went.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,6 +23,7 @@
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/services.hpp"
+#include "render/render_scale.hpp"
 #include "render/renderer.hpp"
 #include "render/window.hpp"
 
@@ -56,6 +59,7 @@ struct Run {
     const char* scene = nullptr;                   // a scene standing still, or
     const content::AutopilotOptions* plan = nullptr;  // a ride by the autopilot
     int width = 1280, height = 720;
+    int scalePercent = 100;  // the render scale pinned, or 0: chosen as the window chooses it
 };
 
 void frames(benchmark::State& state, const Run& run) {
@@ -64,10 +68,23 @@ void frames(benchmark::State& state, const Run& run) {
     Game g(run.width, run.height);
     std::unique_ptr<content::Autopilot> pilot;
     bool ok = true;
+    render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
+    g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
+    // One frame as the window times it: the game's frame and its picture finished.
+    auto timed = [&] {
+        auto t0 = Clock::now();
+        g.rt.frame(1.0 / 60.0);
+        glFinish();
+        double t = ms(Clock::now() - t0);
+        if (run.scalePercent == 0) g.renderer->setRenderScale(scaler.frame(t));
+        return t;
+    };
     if (run.plan) {
         pilot = std::make_unique<content::Autopilot>(g.rt, *run.plan);
         pilot->start();
         g.rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
+        if (run.scalePercent == 0)
+            for (int i = 0; i < 240; ++i) timed();  // the scale settles as it would in the window's first seconds
     } else {
         ok = g.rt.sceneIndexOf(run.scene) >= 0 && g.rt.loadScene(run.scene);
         g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
@@ -78,12 +95,12 @@ void frames(benchmark::State& state, const Run& run) {
     }
     std::vector<double> times;
     int drawCalls = 0;
+    float lowest = 1, highest = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        g.rt.frame(1.0 / 60.0);
-        glFinish();
-        times.push_back(ms(Clock::now() - t0));
+        times.push_back(timed());
         drawCalls = std::max(drawCalls, g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls);
+        lowest = std::min(lowest, g.renderer->renderScale());
+        highest = std::max(highest, g.renderer->renderScale());
     }
     double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
@@ -92,6 +109,8 @@ void frames(benchmark::State& state, const Run& run) {
     state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
     state.counters["objects"] = static_cast<double>(g.rt.objects().size());
     state.counters["draw_calls"] = drawCalls;
+    state.counters["scale_lo"] = lowest;
+    state.counters["scale_hi"] = highest;
 }
 
 content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level, int mode) {
@@ -107,15 +126,15 @@ content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level,
 void BM_FrameShowcase(benchmark::State& s) { frames(s, {"Render Showcase"}); }
 void BM_FrameTraffic(benchmark::State& s) { frames(s, {"Render Traffic"}); }
 void BM_FrameMenu(benchmark::State& s) { frames(s, {"MainMenu"}); }
-// Args: level, width, height.
+// Args: level, width, height, render scale in percent (0: the window's own choice).
 void BM_FrameLevel(benchmark::State& s) {
     auto plan = quiet(content::AutopilotOptions::Plan::Level, static_cast<int>(s.range(0)), 0);
-    frames(s, {nullptr, &plan, static_cast<int>(s.range(1)), static_cast<int>(s.range(2))});
+    frames(s, {nullptr, &plan, static_cast<int>(s.range(1)), static_cast<int>(s.range(2)), static_cast<int>(s.range(3))});
 }
-// Args: endless mode (0 one-way, 1 two-way, 2 time attack, 3 bomb), width, height.
+// Args: endless mode (0 one-way, 1 two-way, 2 time attack, 3 bomb), width, height, render scale as above.
 void BM_FrameEndless(benchmark::State& s) {
     auto plan = quiet(content::AutopilotOptions::Plan::Endless, 1, static_cast<int>(s.range(0)));
-    frames(s, {nullptr, &plan, static_cast<int>(s.range(1)), static_cast<int>(s.range(2))});
+    frames(s, {nullptr, &plan, static_cast<int>(s.range(1)), static_cast<int>(s.range(2)), static_cast<int>(s.range(3))});
 }
 
 // From nothing to the first frame on screen: SDL and the GL context, the
@@ -145,18 +164,23 @@ BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameTraffic)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameMenu)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameLevel)
-    ->ArgNames({"level", "w", "h"})
-    ->Args({20, 1280, 720})
-    ->Args({20, 1920, 1080})
+    ->ArgNames({"level", "w", "h", "scale"})
+    ->Args({20, 1280, 720, 100})
+    ->Args({20, 1920, 1080, 100})
+    ->Args({20, 1920, 1080, 70})
+    ->Args({20, 1920, 1080, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_FrameEndless)
-    ->ArgNames({"mode", "w", "h"})
-    ->Args({0, 1280, 720})
-    ->Args({1, 1280, 720})
-    ->Args({2, 1280, 720})
-    ->Args({3, 1280, 720})
-    ->Args({1, 1920, 1080})
+    ->ArgNames({"mode", "w", "h", "scale"})
+    ->Args({0, 1280, 720, 100})
+    ->Args({1, 1280, 720, 100})
+    ->Args({2, 1280, 720, 100})
+    ->Args({3, 1280, 720, 100})
+    ->Args({1, 1920, 1080, 100})
+    ->Args({3, 1920, 1080, 100})
+    ->Args({1, 1920, 1080, 70})
+    ->Args({1, 1920, 1080, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "offscreen.hpp"
+
 #include <cmath>
 #include <vector>
 
@@ -58,6 +60,31 @@ TEST(RenderScaler, AFewHitchesInAWindowDoNotLowerIt) {
     RenderScaler s;
     for (int i = 0; i < 300; ++i) s.frame(i % 30 == 0 ? 120.0 : 8.0);  // a scene load now and then
     EXPECT_EQ(s.scale(), 1.0f);
+}
+
+// The scene drawn at half size fills the whole window, as at full size, and
+// the UI over it keeps its sharp edges.
+class RenderScaleShot : public vr::render::testing::OffscreenTest {};
+
+TEST_F(RenderScaleShot, AtHalfScaleTheSceneStillFillsTheWindowUnderASharpUi) {
+    using namespace vr::render::testing;
+    ASSERT_TRUE(load("Render Showcase"));
+    Picture full = shoot();
+    renderer_->setRenderScale(0.5f);
+    renderer_->render();  // the same moment, smaller
+    Picture half{renderer_->readPixels()};
+    renderer_->setRenderScale(1);
+    half.save("render_scale_half");
+    for (int gy = 0; gy < 4; ++gy)
+        for (int gx = 0; gx < 4; ++gx) {
+            float x0 = gx / 4.0f, y0 = gy / 4.0f;
+            Rgb a = full.meanFrac(x0, y0, x0 + 0.25f, y0 + 0.25f), b = half.meanFrac(x0, y0, x0 + 0.25f, y0 + 0.25f);
+            EXPECT_LT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.08f) << "cell " << gx << "," << gy;
+        }
+    for (const char* name : {"CoinPanel", "Accelerator"}) EXPECT_TRUE(rectangleDrawnAt(half, screenRectOf(*rt_, name))) << name;
+    EXPECT_EQ(renderer_->renderScale(), 1.0f);
+    renderer_->setRenderScale(0.1f);
+    EXPECT_EQ(renderer_->renderScale(), vr::render::kMinRenderScale);
 }
 
 }  // namespace
