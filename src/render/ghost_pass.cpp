@@ -16,9 +16,33 @@
 namespace vr::render {
 namespace {
 
-constexpr int kGhostFloats = 12;  // position, normal, uv, colour
+constexpr int kGhostFloats = 10;  // position, normal, colour
 
-// The figures' depth pass: position alone (the vertices are in world space), no colour.
+// The vertices are in world space already, lit per vertex as the scene's
+// meshes are; no texture, light-map or fog (a ghost is always near).
+constexpr const char* kColourVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 10) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec4 vColor;
+void main() {
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, aNormal.y * 0.5 + 0.5) + uLightColor * max(dot(aNormal, -uLightDir), 0.0);
+    vColor = vec4(aColor.rgb * light, aColor.a);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+constexpr const char* kColourFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+// The figures' depth pass: position alone, no colour.
 constexpr const char* kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
@@ -44,7 +68,7 @@ void append(const MeshData& mesh, const Mat4& model, Color color, std::vector<fl
         Vec3 nn{n[0] * v.nx + n[3] * v.ny + n[6] * v.nz, n[1] * v.nx + n[4] * v.ny + n[7] * v.nz,
                 n[2] * v.nx + n[5] * v.ny + n[8] * v.nz};
         nn = nn.normalized();
-        const float out[kGhostFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, v.u, v.v, color.r, color.g, color.b, color.a};
+        const float out[kGhostFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, color.r, color.g, color.b, color.a};
         verts.insert(verts.end(), out, out + kGhostFloats);
     }
     // A mirrored part keeps winding outward.
@@ -118,11 +142,8 @@ void ScenePass::addGhosts(Runtime& rt) {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(6));
-        // The mesh program's per-instance colour comes from each vertex here.
         glEnableVertexAttribArray(10);
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(8));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(6));
         glBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, ghostVbo_);
@@ -134,14 +155,14 @@ void ScenePass::addGhosts(Runtime& rt) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void ScenePass::drawGhosts(const Mat4& viewProj, bool pointLights) {
+void ScenePass::drawGhosts(const Mat4& viewProj, const Lighting& light) {
     if (ghostIndices_.empty()) return;
-    GLuint program = meshProgram(pointLights ? 2 : 0);
-    if (!ghostDepthProgram_ && !ghostDepthFailed_) {
+    if (!ghostProgramsBuilt_) {
+        ghostProgramsBuilt_ = true;
+        ghostColourProgram_ = buildProgram("ghost", kColourVertex, kColourFragment);
         ghostDepthProgram_ = buildProgram("ghost depth", kDepthVertex, kDepthFragment);
-        ghostDepthFailed_ = ghostDepthProgram_ == 0;
     }
-    if (!program || !ghostDepthProgram_) return;
+    if (!ghostColourProgram_ || !ghostDepthProgram_) return;
     glBindVertexArray(ghostVao_);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -165,20 +186,17 @@ void ScenePass::drawGhosts(const Mat4& viewProj, bool pointLights) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    // Colour, lit as everything else, blended: the bicycles' thin tubes as
-    // they come, then the figures on their own nearest surface.
-    glUseProgram(program);
-    // Already in world space: the instance attributes the program reads stand still at identity.
-    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, identity[c]);
-    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(7 + c, identity[c]);
-    glVertexAttrib4f(11, 1, 1, 1, 0);
-    glVertexAttrib4f(12, 1, 1, 0, 0);
-    glUniform1f(glGetUniformLocation(program, "uPlanar"), 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    // Colour, blended: the bicycles' thin tubes as they come, then the
+    // figures on their own nearest surface.
+    const GLuint p = ghostColourProgram_;
+    glUseProgram(p);
+    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    const Vec3 ld = light.direction.normalized();
+    glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
+    glUniform3f(glGetUniformLocation(p, "uLightColor"), light.color.x * 0.75f, light.color.y * 0.75f, light.color.z * 0.75f);
+    glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
+    glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y,
+                light.groundAmbient.z);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

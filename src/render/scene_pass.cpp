@@ -150,7 +150,8 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(4, bufs);
     GLuint vaos[] = {emptyVao_, blobVao_, trailVao_, resolveVao_};
     glDeleteVertexArrays(4, vaos);
-    if (ghostDepthProgram_) glDeleteProgram(ghostDepthProgram_);
+    for (GLuint p : {ghostColourProgram_, ghostDepthProgram_})
+        if (p) glDeleteProgram(p);
     GLuint ghostBufs[] = {ghostVbo_, ghostIbo_};
     glDeleteBuffers(2, ghostBufs);
     glDeleteVertexArrays(1, &ghostVao_);
@@ -702,7 +703,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
-    drawGhosts(viewProj, points);
+    drawGhosts(viewProj, light);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }

@@ -143,7 +143,7 @@ private:
     // Ghost riders (ghost_pass.cpp): built into one mesh after the scene is
     // gathered, drawn see-through after everything else.
     void addGhosts(Runtime& rt);
-    void drawGhosts(const Mat4& viewProj, bool pointLights);
+    void drawGhosts(const Mat4& viewProj, const Lighting& light);
     GLuint texture(const std::string& name);
     GLuint lightmap(int index);
     void collect(Runtime& rt);
@@ -217,16 +217,16 @@ private:
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};
-    // This frame's ghosts, in world space in one buffer: position, normal,
-    // uv, colour (12 floats) a vertex.
+    // This frame's ghosts, in world space in one buffer: position, normal and
+    // colour (10 floats) a vertex.
     std::vector<float> ghostVertices_;
     std::vector<uint32_t> ghostIndices_;        // the bicycles' triangles, then (once uploaded) the figures'
     std::vector<uint32_t> ghostFigureIndices_;
     size_t ghostBikeCount_ = 0;                 // indices of the bicycles
     std::map<int, MeshData> ghostShapes_;  // the figure's primitives, at a level of detail of their own
     GLuint ghostVao_ = 0, ghostVbo_ = 0, ghostIbo_ = 0;
-    GLuint ghostDepthProgram_ = 0;
-    bool ghostDepthFailed_ = false;
+    GLuint ghostColourProgram_ = 0, ghostDepthProgram_ = 0;
+    bool ghostProgramsBuilt_ = false;
 };
 
 }  // namespace vr::render
