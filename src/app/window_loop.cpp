@@ -9,12 +9,14 @@
 
 #include "platform/device/device.hpp"
 #include "platform/runtime/files.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/runtime/log.hpp"
 
 #if VELOROAD_HAS_WINDOW
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -289,13 +291,14 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         return 2;
     }
 
-    if (!startScene(rt, o.scene)) {
+    if (!o.playback && !startScene(rt, o.scene)) {
         log::error("window: no scene \"" + o.scene + "\" to start in");
         return 2;
     }
 
     int frames = std::max(1, o.frames);
     int status = 0;
+    bool playingBack = static_cast<bool>(o.playback);
     bool minimised = false, quit = false, soundOff = false;
     uint64_t drawn = 0;
     auto last = Clock::now();
@@ -324,7 +327,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
                         if (minimised) {
                             minimised = false;
                             rt.appPause(false);  // behind an ad the game stays paused: the ad comes back
-                            last = Clock::now();  // the time away is not a frame
+                            // The time away is not a frame, but the UTC clock, which follows the frames, counts it.
+                            UtcClock::of(rt).advance(std::chrono::duration<double>(Clock::now() - last).count());
+                            last = Clock::now();
                         }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -355,9 +360,19 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         }
         sdlInput.update(ww);
         auto now = Clock::now();
-        double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+        // Whole microseconds: a recorded run keeps them in a few bits a frame.
+        double dt = shooting ? 1.0 / 60.0 : std::round(std::chrono::duration<double>(now - last).count() * 1e6) / 1e6;
         last = now;
-        rt.frame(std::min(dt, 0.25));
+        dt = std::min(dt, 0.25);
+        if (playingBack) {
+            if (std::optional<double> recorded = o.playback()) {
+                dt = *recorded;
+            } else {
+                playingBack = false;
+                log::info("window: the recording has played to its end; the game plays on");
+            }
+        }
+        rt.frame(dt);
         if (renderer.framesDrawn() > drawn && drawn == 0)
             log::info("window: first frame drawn " +
                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()) +

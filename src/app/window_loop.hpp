@@ -23,6 +23,10 @@ struct WindowOptions {
     int frames = 0;               // with a screenshot: frames to run first (0: 1)
     std::string scene;            // load this scene (index or name) instead of the splash
     device::Insets insets;        // the screen's unsafe margins (a phone's notch), pixels
+    // A recording played back: before each frame it feeds what the player
+    // did and gives the frame's recorded time; empty once it has all run
+    // (the game then plays on live). No scene is started when it is set.
+    std::function<std::optional<double>()> playback;
 };
 
 // Takes the window option `flag`, reading its value (when it has one) through
