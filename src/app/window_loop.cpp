@@ -130,10 +130,12 @@ bool adOnScreen(Runtime& rt) {
 // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
 constexpr float kDesktopDpi = 160;
 
-void resize(Runtime& rt, render::Renderer& r, render::Window& w) {
+// keepScreen: a replay keeps the screen it was recorded on (its layout is what the recorded touches hit).
+void resize(Runtime& rt, render::Renderer& r, render::Window& w, bool keepScreen = false) {
     int pw = 0, ph = 0;
     w.drawableSize(pw, ph);
     r.setSize(pw, ph);
+    if (keepScreen) return;
     device::Device& d = device::Device::of(rt);
     d.setScreenSize(pw, ph);
     int ww = 0, wh = 0;
@@ -263,8 +265,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         log::error("window: the renderer cannot start (see above)");
         return 1;
     }
-    device::Device::of(rt).setSafeInsets(o.insets);
-    resize(rt, renderer, *window);
+    const bool keepScreen = static_cast<bool>(o.playback);
+    if (!keepScreen) device::Device::of(rt).setSafeInsets(o.insets);
+    resize(rt, renderer, *window, keepScreen);
     render::SdlInput sdlInput(rt);
     sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };
     // The ad is the screen while it shows: it takes the keys too, and back closes it.
@@ -337,7 +340,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
                         rt.appFocus(false);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: rt.appFocus(true); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: resize(rt, renderer, *window); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resize(rt, renderer, *window, keepScreen); break;
                     case SDL_WINDOWEVENT_CLOSE: quit = true; break;
                     default: break;
                 }
@@ -345,7 +348,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
                        (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
                         (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 window->toggleFullscreen();
-                resize(rt, renderer, *window);
+                resize(rt, renderer, *window, keepScreen);
             } else {
                 sdlInput.handle(e, ww, wh, pw, ph);
             }
