@@ -1,9 +1,13 @@
-// Frame times of the window build on this machine's GL (llvmpipe here) at
-// 1280 x 720, render included: the runtime's whole frame, then glFinish so
-// the picture is really drawn. The level (level 2) and endless (two-way
-// traffic) runs are played by the autopilot as a player would; the menu and
-// the renderer's own showcase and traffic fixtures stand still or drive
-// themselves. Also the time from nothing to the first drawn frame.
+// Frame times of the window build on this machine's GL (llvmpipe here),
+// render included: the runtime's whole frame, then glFinish so the picture is
+// really drawn. The busiest level (20, the most objects and draw calls) and
+// endless modes are played by the autopilot as a player would, at 1280 x 720
+// and 1920 x 1080; the menu and the renderer's own showcase and traffic
+// fixtures stand still or drive themselves. Also the time from nothing to the
+// first drawn frame. Run with LP_NUM_THREADS=2 to stand for a phone-sized
+// machine: the figures follow pixels. The last argument is the render scale
+// in percent; 0 lets it follow the frame times as the window does (after
+// four seconds to settle), and scale_lo/scale_hi say where it went.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -11,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "content/autopilot.hpp"
@@ -18,6 +23,7 @@
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/services.hpp"
+#include "render/render_scale.hpp"
 #include "render/renderer.hpp"
 #include "render/window.hpp"
 
@@ -25,43 +31,62 @@ namespace {
 
 using namespace vr;
 using Clock = std::chrono::steady_clock;
-constexpr int kW = 1280, kH = 720;
 
 // The offscreen window, or none with the benchmark skipped.
-std::unique_ptr<render::Window> openWindow(benchmark::State& state) {
+std::unique_ptr<render::Window> openWindow(benchmark::State& state, int w, int h) {
     std::string error;
-    auto w = render::Window::open(render::WindowConfig::offscreenOf(kW, kH), error);
-    if (!w) state.SkipWithError(("no offscreen GL context: " + error).c_str());
-    return w;
+    auto win = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
+    if (!win) state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    return win;
 }
 
 struct Game {
     Runtime rt;
     std::unique_ptr<render::Renderer> renderer;
-    Game() {
+    Game(int w, int h) {
         installServices(rt);
         content::registerScenes(rt);
-        device::Device::of(rt).setScreenSize(kW, kH);
+        device::Device::of(rt).setScreenSize(w, h);
         device::Device::of(rt).setDpi(160);
         renderer = std::make_unique<render::Renderer>(rt);
-        renderer->setSize(kW, kH);
+        renderer->setSize(w, h);
     }
 };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void frames(benchmark::State& state, const char* scene, const content::AutopilotOptions* plan = nullptr) {
-    auto window = openWindow(state);
+struct Run {
+    const char* scene = nullptr;                   // a scene standing still, or
+    const content::AutopilotOptions* plan = nullptr;  // a ride by the autopilot
+    int width = 1280, height = 720;
+    int scalePercent = 100;  // the render scale pinned, or 0: chosen as the window chooses it
+};
+
+void frames(benchmark::State& state, const Run& run) {
+    auto window = openWindow(state, run.width, run.height);
     if (!window) return;
-    Game g;
+    Game g(run.width, run.height);
     std::unique_ptr<content::Autopilot> pilot;
     bool ok = true;
-    if (plan) {
-        pilot = std::make_unique<content::Autopilot>(g.rt, *plan);
+    render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
+    g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
+    // One frame as the window times it: the game's frame and its picture finished.
+    auto timed = [&] {
+        auto t0 = Clock::now();
+        g.rt.frame(1.0 / 60.0);
+        glFinish();
+        double t = ms(Clock::now() - t0);
+        if (run.scalePercent == 0) g.renderer->setRenderScale(scaler.frame(t));
+        return t;
+    };
+    if (run.plan) {
+        pilot = std::make_unique<content::Autopilot>(g.rt, *run.plan);
         pilot->start();
         g.rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
+        if (run.scalePercent == 0)
+            for (int i = 0; i < 240; ++i) timed();  // the scale settles as it would in the window's first seconds
     } else {
-        ok = g.rt.sceneIndexOf(scene) >= 0 && g.rt.loadScene(scene);
+        ok = g.rt.sceneIndexOf(run.scene) >= 0 && g.rt.loadScene(run.scene);
         g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
     }
     if (!ok || g.rt.objects().size() < 20) {
@@ -69,40 +94,48 @@ void frames(benchmark::State& state, const char* scene, const content::Autopilot
         return;
     }
     std::vector<double> times;
+    int drawCalls = 0;
+    float lowest = 1, highest = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        g.rt.frame(1.0 / 60.0);
-        glFinish();
-        times.push_back(ms(Clock::now() - t0));
+        times.push_back(timed());
+        drawCalls = std::max(drawCalls, g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls);
+        lowest = std::min(lowest, g.renderer->renderScale());
+        highest = std::max(highest, g.renderer->renderScale());
     }
+    double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
+    state.counters["mean_ms"] = mean;
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
     state.counters["objects"] = static_cast<double>(g.rt.objects().size());
-    state.counters["draw_calls"] = g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls;
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["scale_lo"] = lowest;
+    state.counters["scale_hi"] = highest;
 }
 
-content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan) {
+content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level, int mode) {
     content::AutopilotOptions o;
     o.plan = plan;
-    o.level = 2;
-    o.endlessMode = 1;  // two-way traffic
+    o.level = level;
+    o.endlessMode = mode;
     o.endlessSeconds = 1e9;
     o.print = [](const std::string&) {};
     return o;
 }
 
-void BM_FrameShowcase(benchmark::State& s) { frames(s, "Render Showcase"); }
-void BM_FrameTraffic(benchmark::State& s) { frames(s, "Render Traffic"); }
+void BM_FrameShowcase(benchmark::State& s) { frames(s, {"Render Showcase"}); }
+void BM_FrameTraffic(benchmark::State& s) { frames(s, {"Render Traffic"}); }
+void BM_FrameMenu(benchmark::State& s) { frames(s, {"MainMenu"}); }
+// Args: level, width, height, render scale in percent (0: the window's own choice).
 void BM_FrameLevel(benchmark::State& s) {
-    auto plan = quiet(content::AutopilotOptions::Plan::Level);
-    frames(s, nullptr, &plan);
+    auto plan = quiet(content::AutopilotOptions::Plan::Level, static_cast<int>(s.range(0)), 0);
+    frames(s, {nullptr, &plan, static_cast<int>(s.range(1)), static_cast<int>(s.range(2)), static_cast<int>(s.range(3))});
 }
+// Args: endless mode (0 one-way, 1 two-way, 2 time attack, 3 bomb), width, height, render scale as above.
 void BM_FrameEndless(benchmark::State& s) {
-    auto plan = quiet(content::AutopilotOptions::Plan::Endless);
-    frames(s, nullptr, &plan);
+    auto plan = quiet(content::AutopilotOptions::Plan::Endless, 1, static_cast<int>(s.range(0)));
+    frames(s, {nullptr, &plan, static_cast<int>(s.range(1)), static_cast<int>(s.range(2)), static_cast<int>(s.range(3))});
 }
-void BM_FrameMenu(benchmark::State& s) { frames(s, "MainMenu"); }
 
 // From nothing to the first frame on screen: SDL and the GL context, the
 // services and scene table, the renderer (shaders), the first scene and its
@@ -111,10 +144,10 @@ void BM_FirstFrame(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        auto window = openWindow(state);
+        auto window = openWindow(state, 1280, 720);
         if (!window) return;
         {
-            Game g;
+            Game g(1280, 720);
             g.rt.loadScene(0);
             g.rt.frame(1.0 / 60.0);
             glFinish();
@@ -129,9 +162,27 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameTraffic)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameLevel)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameEndless)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameMenu)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrameLevel)
+    ->ArgNames({"level", "w", "h", "scale"})
+    ->Args({20, 1280, 720, 100})
+    ->Args({20, 1920, 1080, 100})
+    ->Args({20, 1920, 1080, 70})
+    ->Args({20, 1920, 1080, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+BENCHMARK(BM_FrameEndless)
+    ->ArgNames({"mode", "w", "h", "scale"})
+    ->Args({0, 1280, 720, 100})
+    ->Args({1, 1280, 720, 100})
+    ->Args({2, 1280, 720, 100})
+    ->Args({3, 1280, 720, 100})
+    ->Args({1, 1920, 1080, 100})
+    ->Args({3, 1920, 1080, 100})
+    ->Args({1, 1920, 1080, 70})
+    ->Args({1, 1920, 1080, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

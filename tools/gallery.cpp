@@ -11,8 +11,11 @@
 #include "content/scene_table.hpp"
 #include "content/shop_materials.hpp"
 #include "platform/visual/camera.hpp"
+#include "platform/visual/ghost_figure.hpp"
 #include "game/core/keys.hpp"
 #include "game/frontend/ui_manager.hpp"
+#include "game/ghost/ghost_rider.hpp"
+#include "game/ghost/ghost_rules.hpp"
 #include "game/levels/finish_point.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/log.hpp"
@@ -190,6 +193,24 @@ void rides(int w, int h, bool all) {
     }
 }
 
+// A close look at each kind of course object, on the level that has them all.
+void props(int w, int h) {
+    Game g(w, h);
+    if (!g.start("LevelsButton", 20, "LevelScene 20")) return;
+    const struct {
+        const char* object;
+        const char* name;
+        Vec3 offset;
+    } shots[] = {
+        {"Ramp", "closeup-ramp", {5, 2.5f, -6}},          {"Hurdle", "closeup-hurdle", {2.2f, 1, -3}},
+        {"Spinner", "closeup-spinner", {-4, 0, -7}},      {"Obstacle", "closeup-obstacle", {3, 1.2f, -5}},
+        {"ClosePassPost", "closeup-post", {1.5f, 0.6f, -2.5f}}, {"CheckPoint", "closeup-checkpoint", {6, 1.5f, -14}},
+        {"FinishPoint", "closeup-finish", {6, 1.5f, -14}}, {"ClearingZone", "closeup-clearing-zone", {4, 6, -12}},
+        {"Magnet", "closeup-magnet", {1.2f, 0.4f, -2.4f}},
+    };
+    for (const auto& s : shots) g.closeUpOf(s.object, s.name, s.offset);
+}
+
 void panels(int w, int h) {
     {
         Game g(w, h);
@@ -221,6 +242,43 @@ void panels(int w, int h) {
         g.rt.runFrames(30);
         g.shoot("panel-level-complete");
     }
+}
+
+// The ghost of a best run beside the rider, and the level-complete panel as a
+// new best shows it (the ghost posed and the line written by hand here: the
+// gallery keeps no best runs).
+void ghost(int w, int h) {
+    Game g(w, h);
+    if (!g.start("LevelsButton", 2, "LevelScene 2")) return;
+    SceneObject* bike = g.rt.find("rigid_bike");
+    SceneObject* obj = g.rt.find("Ghost");
+    auto* figure = obj ? obj->get<visual::GhostFigure>() : nullptr;
+    auto* rider = obj ? obj->get<game::GhostRider>() : nullptr;
+    if (!bike || !figure || !rider) return;
+    figure->pose.position = bike->position() + Vec3{2.0f, 0, 2.5f};
+    figure->pose.rotation = bike->rotation();
+    figure->pose.crankAngle = 60;
+    figure->opacity = game::ghost::kOpacity;
+    rider->GapText->text = game::ghost::formatGap(-0.8f);
+    rider->GapText->color = game::ghost::gapColor(-0.8f);
+    rider->GapText->object()->setActive(true);
+    g.rt.setTimeScale(0);
+    g.shoot("ride-ghost");
+    g.closeUp("closeup-ghost", {4.5f, 0.8f, 3.5f});
+    g.rt.setTimeScale(1);
+    rider->GapText->object()->setActive(false);
+    game::FinishPoint* finish = g.rt.findBehaviour<game::FinishPoint>();
+    if (!finish) return;
+    Vec3 f = finish->object()->position();
+    bike->setPosition({f.x, bike->position().y, f.z - 4});
+    g.ride(20, [&] {
+        g.declineOffer();
+        return g.has("LevelCompletePanel");
+    });
+    g.rt.runFrames(30);
+    rider->NewBestText->text = game::ghost::newBestLine(42.7f, 45.1f);
+    rider->NewBest->setActive(true);
+    g.shoot("panel-level-complete-new-best");
 }
 
 void iconSheet() {
@@ -273,6 +331,8 @@ int main(int argc, char** argv) {
         scenes(w, h);
         rides(w, h, landscape);
         if (landscape) panels(w, h);
+        if (landscape) props(w, h);
+        ghost(w, h);
         render::keepUntilExit(std::move(window));
     }
     std::printf("gallery: %d pictures in %s\n", g_written, g_out.string().c_str());

@@ -8,6 +8,7 @@
 #include "content/autopilot.hpp"
 
 #include "platform/device/device.hpp"
+#include "platform/runtime/charconv.hpp"
 #include "platform/runtime/files.hpp"
 #include "platform/runtime/utc_clock.hpp"
 #include "platform/runtime/log.hpp"
@@ -25,6 +26,8 @@
 #include "render/ad_overlay.hpp"
 #include "app/run_audio.hpp"
 #include "render/audio_output.hpp"
+#include "render/gl.hpp"
+#include "render/render_scale.hpp"
 #include "render/renderer.hpp"
 #include "render/sdl_input.hpp"
 #include "render/window.hpp"
@@ -48,7 +51,9 @@ const char* windowUsage() {
            "  --mute            no sound output\n"
            "  --offscreen       render with SDL's offscreen driver (no display needed)\n"
            "  --scene NAME      start in this scene (name or index) instead of the splash\n"
-           "  --insets T,B[,L,R] the screen's unsafe margins in pixels (a notch, a home bar)\n";
+           "  --insets T,B[,L,R] the screen's unsafe margins in pixels (a notch, a home bar)\n"
+           "  --render-scale S  draw the 3-D scene at S (0.5 to 1) of the window's resolution; \"auto\"\n"
+           "                    (the default) lowers it while frames run late (screenshots: 1)\n";
 }
 
 int parseWindowOption(const std::string& a, const std::function<bool(std::string&)>& value, WindowOptions& o,
@@ -95,6 +100,17 @@ int parseWindowOption(const std::string& a, const std::function<bool(std::string
             return -1;
         }
         o.insets = {m[0], m[1], m.size() == 4 ? m[2] : 0, m.size() == 4 ? m[3] : 0};
+    } else if (a == "--render-scale") {
+        if (!value(v)) return -1;
+        float scale = 0;
+        if (v != "auto") {
+            auto [p, ec] = fromChars(v.data(), v.data() + v.size(), scale);
+            if (ec != std::errc() || p != v.data() + v.size() || !(scale >= 0.5f && scale <= 1.0f)) {
+                error = "--render-scale needs a number from 0.5 to 1 or \"auto\", not \"" + v + "\"";
+                return -1;
+            }
+        }
+        o.renderScale = scale;
     } else if (a == "--scene") {
         if (!value(v)) return -1;
         if (v.empty()) {
@@ -268,6 +284,10 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
     const bool keepScreen = static_cast<bool>(o.playback);
     if (!keepScreen) device::Device::of(rt).setSafeInsets(o.insets);
     resize(rt, renderer, *window, keepScreen);
+    // Screenshots are drawn at full size unless a scale is asked for.
+    bool autoScale = o.renderScale <= 0 && !shooting;
+    renderer.setRenderScale(o.renderScale > 0 ? o.renderScale : 1.0f);
+    render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
     render::SdlInput sdlInput(rt);
     sdlInput.pointerFilter = [&](Vec2 p, bool down) { return render::adOverlayPointer(rt, p, down, renderer.width(), renderer.height()); };
     // The ad is the screen while it shows: it takes the keys too, and back closes it.
@@ -388,7 +408,23 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
             status = ok ? 0 : 1;
             break;
         }
+        // The picture finished before the swap, so the frame's work is known
+        // whether or not the swap then waits for the display.
+        if (autoScale) glFinish();
+        auto drawnAt = Clock::now();
         window->swap();
+        if (autoScale) {
+            auto end = window->vsync() ? drawnAt : Clock::now();
+            float before = renderer.renderScale();
+            float next = scaler.frame(std::chrono::duration<double, std::milli>(end - frameStart).count());
+            if (next != before) {
+                renderer.setRenderScale(next);
+                char line[96];
+                std::snprintf(line, sizeof line, "window: render scale %.1f (slow frames took %.1f ms at %.1f)", next,
+                              scaler.lastSlow(), before);
+                log::info(line);
+            }
+        }
         if (rt.quitRequested()) break;
         // At most 60 a second: with vsync the swap has waited already; some
         // drivers (the offscreen one) accept vsync and never wait.

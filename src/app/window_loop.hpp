@@ -23,6 +23,8 @@ struct WindowOptions {
     int frames = 0;               // with a screenshot: frames to run first (0: 1)
     std::string scene;            // load this scene (index or name) instead of the splash
     device::Insets insets;        // the screen's unsafe margins (a phone's notch), pixels
+    float renderScale = 0;        // the 3-D scene's resolution, pinned in [0.5, 1]; 0: the window's own
+                                  // choice from its frame times (a screenshot: 1)
     // A recording played back: before each frame it feeds what the player
     // did and gives the frame's recorded time; empty once it has all run
     // (the game then plays on live). No scene is started when it is set.
@@ -33,7 +35,7 @@ struct WindowOptions {
 // `value`, the command line's own reader: 1 when taken, 0 when `flag` is not
 // a window option, -1 with `error` on a bad or missing value.
 // --screenshot FILE, --size WxH, --fullscreen, --no-vsync, --mute,
-// --offscreen, --scene NAME|INDEX, --insets TOP,BOTTOM[,LEFT,RIGHT] (--frames N, the command line's, counts
+// --offscreen, --scene NAME|INDEX, --insets TOP,BOTTOM[,LEFT,RIGHT], --render-scale S|auto (--frames N, the command line's, counts
 // the frames before a screenshot).
 int parseWindowOption(const std::string& flag, const std::function<bool(std::string&)>& value, WindowOptions& o,
                       std::string& error);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "content/prefabs/mesh_helpers.hpp"
 #include "game/levels/game_manager.hpp"
@@ -33,6 +35,17 @@ const std::array<EnvironmentLook, 4> kLooks = {{
      {1, 0.85f, 0.5f, 1}, {0.6f, 0.65f, 0.9f, 1}, 0.5f},
 }};
 
+// The kerb's two alternating colours per place: meadow and desert stone, city
+// red and white, night grey.
+const std::array<std::array<Color, 2>, 4> kKerbs = {{
+    {{{0.68f, 0.66f, 0.6f, 1}, {0.56f, 0.54f, 0.5f, 1}}},
+    {{{0.82f, 0.14f, 0.12f, 1}, {0.93f, 0.93f, 0.9f, 1}}},
+    {{{0.8f, 0.64f, 0.46f, 1}, {0.66f, 0.5f, 0.36f, 1}}},
+    {{{0.4f, 0.4f, 0.45f, 1}, {0.6f, 0.6f, 0.65f, 1}}},
+}};
+// The renderer's road paint and kerbs are drawn for chunks this long.
+constexpr float kDressingChunk = 60;
+
 SceneObject* place(Runtime& rt, SceneObject* parent, std::string name, Vec3 at) {
     SceneObject* o = rt.create(std::move(name), parent);
     o->setPosition(at);
@@ -58,16 +71,21 @@ void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) 
                 mesh(o, PrimitiveShape::Cylinder, {0.4f, 1.0f, 0.4f}, {0.4f, 0.28f, 0.15f, 1}, {0, 1, 0});
                 mesh(rt.create("Crown", o), PrimitiveShape::Sphere, {2.6f, 2.6f, 2.6f}, look.scenery, {0, 3, 0});
                 break;
-            case Environment::City: {  // a block of flats
+            case Environment::City: {  // a block of flats, a street lamp at the kerb before it
                 float h = 6.0f + static_cast<float>((i * 5) % 4) * 4;
                 mesh(o, PrimitiveShape::Box, {5, h, 6}, look.scenery, {side * 2, h / 2, 0});
+                SceneObject* lamp = rt.create("StreetLamp", o);
+                lamp->setPosition({side * 5.6f, 0, z + 6});
+                if (side > 0) lamp->setLocalEulerAngles({0, 180, 0});  // its arm over the road
+                mesh(lamp, PrimitiveShape::Box, {1, 1, 1}, look.scenery)->model = "street_lamp";
                 break;
             }
             case Environment::Desert:  // a cactus
-                mesh(o, PrimitiveShape::Capsule, {0.6f, 1.3f, 0.6f}, look.scenery, {0, 1.3f, 0});
+                mesh(o, PrimitiveShape::Capsule, {0.6f, 1.3f, 0.6f}, look.scenery, {0, 1.3f, 0})->model = "cactus";
                 break;
             case Environment::Night: {  // a street lamp
-                mesh(o, PrimitiveShape::Cylinder, {0.15f, 2.2f, 0.15f}, {0.3f, 0.3f, 0.35f, 1}, {0, 2.2f, 0});
+                mesh(o, PrimitiveShape::Cylinder, {0.15f, 2.2f, 0.15f}, {0.3f, 0.3f, 0.35f, 1}, {0, 2.2f, 0})->model =
+                    "lamp_post";
                 SceneObject* bulb = rt.create("Lamp", o);
                 bulb->setLocalPosition({0, 4.5f, 0});
                 mesh(bulb, PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}, look.scenery);
@@ -86,7 +104,10 @@ void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) 
 const EnvironmentLook& lookOf(Environment e) { return kLooks[static_cast<size_t>(e)]; }
 
 SceneObject* buildObstacle(Runtime& rt, SceneObject* parent, const CourseObject& o) {
-    return block(rt, parent, "Obstacle", {o.x, 0, o.z}, {o.width, o.height, o.depth}, {0.8f, 0.35f, 0.1f, 1});
+    SceneObject* b = block(rt, parent, "Obstacle", {o.x, 0, o.z}, {o.width, o.height, o.depth}, {0.8f, 0.35f, 0.1f, 1});
+    // A striped barrier; the wide ones keep their stripes' width.
+    b->get<visual::MeshRenderer>()->model = o.width < 2.5f ? "obstacle" : "obstacle_wide";
+    return b;
 }
 
 SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o) {
@@ -100,7 +121,14 @@ SceneObject* buildRamp(Runtime& rt, SceneObject* parent, const CourseObject& o) 
     ramp->setPosition(topMid + Quat::euler(-o.angle, 0, 0) * Vec3{0, -thickness / 2, 0});
     ramp->setEulerAngles({-o.angle, 0, 0});
     ramp->add<BoxCollider>()->size = size;
-    mesh(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1});
+    mesh(ramp, PrimitiveShape::Box, size, {0.85f, 0.6f, 0.15f, 1})->model = "ramp";  // planks, rails, chevrons
+    // Its frame stands level on the road under the slope, drawn only.
+    SceneObject* frame = rt.create("RampFrame", ramp);
+    const float rise = std::sin(a) * o.depth, run = std::cos(a) * o.depth;
+    frame->setPositionAndRotation({o.x, rise / 2, o.z + run / 2}, Quat::identity());
+    auto* frameMesh = mesh(frame, PrimitiveShape::Box, {o.width, rise, run}, {0.85f, 0.6f, 0.15f, 1});
+    frameMesh->model = "ramp_frame";
+    frameMesh->castShadows = false;
 
     // The launch trigger over the last metre of the slope, level with the road;
     // it goes where the ramp goes (a clearing zone takes both).
@@ -129,7 +157,7 @@ SceneObject* buildPickup(Runtime& rt, SceneObject* parent, CourseKind kind, Vec3
 SceneObject* buildClosePassPost(Runtime& rt, SceneObject* parent, const CourseObject& o) {
     // Its rays reach across the road toward the rider from the verge.
     SceneObject* post = place(rt, parent, "ClosePassPost", {o.x, 0.6f, o.z});
-    mesh(post, PrimitiveShape::Cylinder, {0.2f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.2f, 1});
+    mesh(post, PrimitiveShape::Cylinder, {0.2f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.2f, 1})->model = "post";  // a banded bollard
     post->add<game::CollisionStatus>();
     return post;
 }
@@ -184,6 +212,22 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
         line->setLocalPosition({x, 0.51f, 0});
         mesh(line, PrimitiveShape::Box, {0.15f, 0.01f, len}, look.line);
     }
+    // Kerbs, centre dashes (and the meadow's fences) in chunks, drawn only.
+    const std::array<Color, 2>& kerb = kKerbs[static_cast<size_t>(env)];
+    auto kerbOdd = visual::makeMaterial("KerbOdd", kerb[0]), kerbEven = visual::makeMaterial("KerbEven", kerb[1]);
+    auto paint = visual::makeMaterial("CentreLine", look.line);
+    for (float z = z0; z < z1; z += kDressingChunk) {
+        SceneObject* chunk = rt.create("RoadPaint", road);
+        chunk->setLocalPosition({0, 0.5f, z + kDressingChunk / 2 - (z0 + z1) / 2});
+        const std::pair<const char*, const std::shared_ptr<visual::Material>*> pieces[] = {
+            {"kerb_odd", &kerbOdd}, {"kerb_even", &kerbEven}, {"centre_dashes", &paint}, {"fence", &paint}};
+        for (const auto& [model, material] : pieces) {
+            if (std::string_view(model) == "fence" && env != Environment::Meadow) continue;
+            auto* r = mesh(chunk, PrimitiveShape::Box, {1, 1, 1}, *material);
+            r->model = model;
+            r->castShadows = false;
+        }
+    }
     buildVerges(rt, road, z0, z1, env, sceneryStep);
     return road;
 }
@@ -195,6 +239,20 @@ void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environme
     if (sceneryStep <= 0) return;
     int i = 0;
     for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);
+}
+
+void buildBackdrop(Runtime& rt, Environment env) {
+    // The renderer lays the land along the road at the eye; its ground takes the verges' colour.
+    static constexpr const char* kLand[] = {"backdrop_meadow", "backdrop_city", "backdrop_desert", "backdrop_night"};
+    SceneObject* backdrop = rt.create("Backdrop");
+    auto* land = mesh(backdrop, PrimitiveShape::Box, {1, 1, 1}, lookOf(env).ground);
+    land->model = kLand[static_cast<size_t>(env)];
+    land->castShadows = false;
+    if (env == Environment::Night) {
+        auto* sky = mesh(backdrop, PrimitiveShape::Box, {1, 1, 1}, lookOf(env).sky);
+        sky->model = "sky_night";  // the moon and stars
+        sky->castShadows = false;
+    }
 }
 
 void buildLight(Runtime& rt, Environment env) {

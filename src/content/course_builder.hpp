@@ -39,6 +39,8 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
 // The ground either side of a road from z0 to z1 and its scenery every
 // `sceneryStep` metres (0: none), under `parent`.
 void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep);
+// The environment's distant land (and at night its moon and stars), drawn only.
+void buildBackdrop(Runtime& rt, Environment env);
 // The sun for the environment.
 void buildLight(Runtime& rt, Environment env);
 

@@ -2,9 +2,11 @@
 // data/levels/levelNN.json; a course that does not load builds nothing and
 // sends the game back to the menu.
 #include <string>
+#include <tuple>
 
 #include "content/course_builder.hpp"
 #include "content/game_scenes.hpp"
+#include "content/ghost_builder.hpp"
 #include "content/ride_rig.hpp"
 #include "content/road_pool.hpp"
 #include "game/core/keys.hpp"
@@ -37,7 +39,7 @@ int requestedLevel(int sceneLevel) {
 
 bool heldStart(int level) { return game::facts::heldAtStart(level); }
 
-SceneObject* gate(Runtime& rt, const char* name, float z, Color c) {
+SceneObject* gate(Runtime& rt, const char* name, float z, Color c, const char* banner) {
     SceneObject* g = rt.create(name);
     g->setPosition({0, 1, z});
     auto* box = g->add<BoxCollider>();
@@ -50,12 +52,14 @@ SceneObject* gate(Runtime& rt, const char* name, float z, Color c) {
         r->shape = visual::PrimitiveShape::Cylinder;
         r->localSize = {0.3f, 2, 0.3f};
         r->sharedMaterial = visual::makeMaterial(name, c);
+        r->model = "gate_post";
     }
     SceneObject* bar = rt.create("Banner", g);
     bar->setLocalPosition({0, 3.2f, 0});
     auto* r = bar->add<visual::MeshRenderer>();
     r->localSize = {10.8f, 0.8f, 0.2f};
     r->sharedMaterial = visual::makeMaterial(name, c);
+    r->model = banner;  // framed; the finish's chequered
     return g;
 }
 
@@ -99,7 +103,7 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     rig.screen.timer->TotalTime[course.level - 1] = course.timeLimit;
 
     // Finish line and checkpoint.
-    SceneObject* finish = gate(rt, "FinishPoint", finishZ, {0.95f, 0.95f, 0.95f, 1});
+    SceneObject* finish = gate(rt, "FinishPoint", finishZ, {0.95f, 0.95f, 0.95f, 1}, "finish_banner");
     auto* finishPoint = finish->add<FinishPoint>();
     // The finish camera move: the chase rig, then (cam2) the outer view's rig, then (cam3) the orbit.
     Ref<SceneObject> chase(rig.cameras.finish[0]);
@@ -110,7 +114,7 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     });
 
     const float checkZ = course.checkpoint() ? course.checkpoint()->z : finishZ / 2;
-    SceneObject* cpObj = gate(rt, "CheckPoint", checkZ, {0.2f, 0.7f, 1, 1});
+    SceneObject* cpObj = gate(rt, "CheckPoint", checkZ, {0.2f, 0.7f, 1, 1}, "checkpoint_banner");
     auto* cp = cpObj->add<CheckPoint>();
     cp->Check_point = cpObj;
     cp->player = bike;
@@ -119,7 +123,19 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     cp->au->playOnAwake = false;
     cp->checkpoint = audio::clip("checkpoint");
 
+    // Their lines painted on the road; the checkpoint's stays when the arch leaps ahead.
+    for (auto [name, model, z, c] : {std::tuple{"FinishLine", "finish_line", finishZ, Color{0.95f, 0.95f, 0.95f, 1}},
+                                     std::tuple{"CheckLine", "check_line", checkZ, Color{0.2f, 0.7f, 1, 1}}}) {
+        SceneObject* line = rt.create(name);
+        line->setPosition({0, 0, z});
+        auto* r = line->add<visual::MeshRenderer>();
+        r->sharedMaterial = visual::makeMaterial(name, c);
+        r->model = model;
+        r->castShadows = false;
+    }
+
     if (heldStart(course.level)) rig.screen.startPanel->setActive(true);
+    buildGhost(rt, rig);
 }
 
 }  // namespace

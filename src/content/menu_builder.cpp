@@ -9,6 +9,7 @@
 #include "content/shop_materials.hpp"
 #include "content/ui_builder.hpp"
 #include "game/core/keys.hpp"
+#include "game/frontend/ghost_switch.hpp"
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/privacy_policy.hpp"
 #include "game/frontend/share_game_link.hpp"
@@ -369,9 +370,24 @@ void Menu::settings(SceneObject& p) {
     uib::label(p, "Title", "Steering in levels", kTop, {900, 100}, {0, -250}, 56);
     steeringPair(p, {"tilt_toggle", "tilt", &ui->tilt_toggle}, {"buttons_toggle", "buttonsControl", &ui->buttons_toggle},
                  140);
-    uib::onClick(uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {0, -130}), *manager, "EnablePanel",
-                 kHelpPanel);
+    // Side by side on a landscape screen, stacked on a portrait one.
+    ui::Button& help = uib::button(p, "HelpButton", "How to ride", kCenter, kBig, {-260, -130});
+    uib::portrait(*help.object(), kCenter, kBig, {0, -380});
+    uib::onClick(help, *manager, "EnablePanel", kHelpPanel);
     privacyButton = &uib::button(p, "PrivacyButton", "Privacy", kCenter, kBig, {0, -300});
+    uib::portrait(*privacyButton->object(), kCenter, kBig, {0, -560});
+
+    // The ghost switch: two faces, one shown at a time.
+    SceneObject& sw = uib::group(p, "GhostSwitch", kCenter, kBig, {260, -130});
+    uib::portrait(sw, kCenter, kBig, {0, -200});
+    auto* ghost = sw.add<game::GhostSwitch>();
+    ui::Button& on = uib::button(sw, "GhostOn", "Ghost: on", kCenter, kBig, {}, kGood);
+    ui::Button& off = uib::button(sw, "GhostOff", "Ghost: off", kCenter, kBig, {}, kBad);
+    uib::onClick(on, sw, "SwitchGhost", false);
+    uib::onClick(off, sw, "SwitchGhost", true);
+    ghost->GhostOn = on.object();
+    ghost->GhostOff = off.object();
+    off.object()->setActive(false);
 }
 
 void Menu::linksPanel(SceneObject& p) {

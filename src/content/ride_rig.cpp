@@ -20,6 +20,7 @@ RideRig buildRideRig(Runtime& rt, const RideRigOptions& options) {
     RideRig rig;
     physics::install(rt);
     buildLight(rt, options.environment);
+    buildBackdrop(rt, options.environment);
 
     rig.bicycle = buildBicycle(rt);
     SceneObject* bike = rig.bicycle.root;

@@ -141,6 +141,18 @@ struct Builder {
             }
         }
     }
+    // A flat convex polygon (points in order, either way round) facing `n`.
+    void polygon(const std::vector<Vec3>& pts, Vec3 n) {
+        if (pts.size() < 3) return;
+        auto start = static_cast<uint16_t>(m.vertices.size());
+        for (const Vec3& p : pts) push(p, n, 0, 0);
+        bool ccw = Vec3::dot(Vec3::cross(pts[1] - pts[0], pts[2] - pts[0]), n) >= 0;
+        for (size_t i = 1; i + 1 < pts.size(); ++i) {
+            auto b = static_cast<uint16_t>(start + i), c = static_cast<uint16_t>(start + i + 1);
+            if (ccw) m.indices.insert(m.indices.end(), {start, b, c});
+            else m.indices.insert(m.indices.end(), {start, c, b});
+        }
+    }
     void box(Vec3 c, Vec3 h) {
         const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
         for (int a = 0; a < 3; ++a)

@@ -1,6 +1,7 @@
 #include "render/renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/log.hpp"
 #include "render/ad_overlay.hpp"
@@ -24,8 +25,24 @@ void Renderer::setSize(int width, int height) {
     }
 }
 
+void Renderer::setRenderScale(float scale) {
+    scale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
 void Renderer::render() {
-    scene_.draw(rt_, width_, height_);
+    int sw = scaledPixels(width_, scale_), sh = scaledPixels(height_, scale_);
+    bool scaled = (sw != width_ || sh != height_) && sceneTarget_.ensure(sw, sh, true, GL_LINEAR);
+    if (scaled) {
+        GLuint window = boundFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.framebuffer());
+        scene_.draw(rt_, width_, height_, scale_);
+        glBindFramebuffer(GL_FRAMEBUFFER, window);
+        ui_.stretch(sceneTarget_.texture(), width_, height_);
+    } else {
+        // Full size straight into the window: no copy.
+        scene_.draw(rt_, width_, height_);
+        if (sceneTarget_.framebuffer()) sceneTarget_.release();
+    }
     ui_.draw(rt_, width_, height_);
     ++frames_;
 }

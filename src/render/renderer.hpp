@@ -5,11 +5,15 @@
 
 #include "platform/runtime/runtime.hpp"
 #include "render/font.hpp"
+#include "render/gl.hpp"
 #include "render/scene_pass.hpp"
 #include "render/texture_gen.hpp"
 #include "render/ui_pass.hpp"
 
 namespace vr::render {
+
+// The lowest render scale: below half, the stretched picture turns to mush.
+inline constexpr float kMinRenderScale = 0.5f;
 
 class Renderer : public System {
 public:
@@ -24,6 +28,11 @@ public:
     void setSize(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
+    // The 3-D scene's resolution against the framebuffer's, in [0.5, 1]: below
+    // 1 the scene is drawn into a smaller picture and stretched over the
+    // window with linear filtering; the UI is always drawn at full size.
+    void setRenderScale(float scale);
+    float renderScale() const { return scale_; }
 
     void render() override;  // draws one frame
     uint64_t framesDrawn() const { return frames_; }
@@ -41,6 +50,8 @@ private:
     ScenePass scene_;
     UiPass ui_;
     int width_ = 1, height_ = 1;
+    float scale_ = 1;
+    RenderTarget sceneTarget_;
     uint64_t frames_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.hpp"
 #include "platform/ui/animator.hpp"
+#include "render/backdrop.hpp"
 #include "render/bicycle_model.hpp"
 #include "render/mesh.hpp"
 #include "render/object_models.hpp"
@@ -19,6 +20,8 @@ constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;  // model, normal matrix, co
 constexpr Vec3 kZenith{0.26f, 0.5f, 0.86f};
 constexpr Vec3 kHorizon{0.72f, 0.83f, 0.94f};
 constexpr Vec3 kGroundSky{0.42f, 0.45f, 0.42f};
+constexpr Vec3 kNeutralGround{0.45f, 0.42f, 0.38f};
+constexpr float kShadowRange = 45;  // metres from the camera within which things cast shadows
 
 float& axis(Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 float axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
@@ -67,11 +70,38 @@ Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
+Mat4 steerTurn(float degrees) {
+    Vec3 pivot = bicycleSteerPivot();
+    return Mat4::trs(pivot, Quat::angleAxis(degrees, bicycleSteerAxis()), {1, 1, 1}) *
+           Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
+}
+
+void ScenePass::addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster) {
+    for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
+        auto key = std::make_tuple(kind, piece, p);
+        auto it = models_.find(key);
+        if (it == models_.end()) {
+            const MeshData& data = bicyclePiece(kind, static_cast<BikePiece>(piece), static_cast<BikePaint>(p));
+            if (data.indices.empty()) continue;
+            it = models_.emplace(key, upload(data, false)).first;
+        }
+        const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
+        addItem(lods, at, bicyclePaint(kind, static_cast<BikePaint>(p)), white_, mr, caster);
+    }
+}
+
 ScenePass::ScenePass() {
     meshProgram(0);
     skyProgram_ = buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
-    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, shaders::kTrailFragment);
+    const std::string trailFragment = std::string("#version 300 es\n") + shaders::kFogFunction + shaders::kTrailFragment;
+    trailProgram_ = buildProgram("trail", shaders::kTrailVertex, trailFragment.c_str());
+    shadowProgram_ = buildProgram("planar shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    resolveProgram_ = buildProgram("shadow resolve", shaders::kShadowResolveVertex, shaders::kShadowResolveFragment);
+    if (!resolveProgram_ && shadowProgram_) {
+        glDeleteProgram(shadowProgram_);
+        shadowProgram_ = 0;  // half a shadow would leave the alpha it wrote; the blob alone grounds things
+    }
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -92,6 +122,12 @@ ScenePass::ScenePass() {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenVertexArrays(1, &resolveVao_);
+    glGenBuffers(1, &resolveVbo_);
+    glBindVertexArray(resolveVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, resolveVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
 
     white_ = whiteTexture();
@@ -110,13 +146,13 @@ ScenePass::~ScenePass() {
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
     for (auto& [k, t] : lightmaps_) glDeleteTextures(1, &t);
     glDeleteTextures(1, &white_);
-    GLuint bufs[] = {instanceVbo_, blobVbo_, trailVbo_};
-    glDeleteBuffers(3, bufs);
-    GLuint vaos[] = {emptyVao_, blobVao_, trailVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {instanceVbo_, blobVbo_, trailVbo_, resolveVbo_};
+    glDeleteBuffers(4, bufs);
+    GLuint vaos[] = {emptyVao_, blobVao_, trailVao_, resolveVao_};
+    glDeleteVertexArrays(4, vaos);
     for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
-    for (GLuint p : {skyProgram_, blobProgram_, trailProgram_})
+    for (GLuint p : {skyProgram_, blobProgram_, trailProgram_, shadowProgram_, resolveProgram_})
         if (p) glDeleteProgram(p);
 }
 
@@ -130,7 +166,7 @@ GLuint ScenePass::meshProgram(int variant) {
     if (variant & 1) header += "#define LIGHTMAP\n";
     if (variant & 2) header += "#define POINT_LIGHTS\n";
     if (variant & 4) header += "#define TEXTURED\n";
-    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kMeshFragment;
+    std::string vertex = header + shaders::kMeshVertex, fragment = header + shaders::kFogFunction + shaders::kMeshFragment;
     meshPrograms_[variant] = buildProgram("mesh", vertex.c_str(), fragment.c_str());
     meshProgramFailed_[variant] = meshPrograms_[variant] == 0;
     // A variant that does not build falls back to the plain one.
@@ -146,8 +182,8 @@ void ScenePass::setMeshUniforms(GLuint p, const Mat4& viewProj, Vec3 eye, Vec3 v
     Vec3 ld = light.direction.normalized();
     glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
     glUniform3f(glGetUniformLocation(p, "uLightColor"), light.color.x * 0.75f, light.color.y * 0.75f, light.color.z * 0.75f);
-    glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), 0.5f, 0.55f, 0.62f);
-    glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), 0.3f, 0.28f, 0.25f);
+    glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
+    glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
     glUniform3f(glGetUniformLocation(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
     glUniform1f(glGetUniformLocation(p, "uFogDensity"), fogDensity);
     glUniform1i(glGetUniformLocation(p, "uPointCount"), light.points);
@@ -251,9 +287,15 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
     if (obj.compareTag("coins")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Coin, obj.position());
     else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
     else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
-    if (caster < 0 && (obj.compareTag("Player") || obj.compareTag("UseableCars"))) {
-        caster = static_cast<int>(casters_.size());
-        casters_.push_back({&obj, {}, {}, false});
+    if (caster < 0) {
+        bool body = obj.compareTag("Player") || obj.compareTag("UseableCars");
+        // Pickups and hurdles are grounded by their shadow too.
+        bool prop = !body && (obj.compareTag("coins") || obj.compareTag("clock") || obj.compareTag("bomb") ||
+                              obj.compareTag("magnet") || obj.compareTag("hurdle") || obj.compareTag("CoinShow"));
+        if (body || prop) {
+            caster = static_cast<int>(casters_.size());
+            casters_.push_back({&obj, {}, {}, false, prop});
+        }
     }
     for (const auto& b : obj.behaviours()) {
         auto* mr = dynamic_cast<visual::MeshRenderer*>(b.get());
@@ -289,22 +331,12 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
     if (int own = mat ? bicycleKindOf(mat->mainTexture) : -1; own >= 0) kind = own;
     int k = std::max(kind, 0);
     SceneObject& obj = *mr.object();
-    auto draw = [&](BikePiece piece, const Mat4& at) {
-        for (int p = 0; p < static_cast<int>(BikePaint::Count); ++p) {
-            auto key = std::make_tuple(k, static_cast<int>(piece), p);
-            auto it = models_.find(key);
-            if (it == models_.end()) {
-                const MeshData& data = bicyclePiece(k, piece, static_cast<BikePaint>(p));
-                if (data.indices.empty()) continue;
-                it = models_.emplace(key, upload(data, false)).first;
-            }
-            const GpuMesh* lods[kLodLevels] = {&it->second, &it->second, &it->second};
-            addItem(lods, at, bicyclePaint(k, static_cast<BikePaint>(p)), white_, mr, caster);
-        }
-    };
+    auto draw = [&](BikePiece piece, const Mat4& at) { addBikePiece(k, static_cast<int>(piece), at, mr, caster); };
     (void)parent;
     if (const std::vector<ModelPart>* parts = objectModel(mr.model)) {
-        Mat4 at = world * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
+        const ModelAnchor anchor = modelAnchor(mr.model);
+        Mat4 place = anchor == ModelAnchor::Upright ? Mat4::trs(column(world, 3), Quat::identity(), {1, 1, 1}) : world;
+        Mat4 at = place * Mat4::trs(mr.localCenter, Quat::identity(), mr.localSize);
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
             for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
@@ -312,6 +344,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
             const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
+            items_.back().anchor = anchor;
         }
         return;
     }
@@ -324,9 +357,7 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
                 Vec3 axle = hub->children().front()->localRotation() * Vec3::right();
                 steer = std::atan2(-axle.z, axle.x) * kRad2Deg;
             }
-        Vec3 pivot = bicycleSteerPivot();
-        Mat4 turn = Mat4::trs(pivot, Quat::angleAxis(steer, bicycleSteerAxis()), {1, 1, 1}) * Mat4::trs(-pivot, Quat::identity(), {1, 1, 1});
-        draw(BikePiece::Front, world * turn);
+        draw(BikePiece::Front, world * steerTurn(steer));
     } else if (mr.model == "bicycle_wheel") {
         draw(BikePiece::Wheel, world);
     } else if (mr.model == "bicycle_crank") {
@@ -357,8 +388,18 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
+    it.caster = caster >= 0 && mr.castShadows ? caster : -1;
+    it.ghost = ghostPaint_.on;
+    if (it.ghost) {
+        const float k = ghostPaint_.paleness;
+        const Color& t = ghostPaint_.tint;
+        it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
+                    ghostPaint_.opacity};
+        it.transparent = true;  // never the ground a shadow falls on
+        it.caster = -1;         // nor a shadow of its own
+    }
     items_.push_back(it);
-    if (caster >= 0 && mr.castShadows) {
+    if (it.caster >= 0) {
         Caster& c = casters_[static_cast<size_t>(caster)];
         Vec3 lo = it.centre - it.extent, hi = it.centre + it.extent;
         if (!c.any) {
@@ -402,7 +443,6 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
     if (sprawl) effects_.see((1ull << 63) | (static_cast<uint64_t>(mr.slot()) << 32) | mr.generation(), EffectKind::Dust, column(world, 3));
     RiderPose pose = sprawl ? RiderPose{} : riderPose(mr);
     pose.sprawl = sprawl;
-    buildFigure(pose, figure_);
     // Body units: half the capsule's height.
     float u = mr.localSize.y;
     Mat4 body = world * Mat4::trs(mr.localCenter, Quat::identity(), {u, u, u});
@@ -418,7 +458,12 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
                    Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
         }
     }
-    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    addFigureParts(pose, body, mr.sharedMaterial, mr, caster);
+}
+
+void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
+                               const visual::MeshRenderer& mr, int caster) {
+    buildFigure(pose, figure_);
     // The shop's riders ("rider_N") wear their look in plain colours; any
     // other figure wears its material on the shirt.
     int kind = mat ? riderKindOf(mat->mainTexture) : -1;
@@ -440,11 +485,16 @@ void ScenePass::collect(Runtime& rt) {
     havePlayer_ = false;
     for (const auto& o : rt.objects())
         if (!o->parent()) walk(*o, Mat4::identity(), -1, -1);
+    addGhosts(rt);
     effects_.endFrame(now_, havePlayer_, player_);
     particles_.clear();
     effects_.particles(now_, particles_);
     effectRenderer_.castShadows = false;
-    for (const Particle& p : particles_) addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
+    for (const Particle& p : particles_) {
+        size_t before = items_.size();
+        addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
+        if (items_.size() > before) items_.back().caster = kNotGround;
+    }
 }
 
 void ScenePass::updateTrails(Runtime& rt) {
@@ -496,7 +546,7 @@ ScenePass::Lighting ScenePass::lighting(Runtime& rt) const {
 
 // ---------------------------------------------------------------- drawing
 
-void ScenePass::draw(Runtime& rt, int width, int height) {
+void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     stats_ = {};
     views_.clear();
     if (!ok() || width <= 0 || height <= 0) return;
@@ -511,8 +561,9 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     instanceUsed_ = 0;
     Lighting light = lighting(rt);
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
+    scale_ = std::clamp(scale, 0.05f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
     glDepthMask(GL_TRUE);
     if (cams.empty()) {
         // Nothing to look through: a plain backdrop for the UI.
@@ -522,10 +573,11 @@ void ScenePass::draw(Runtime& rt, int width, int height) {
     }
     for (visual::Camera* c : cams) drawCamera(*c, width, height, light);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
 }
 
-void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light) {
+void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& sceneLight) {
+    Lighting light = sceneLight;
     Rect vpN = cam.viewport;
     float x0 = std::clamp(vpN.x, 0.0f, 1.0f), y0 = std::clamp(vpN.y, 0.0f, 1.0f);
     float x1 = std::clamp(vpN.x + vpN.width, 0.0f, 1.0f), y1 = std::clamp(vpN.y + vpN.height, 0.0f, 1.0f);
@@ -533,8 +585,12 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     int vx = px(x0, width), vy = px(y0, height), vw = px(x1, width) - vx, vh = px(y1, height) - vy;
     if (vw <= 0 || vh <= 0) return;
     ++stats_.cameras;
-    glViewport(vx, vy, vw, vh);
-    glScissor(vx, vy, vw, vh);
+    // Drawn at the render scale; what depends on the screen (level of detail,
+    // the view kept for others) stays in the window's pixels.
+    int gx = scaledPixels(vx, scale_), gy = scaledPixels(vy, scale_);
+    int gw = std::max(1, scaledPixels(vx + vw, scale_) - gx), gh = std::max(1, scaledPixels(vy + vh, scale_) - gy);
+    glViewport(gx, gy, gw, gh);
+    glScissor(gx, gy, gw, gh);
     glEnable(GL_SCISSOR_TEST);
 
     const SceneObject& co = *cam.object();
@@ -560,6 +616,8 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     // Fog thickens toward the far plane (or 400 m): the horizon fades into the sky.
     float fogRange = std::min(farZ, 400.0f) * 0.9f;
     float fogDensity = 1.52f / fogRange;
+    Vec3 bounce = gatherGrounds(eye);
+    hemisphere(light, sky ? Vec3::lerp(horizon, zenith, 0.5f) : toVec(cam.backgroundColor), bounce);
 
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
@@ -573,10 +631,22 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
-    std::vector<const Item*> opaque, transparent;
+    std::vector<const Item*> opaque, transparent, ghosts;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
+    std::vector<const Item*> backdrop, skyItems;
     for (Item& it : items_) {
+        if (it.anchor == ModelAnchor::Repeating || it.anchor == ModelAnchor::Sky) {
+            // Laid at this camera's eye: the land snapped to its repeat so it stays put in the world.
+            float z = it.anchor == ModelAnchor::Sky ? eye.z : std::floor(eye.z / kBackdropRepeat) * kBackdropRepeat;
+            float x = it.anchor == ModelAnchor::Sky ? eye.x : 0.0f;
+            float y = it.anchor == ModelAnchor::Sky ? eye.y : it.model.at(1, 3);
+            it.model.at(0, 3) = x, it.model.at(1, 3) = y, it.model.at(2, 3) = z;
+            it.centre = {x, y, z};
+            it.mesh = it.lods[0];
+            (it.anchor == ModelAnchor::Sky ? skyItems : backdrop).push_back(&it);
+            continue;
+        }
         if (!fr.sees(it.centre, it.radius)) {
             ++stats_.culled;
             continue;
@@ -584,12 +654,15 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
-        (it.transparent ? transparent : opaque).push_back(&it);
+        (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
     for (const Item* it : opaque) meshProgram(variantOf(*it, points));
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
+    for (const Item* it : backdrop) meshProgram(variantOf(*it, points));
+    for (const Item* it : skyItems) meshProgram(variantOf(*it, points));
+    for (const Item* it : ghosts) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -597,7 +670,26 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    if (!skyItems.empty()) {
+        // Behind everything and clear of the fog: drawn first, leaving the depth as it was.
+        glDepthMask(GL_FALSE);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), 0);
+            }
+        drawBatches(skyItems, true, eye, points);
+        for (int v = 0; v < kVariants; ++v)
+            if (meshPrograms_[v]) {
+                glUseProgram(meshPrograms_[v]);
+                glUniform1f(glGetUniformLocation(meshPrograms_[v], "uFogDensity"), fogDensity);
+            }
+        glDepthMask(GL_TRUE);
+    }
     drawBatches(opaque, true, eye, points);
+    // The far land after the near meshes, so only the pixels they left are shaded.
+    drawBatches(backdrop, true, eye, points);
+    drawPlanarShadows(viewProj, eye, light);
     drawShadows(viewProj);
     if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 
@@ -613,11 +705,12 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
+    drawGhosts(ghosts, eye, points);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }
 
-void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights) {
+void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights, GLuint program) {
     if (items.empty()) return;
     auto sameBatch = [](const Item* a, const Item* b) {
         return a->mesh == b->mesh && a->texture == b->texture && a->lightmapTexture == b->lightmapTexture && a->mirrored == b->mirrored;
@@ -685,10 +778,10 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         const Item* a = items[i];
         size_t j = i + 1;
         while (j < items.size() && sameBatch(items[j], a)) ++j;
-        GLuint program = meshProgram(variantOf(*a, pointLights));
-        if (program != current) {
-            glUseProgram(program);
-            current = program;
+        GLuint use = program ? program : meshProgram(variantOf(*a, pointLights));
+        if (use != current) {
+            glUseProgram(use);
+            current = use;
         }
         glBindVertexArray(a->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -700,7 +793,7 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, off(25));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, off(29));
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, off(33));
-        glUniform1f(glGetUniformLocation(program, "uPlanar"), a->mesh->planar ? 1.0f : 0.0f);
+        if (!program) glUniform1f(glGetUniformLocation(use, "uPlanar"), a->mesh->planar ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, a->lightmapTexture);
         glActiveTexture(GL_TEXTURE0);
@@ -715,26 +808,164 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
     glBindVertexArray(0);
 }
 
+void ScenePass::drawPlanarShadows(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
+    if (!shadowProgram_ || casters_.empty()) return;
+    // The sun, kept from grazing so a low sun does not stretch shadows across the road.
+    Vec3 sun = light.direction.normalized();
+    if (sun.y > -0.45f) sun = Vec3{sun.x, -0.45f, sun.z}.normalized();
+    float sx = -sun.x / sun.y, sz = -sun.z / sun.y;
+    flats_.assign(casters_.size(), Flat{Mat4::identity(), 1.0f});
+    bool any = false;
+    resolveQuads_.clear();
+    for (size_t i = 0; i < casters_.size(); ++i) {
+        const Caster& c = casters_[i];
+        if (!c.any) continue;
+        Vec3 centre = (c.lo + c.hi) * 0.5f;
+        if ((centre - eye).sqrMagnitude() > kShadowRange * kShadowRange) continue;
+        float ground = groundUnder(c);
+        if (!std::isfinite(ground)) continue;
+        // Fainter the higher it flies; gone by 6 m up.
+        float fade = std::clamp(1.0f - std::max(0.0f, c.lo.y - ground) / 6.0f, 0.0f, 1.0f);
+        if (fade <= 0.02f) continue;
+        float g = ground + 0.015f;
+        Flat& f = flats_[i];
+        f.onto.m = {1, 0, 0, 0, sx, 0, sz, 0, 0, 0, 1, 0, -sx * g, g, -sz * g, 1};
+        f.keep = 1.0f - 0.42f * fade;
+        any = true;
+        addResolveQuad(viewProj, f.onto, c.lo, c.hi);
+    }
+    if (!any) return;
+    shadowItems_.clear();
+    for (const Item& it : items_) {
+        if (it.caster < 0 || it.transparent) continue;
+        const Flat& f = flats_[static_cast<size_t>(it.caster)];
+        if (f.keep >= 1.0f) continue;
+        Item s = it;
+        s.mesh = it.lods[2];
+        s.model = f.onto * it.model;
+        s.color = {0, 0, 0, f.keep};
+        shadowItems_.push_back(s);
+    }
+    if (shadowItems_.empty()) return;
+    // Batched by mesh; the order does not matter, each pixel darkens once.
+    std::sort(shadowItems_.begin(), shadowItems_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    shadowOrder_.clear();
+    for (const Item& it : shadowItems_) shadowOrder_.push_back(&it);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    // Flattening turns faces over and a flat shape has two sides: draw both.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    drawBatches(shadowOrder_, false, eye, false, shadowProgram_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Everything else this frame wrote an alpha of 1, which scales nothing.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUseProgram(resolveProgram_);
+    glBindVertexArray(resolveVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, resolveVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(resolveQuads_.size() * sizeof(float)), resolveQuads_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(resolveQuads_.size() / 2));
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    stats_.shadows += static_cast<int>(shadowItems_.size());
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void ScenePass::addResolveQuad(const Mat4& viewProj, const Mat4& onto, Vec3 lo, Vec3 hi) {
+    // The screen rectangle of the caster's box flattened; all of it when part lies behind the eye.
+    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+        auto c = viewProj.transform4(onto.transformPoint(p));
+        if (c[3] <= 0.01f) {
+            x0 = y0 = -1;
+            x1 = y1 = 1;
+            break;
+        }
+        x0 = std::min(x0, c[0] / c[3]);
+        x1 = std::max(x1, c[0] / c[3]);
+        y0 = std::min(y0, c[1] / c[3]);
+        y1 = std::max(y1, c[1] / c[3]);
+    }
+    // A little margin for the polygon offset and rounding at the edges.
+    x0 = std::max(-1.0f, x0 - 0.01f), y0 = std::max(-1.0f, y0 - 0.01f);
+    x1 = std::min(1.0f, x1 + 0.01f), y1 = std::min(1.0f, y1 + 0.01f);
+    if (x0 >= x1 || y0 >= y1) return;
+    const float q[] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
+    resolveQuads_.insert(resolveQuads_.end(), std::begin(q), std::end(q));
+}
+
+Vec3 ScenePass::gatherGrounds(Vec3 eye) {
+    // What shadows may fall on: opaque meshes that cast none, near the camera.
+    // The widest of them below the eye is the ground the sky's light bounces off.
+    grounds_.clear();
+    const Item* widest = nullptr;
+    for (const Item& it : items_) {
+        // The far land and the sky stand at each camera's eye: never ground.
+        if (it.transparent || it.caster != -1 || it.anchor != ModelAnchor::Object) continue;
+        float dx = std::max(0.0f, std::fabs(it.centre.x - eye.x) - it.extent.x);
+        float dz = std::max(0.0f, std::fabs(it.centre.z - eye.z) - it.extent.z);
+        if (dx * dx + dz * dz >= kShadowRange * kShadowRange) continue;
+        grounds_.push_back(&it);
+        if (it.centre.y + it.extent.y < eye.y && (!widest || it.extent.x * it.extent.z > widest->extent.x * widest->extent.z))
+            widest = &it;
+    }
+    return widest ? toVec(widest->color) : kNeutralGround;
+}
+
+void ScenePass::hemisphere(Lighting& light, Vec3 sky, Vec3 ground) {
+    auto luma = [](Vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; };
+    // The hue of each, softened, at the strength of the day: a night sky gives
+    // little light, a sunlit ground bounces more.
+    auto tint = [&](Vec3 c, float keep) {
+        float l = std::max(luma(c), 0.02f);
+        return Vec3::lerp(Vec3{1, 1, 1}, c * (1.0f / l), keep);
+    };
+    float day = std::clamp(luma(sky) * 1.6f, 0.55f, 1.0f);
+    float sun = std::clamp(luma(light.color), 0.4f, 1.0f);
+    light.skyAmbient = tint(sky, 0.35f) * (0.55f * day);
+    light.groundAmbient = tint(ground, 0.5f) * (0.3f * std::min(day, sun));
+}
+
+float ScenePass::groundUnder(const Caster& c) const {
+    Vec3 centre = (c.lo + c.hi) * 0.5f;
+    float halfY = (c.hi.y - c.lo.y) * 0.5f;
+    float ground = -INFINITY;
+    for (const Item* it : grounds_) {
+        const Vec3& ext = it->extent;
+        float top = it->centre.y + ext.y;
+        if (std::fabs(centre.x - it->centre.x) > ext.x || std::fabs(centre.z - it->centre.z) > ext.z) continue;
+        if (top > c.lo.y + 0.05f + 0.25f * halfY) continue;  // above the caster's feet
+        ground = std::max(ground, top);
+    }
+    return ground;
+}
+
 void ScenePass::drawShadows(const Mat4& viewProj) {
     if (casters_.empty() || !blobProgram_) return;
     bool started = false;
     for (const Caster& c : casters_) {
-        if (!c.any) continue;
+        if (!c.any || c.prop) continue;
         Vec3 centre = (c.lo + c.hi) * 0.5f;
         Vec3 half = (c.hi - c.lo) * 0.5f;
-        // The ground: the highest top of another opaque mesh under the caster's centre.
-        float ground = -INFINITY;
-        for (const Item& it : items_) {
-            if (it.transparent) continue;
-            const Vec3& ext = it.extent;
-            float top = it.centre.y + ext.y;
-            if (std::fabs(centre.x - it.centre.x) > ext.x || std::fabs(centre.z - it.centre.z) > ext.z) continue;
-            if (top > c.lo.y + 0.05f + 0.25f * half.y) continue;  // part of the caster or above it
-            ground = std::max(ground, top);
-        }
+        float ground = groundUnder(c);
         if (!std::isfinite(ground)) continue;
         float height = std::max(0.0f, c.lo.y - ground);
-        float alpha = 0.6f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        // A soft contact shade under the real shadow.
+        float alpha = (shadowProgram_ ? 0.3f : 0.6f) * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
         if (alpha <= 0.01f) continue;
         if (!started) {
             started = true;

@@ -13,6 +13,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "platform/visual/visual.hpp"
 #include "render/gl.hpp"
+#include "render/object_models.hpp"
 #include "render/mat4.hpp"
 #include "render/mesh.hpp"
 #include "render/effects.hpp"
@@ -23,6 +24,9 @@ class Animator;
 }
 
 namespace vr::render {
+
+// Pixels of a length drawn at a render scale.
+inline int scaledPixels(int n, float scale) { return static_cast<int>(static_cast<float>(n) * scale + 0.5f); }
 
 struct SceneStats {
     int cameras = 0;
@@ -39,6 +43,9 @@ struct CameraView {
     Rect viewport;  // pixels
 };
 
+// The front assembly's turn about the steering axis by `degrees`, bicycle space.
+Mat4 steerTurn(float degrees);
+
 class ScenePass {
 public:
     ScenePass();  // needs a current GL ES 3 context
@@ -47,8 +54,10 @@ public:
     ScenePass& operator=(const ScenePass&) = delete;
 
     bool ok() const { return meshPrograms_[0] != 0; }
-    // Clears and draws every camera's view into the bound framebuffer.
-    void draw(Runtime& rt, int width, int height);
+    // Clears and draws every camera's view into the bound framebuffer: a
+    // window of width x height pixels, drawn at `scale` of that size (the
+    // framebuffer holds at least scaledPixels of each).
+    void draw(Runtime& rt, int width, int height, float scale = 1);
     const SceneStats& stats() const { return stats_; }
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
@@ -77,12 +86,17 @@ private:
         Vec3 extent;          // world-axis half extents
         bool transparent;
         bool mirrored;
+        ModelAnchor anchor = ModelAnchor::Object;  // Repeating and Sky items move to each camera's eye
+        bool ghost;           // drawn see-through after the scene (GhostFigure)
+        int caster;           // the shadow caster it belongs to; -1 none; kNotGround: an effect, never ground
     };
     struct Caster {
         SceneObject* root;
         Vec3 lo, hi;
         bool any = false;
+        bool prop = false;  // a pickup or hurdle: a planar shadow only, no blob
     };
+    static constexpr int kNotGround = -2;
     struct TrailPoint {
         Vec3 position;
         Vec3 side;
@@ -95,6 +109,8 @@ private:
     struct Lighting {
         Vec3 direction{0.35f, -0.85f, 0.4f};
         Vec3 color{1, 0.97f, 0.9f};
+        Vec3 skyAmbient{0.5f, 0.55f, 0.62f};   // light from the sky above
+        Vec3 groundAmbient{0.3f, 0.28f, 0.25f};  // light bounced off the ground below
         int points = 0;
         float pointPos[16] = {};
         float pointColor[12] = {};
@@ -118,6 +134,14 @@ private:
     void addModel(const visual::MeshRenderer& mr, const Mat4& parent, const Mat4& world, int& kind, int caster);
     void addFigure(const visual::MeshRenderer& mr, const Mat4& world, bool sprawl, int caster);
     RiderPose riderPose(const visual::MeshRenderer& mr);
+    // One bicycle piece of a kind in all its paints.
+    void addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster);
+    // The rider figure in `pose` at `body` (body units), in the look `mat` names.
+    void addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
+                        const visual::MeshRenderer& mr, int caster);
+    // Ghost riders (ghost_pass.cpp): gathered after the scene, drawn after everything else.
+    void addGhosts(Runtime& rt);
+    void drawGhosts(std::vector<const Item*>& items, Vec3 eye, bool pointLights);
     GLuint texture(const std::string& name);
     GLuint lightmap(int index);
     void collect(Runtime& rt);
@@ -126,20 +150,31 @@ private:
     Lighting lighting(Runtime& rt) const;
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
     // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
-    void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights);
+    // `program`, when given, draws every batch (the shadows' own).
+    void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights, GLuint program = 0);
     GLuint meshProgram(int variant);
     int variantOf(const Item& it, bool pointLights) const;  // bit 0: light-mapped, bit 1: point lights, bit 2: textured
     void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
                          float fogDensity);
     void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light, Vec3 zenith, Vec3 horizon);
     void drawShadows(const Mat4& viewProj);
+    // The casters' meshes flattened onto the ground under each along the sun.
+    void drawPlanarShadows(const Mat4& viewProj, Vec3 eye, const Lighting& light);
+    // The top of the highest opaque non-caster mesh under `c` (below its lower part); -inf when none.
+    float groundUnder(const Caster& c) const;
+    // Adds the screen quad that darkens the shadow of the box lo..hi flattened by `onto`.
+    void addResolveQuad(const Mat4& viewProj, const Mat4& onto, Vec3 lo, Vec3 hi);
+    // Fills grounds_ for a camera at `eye`; the colour of the widest ground below it.
+    Vec3 gatherGrounds(Vec3 eye);
+    // The ambient of a place: its sky's colour from above, its ground's from below.
+    static void hemisphere(Lighting& light, Vec3 sky, Vec3 ground);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
     static constexpr int kVariants = 8;
     GLuint meshPrograms_[kVariants] = {};
     bool meshProgramFailed_[kVariants] = {};
-    GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
-    GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0;
+    GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0, shadowProgram_ = 0, resolveProgram_ = 0;
+    GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, resolveVao_ = 0, resolveVbo_ = 0;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;  // bytes
     size_t instanceUsed_ = 0;      // bytes written this frame: batches append, never overwrite
@@ -163,13 +198,30 @@ private:
     std::vector<Group> groups_;
     std::vector<const Item*> ordered_;
     std::vector<CameraView> views_;
+    std::vector<const Item*> grounds_;    // what shadows may fall on, near this camera
+    std::vector<Item> shadowItems_;       // the flattened casters of this camera
+    std::vector<const Item*> shadowOrder_;
+    std::vector<float> resolveQuads_;     // clip-space triangles over the shadows
+    struct Flat {
+        Mat4 onto;   // onto the caster's ground along the sun
+        float keep;  // the light left in its shadow; 1: it casts none this view
+    };
+    std::vector<Flat> flats_;             // one per caster
     SceneStats stats_;
     double now_ = 0;
+    float scale_ = 1;
     Effects effects_;
     std::vector<Particle> particles_;
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};
+    // While a ghost is gathered, items take its tint and opacity.
+    struct GhostPaint {
+        bool on = false;
+        Color tint;
+        float paleness = 0, opacity = 0;
+    } ghostPaint_;
+    visual::MeshRenderer ghostRenderer_;  // what ghost parts are drawn as: no shadow, no light-map
 };
 
 }  // namespace vr::render

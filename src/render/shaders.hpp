@@ -2,10 +2,27 @@
 // GLSL ES 3.00 sources of the renderer's programs.
 namespace vr::render::shaders {
 
+// Fog: 1 - exp(-f*f) for f = depth * density, without exp. Software GL
+// turns exp and pow into a library call per pixel (most of the fog's cost);
+// exp(-u) is (1 / e(u/4))^4 with e a 4th-order series, within 0.0003 of it for
+// every u >= 0 and falling to 0 as u grows, so the horizon still fades fully.
+// Opens the fragment stages that use it, precision included.
+inline constexpr const char* kFogFunction = R"(
+precision mediump float;
+float fogAmount(float depth, float density) {
+    float f = max(depth, 0.0) * density;
+    float v = min(f * f * 0.25, 16.0);  // past that it is fog through; keeps half floats finite
+    float r = 1.0 / (1.0 + v * (1.0 + v * (0.5 + v * (0.16666667 + v * 0.041666667))));
+    r *= r;
+    return 1.0 - r * r;
+}
+)";
+
 // Lit, coloured, optionally textured and light-mapped meshes, drawn instanced.
 // Light is worked out per vertex (the meshes are flat-faced or finely
 // curved), fog per pixel from the interpolated view depth; the fragment shader
-// stays small because software GL pays for every pixel.
+// stays small because software GL pays for every pixel. The fragment stage
+// is compiled after kFogFunction.
 // Both stages are compiled with TEXTURED, LIGHTMAP and/or POINT_LIGHTS
 // defined for the renderers that need them.
 inline constexpr const char* kMeshVertex = R"(
@@ -68,7 +85,6 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-precision mediump float;
 in vec2 vUv;
 in vec2 vLmUv;
 in vec4 vColor;
@@ -92,8 +108,7 @@ void main() {
 #else
     vec3 col = base.rgb * (vAmbient + vDirect);
 #endif
-    float f = max(vDistance, 0.0) * uFogDensity;
-    fragColor = vec4(mix(col, uFogColor, 1.0 - exp(-f * f)), base.a);
+    fragColor = vec4(mix(col, uFogColor, fogAmount(vDistance, uFogDensity)), base.a);
 }
 )";
 
@@ -121,7 +136,10 @@ out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
     float up = dir.y;
-    vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
+    // up^0.6 as a quartic in up^0.25 (within 0.0005; two square roots instead of pow).
+    float q = sqrt(sqrt(clamp(up, 0.0, 1.0)));
+    float rise = q * (-0.020482 + q * (0.501688 + q * (0.668751 - q * 0.150431)));
+    vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, clamp(rise, 0.0, 1.0))
                          : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, uSunDir), 0.0);
     float s2 = sun * sun, s4 = s2 * s2, s12 = s4 * s4 * s4;
@@ -154,7 +172,53 @@ void main() {
 }
 )";
 
-// Trails (skid marks): coloured ribbons, fogged like the meshes.
+// Planar shadows: the casters' own meshes flattened onto the ground along the
+// sun (the flattening is in the instance's model). The strength goes into the
+// framebuffer's alpha first, without blending, so overlapping parts write the
+// same value; then a quad over each shadow scales the colour by that alpha
+// and puts the alpha back to 1, so every pixel darkens once.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 10) in vec4 iColor;     // a: what is left of the light (1: none taken)
+uniform mat4 uViewProj;
+out float vKeep;
+void main() {
+    vKeep = iColor.a;
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in float vKeep;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0, 0.0, 0.0, vKeep);
+}
+)";
+
+// The darkening: screen quads (clip space) over the shadows, blended by the destination's alpha.
+inline constexpr const char* kShadowResolveVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+void main() {
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowResolveFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}
+)";
+
+// Trails (skid marks): coloured ribbons, fogged like the meshes (the
+// fragment stage is compiled after kFogFunction).
 inline constexpr const char* kTrailVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -168,8 +232,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kTrailFragment = R"(#version 300 es
-precision mediump float;
+inline constexpr const char* kTrailFragment = R"(
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec3 uEye;
@@ -177,8 +240,7 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-    float dist = length(vWorld - uEye) * uFogDensity;
-    fragColor = vec4(mix(vColor.rgb, uFogColor, 1.0 - exp(-dist * dist)), vColor.a);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fogAmount(length(vWorld - uEye), uFogDensity)), vColor.a);
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/animator.hpp"
 #include "render/icons.hpp"
@@ -60,7 +61,9 @@ GLuint UiPass::atlasTexture() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                      fonts_.pixels().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        // One filter both ways: glyphs drawn at their own size sit where the
+        // driver may take either, and the window and the kept picture must agree.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -90,12 +93,177 @@ void UiPass::submit() {
     if (!verts_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
-        glActiveTexture(GL_TEXTURE0);
-        for (const Run& r : runs_) {
-            glBindTexture(GL_TEXTURE_2D, r.texture);
-            glDrawArrays(GL_TRIANGLES, r.first, r.count);
-            ++stats_.drawCalls;
+        drawRuns();
+    }
+    verts_.clear();
+    runs_.clear();
+    runStart_ = 0;
+}
+
+void UiPass::drawRuns() {
+    glActiveTexture(GL_TEXTURE0);
+    for (const Run& r : runs_) {
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glDrawArrays(GL_TRIANGLES, r.first, r.count);
+        ++stats_.drawCalls;
+    }
+}
+
+void UiPass::setCaching(bool on) { caching_ = on; }
+
+namespace {
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+}  // namespace
+
+// Each tile's signature: every triangle over it, in drawing order, with its texture.
+void UiPass::tileSignatures(int width, int height) {
+    int tx = (width + kTile - 1) / kTile, ty = (height + kTile - 1) / kTile;
+    if (tx != tilesX_ || ty != tilesY_) {
+        tilesX_ = tx;
+        tilesY_ = ty;
+        previous_.assign(static_cast<size_t>(tx) * static_cast<size_t>(ty), 0);
+        cacheValid_ = false;
+    }
+    signatures_.assign(previous_.size(), 0);
+    for (const Run& run : runs_) {
+        for (GLsizei t = run.first; t + 2 < run.first + run.count; t += 3) {
+            const V* v = &verts_[static_cast<size_t>(t)];
+            uint64_t h = run.texture;
+            float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+            for (int k = 0; k < 3; ++k) {
+                const float* f = &v[k].x;
+                for (size_t i = 0; i < sizeof(V) / sizeof(float); i += 2) {
+                    uint32_t a, b;
+                    std::memcpy(&a, f + i, 4);
+                    if (i + 1 < sizeof(V) / sizeof(float)) std::memcpy(&b, f + i + 1, 4);
+                    else b = 0;
+                    h = mix(h, (static_cast<uint64_t>(a) << 32) | b);
+                }
+                x0 = std::min(x0, v[k].x), x1 = std::max(x1, v[k].x);
+                y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
+            }
+            if (!(x1 > 0 && y1 > 0 && x0 < static_cast<float>(width) && y0 < static_cast<float>(height))) continue;
+            int c0 = std::clamp(static_cast<int>(x0) / kTile, 0, tx - 1), c1 = std::clamp(static_cast<int>(x1) / kTile, 0, tx - 1);
+            int r0 = std::clamp(static_cast<int>(y0) / kTile, 0, ty - 1), r1 = std::clamp(static_cast<int>(y1) / kTile, 0, ty - 1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
+                    uint64_t& sig = signatures_[static_cast<size_t>(r * tx + c)];
+                    sig = mix(sig, h) | 1;  // never 0: 0 is a tile with nothing on it
+                }
         }
+    }
+}
+
+void UiPass::present(int width, int height) {
+    endRun();
+    if (!caching_) {
+        // The kept picture stays as it is, with the signatures it was drawn from.
+        stats_.direct = !verts_.empty();
+        submit();
+        return;
+    }
+    if (verts_.empty()) {
+        cacheValid_ = false;
+        std::fill(previous_.begin(), previous_.end(), 0);
+        submit();
+        return;
+    }
+    tileSignatures(width, height);
+    if (fonts_.version() != cachedAtlas_) {
+        // New glyphs: the atlas was uploaded again.
+        cachedAtlas_ = fonts_.version();
+        cacheValid_ = false;
+    }
+    size_t covered = 0, changed = 0;
+    for (size_t i = 0; i < signatures_.size(); ++i) {
+        covered += signatures_[i] != 0;
+        changed += signatures_[i] != previous_[i];
+    }
+    previous_.swap(signatures_);  // previous_ now holds this frame's
+    // Changing over most of what it covers (the text of a running clock is
+    // not that; a panel sliding in is): drawn straight, as the kept picture
+    // would cost a second pass.
+    bool churning = changed * 2 > covered;
+    if (churning || !cache_.ensure(width, height, false, GL_NEAREST)) {
+        cacheValid_ = false;
+        stats_.direct = true;
+        submit();
+        return;
+    }
+    // The tiles to draw again, as rectangles: runs of a row, merged with the
+    // same run in the row below.
+    dirty_.clear();
+    if (!cacheValid_) {
+        dirty_.push_back({0, 0, tilesX_, tilesY_});
+    } else {
+        for (int r = 0; r < tilesY_; ++r) {
+            for (int c = 0; c < tilesX_;) {
+                size_t i = static_cast<size_t>(r * tilesX_ + c);
+                if (previous_[i] == signatures_[i]) {
+                    ++c;
+                    continue;
+                }
+                int end = c + 1;
+                while (end < tilesX_ && previous_[static_cast<size_t>(r * tilesX_ + end)] != signatures_[static_cast<size_t>(r * tilesX_ + end)]) ++end;
+                auto above = std::find_if(dirty_.begin(), dirty_.end(), [&](const TileRect& d) { return d.y1 == r && d.x0 == c && d.x1 == end; });
+                if (above != dirty_.end()) above->y1 = r + 1;
+                else dirty_.push_back({c, r, end, r + 1});
+                c = end;
+            }
+        }
+        if (dirty_.size() > 16) {
+            // Scattered changes: one rectangle around them all.
+            TileRect all = dirty_.front();
+            for (const TileRect& d : dirty_) all = {std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1), std::max(all.y1, d.y1)};
+            dirty_.assign(1, all);
+        }
+    }
+    // The kept picture laid over the window: each row's runs of covered tiles.
+    const size_t uiVerts = verts_.size();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (int r = 0; r < tilesY_; ++r) {
+        for (int c = 0; c < tilesX_;) {
+            if (previous_[static_cast<size_t>(r * tilesX_ + c)] == 0) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end < tilesX_ && previous_[static_cast<size_t>(r * tilesX_ + end)] != 0) ++end;
+            float x0 = static_cast<float>(c * kTile), y0 = static_cast<float>(r * kTile);
+            float x1 = std::min(w, static_cast<float>(end * kTile)), y1 = std::min(h, static_cast<float>((r + 1) * kTile));
+            V a{x0, y0, x0 / w, y0 / h, 1, 1, 1, 1, 0}, b{x1, y0, x1 / w, y0 / h, 1, 1, 1, 1, 0};
+            V cc{x1, y1, x1 / w, y1 / h, 1, 1, 1, 1, 0}, d{x0, y1, x0 / w, y1 / h, 1, 1, 1, 1, 0};
+            verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
+            c = end;
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
+    if (!dirty_.empty()) {
+        GLuint window = boundFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        for (const TileRect& d : dirty_) {
+            int x = d.x0 * kTile, y = d.y0 * kTile;
+            glScissor(x, y, std::min(width, d.x1 * kTile) - x, std::min(height, d.y1 * kTile) - y);
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawRuns();
+            stats_.redrawnTiles += (d.x1 - d.x0) * (d.y1 - d.y0);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, window);
+    }
+    cacheValid_ = true;
+    if (verts_.size() > uiVerts) {
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the kept colours are premultiplied
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cache_.texture());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(verts_.size() - uiVerts));
+        ++stats_.drawCalls;
     }
     verts_.clear();
     runs_.clear();
@@ -329,21 +497,35 @@ void UiPass::text(std::string_view s, Rect box, float pixelSize, Color c, ui::Te
     for (const GlyphQuad& q : quads) quad(q.screen, q.uv, q.color, atlas, 1);
 }
 
-void UiPass::draw(Runtime& rt, int width, int height) {
-    stats_ = {};
-    if (!ok() || width <= 0 || height <= 0) return;
-    ui::UiSystem* uis = rt.service<ui::UiSystem>();
+void UiPass::begin(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
     glUseProgram(program_);
     Mat4 proj = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
     glUniformMatrix4fv(glGetUniformLocation(program_, "uProj"), 1, GL_FALSE, proj.data());
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
     glBindVertexArray(vao_);
     current_ = 0;
+}
+
+void UiPass::stretch(GLuint texture, int width, int height) {
+    if (!ok() || width <= 0 || height <= 0) return;
+    begin(width, height);
+    glDisable(GL_BLEND);
+    quad({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 1, 1}, Color::white(), texture, 0);
+    submit();
+    glBindVertexArray(0);
+}
+
+void UiPass::draw(Runtime& rt, int width, int height) {
+    stats_ = {};
+    if (!ok() || width <= 0 || height <= 0) return;
+    ui::UiSystem* uis = rt.service<ui::UiSystem>();
+    begin(width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     if (uis) {
         sliderParts_.clear();
@@ -368,7 +550,7 @@ void UiPass::draw(Runtime& rt, int width, int height) {
         }
     }
     for (auto& o : overlays_) o(*this, rt, width, height);
-    submit();
+    present(width, height);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

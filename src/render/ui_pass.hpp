@@ -19,6 +19,8 @@ struct UiStats {
     int graphics = 0;
     int quads = 0;
     int drawCalls = 0;
+    int redrawnTiles = 0;  // tiles of the kept picture drawn again this frame
+    bool direct = false;   // drawn straight into the window, not through the kept picture
 };
 
 class UiPass {
@@ -31,11 +33,19 @@ public:
     bool ok() const { return program_ != 0; }
     void draw(Runtime& rt, int width, int height);
     const UiStats& stats() const { return stats_; }
+    // Covers the window with a texture (the scene drawn smaller), filtered as
+    // the texture is set, without blending.
+    void stretch(GLuint texture, int width, int height);
 
     // Drawing primitives for overlays, in screen pixels (lower-left origin).
     void rect(Rect r, Color c);
     void sprite(const std::string& name, Rect r, Color c);
     void text(std::string_view s, Rect box, float pixelSize, Color c, ui::TextAnchor align, bool bold = false);
+    // Whether the pass keeps its picture between frames (on unless turned off):
+    // then only the tiles whose quads changed are drawn again, and the kept
+    // picture is laid over the scene where the UI covers it. Off, frames are
+    // drawn straight and the kept picture waits, unchanged, for it to be on.
+    void setCaching(bool on);
     // Overlays draw after the canvases, every frame, in the order added.
     void addOverlay(std::function<void(UiPass&, Runtime&, int width, int height)> f) { overlays_.push_back(std::move(f)); }
 
@@ -58,9 +68,15 @@ private:
     void triangle(const float* xy, const float* uv, Color c, GLuint tex);
     void nineSlice(Rect r, float border, Color c, GLuint tex);
     void radial(Rect r, const ui::Image& img, Color c, GLuint tex);
+    void begin(int width, int height);  // the pass's state, program and projection
     void use(GLuint tex);
     void endRun();   // closes the run of quads that share a texture
     void submit();   // uploads the pass's vertices and draws its runs
+    void drawRuns();
+    // Draws the frame's quads through the kept picture, or straight when
+    // they change over most of the area they cover.
+    void present(int width, int height);
+    void tileSignatures(int width, int height);
     GLuint spriteTexture(const std::string& name);
     GLuint atlasTexture();
     Rect sliderAdjusted(const SliderPart& part, const SceneObject& obj, Rect r) const;
@@ -94,6 +110,18 @@ private:
     };
     std::unordered_map<const SceneObject*, Animated> animated_;
     std::vector<std::function<void(UiPass&, Runtime&, int, int)>> overlays_;
+    // The kept picture: premultiplied colour, transparent where no UI is.
+    static constexpr int kTile = 32;  // pixels
+    bool caching_ = true;
+    RenderTarget cache_;
+    bool cacheValid_ = false;
+    uint64_t cachedAtlas_ = 0;  // the glyph atlas's version the kept picture was drawn with
+    int tilesX_ = 0, tilesY_ = 0;
+    std::vector<uint64_t> signatures_, previous_;  // per tile: the quads over it, in order
+    struct TileRect {
+        int x0, y0, x1, y1;  // tiles, end exclusive
+    };
+    std::vector<TileRect> dirty_;
     UiStats stats_;
 };
 

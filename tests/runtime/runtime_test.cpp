@@ -92,6 +92,32 @@ TEST_F(RuntimeTest, ObjectActivatedLaterGetsCreationCallsThen) {
     EXPECT_EQ(g_calls.back(), "late.disable");
 }
 
+// A class that declares itself without a frame hook, and a subclass of it
+// that adds one without declaring itself: the subclass's hook must run.
+struct Quiet : Behaviour {
+    VR_CLASS_NO_OPS(Quiet)
+};
+struct LoudUnderQuiet : Quiet {
+    int frames = 0;
+    void onFrame() override { ++frames; }
+};
+struct OnlyLate : Behaviour {
+    VR_CLASS_NO_OPS(OnlyLate)
+    int late = 0;
+    void onLateFrame() override { ++late; }
+};
+
+TEST_F(RuntimeTest, FrameHooksReachEveryClassThatOverridesThem) {
+    rt.create("quiet")->add<Quiet>();
+    auto* loud = rt.create("loud")->add<LoudUnderQuiet>();
+    auto* late = rt.create("late")->add<OnlyLate>();
+    Recorder* r = make("r");
+    rt.runFrames(3, 0.02);
+    EXPECT_EQ(loud->frames, 3);
+    EXPECT_EQ(late->late, 3);
+    EXPECT_EQ(r->steps, 3);
+}
+
 TEST_F(RuntimeTest, PhysicsStepsPerSecondAtCommonFrameRates) {
     for (double fps : {30.0, 60.0, 144.0}) {
         Runtime local;

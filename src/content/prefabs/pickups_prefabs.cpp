@@ -114,6 +114,7 @@ SceneObject* buildMagnetPrefab(Runtime& rt, SceneObject* parent, Vec3 at, const 
     look->setLocalEulerAngles({90, 0, 0});
     auto* torus = mesh(look, PrimitiveShape::Torus, {0.7f, 0.7f, 0.7f}, red);
     torus->torusTube = 0.12f;
+    torus->model = "magnet";  // a horseshoe with steel poles
     return magnet;
 }
 
@@ -153,9 +154,9 @@ SceneObject* buildHurdlePrefab(Runtime& rt, SceneObject* parent, Vec3 at, const 
     auto* box = hurdle->add<BoxCollider>();
     box->size = size;
     box->center = middle;
-    mesh(hurdle, PrimitiveShape::Box, size, white, middle);
+    mesh(hurdle, PrimitiveShape::Box, size, white, middle)->model = "hurdle";  // posts on feet
     mesh(hurdle, PrimitiveShape::Box, {options.width * 1.01f, 0.2f, kHurdleDepth * 1.05f}, stripe,
-          {0, kHurdleHeight * 0.75f, 0});
+          {0, kHurdleHeight * 0.75f, 0})->model = "hurdle_bar";  // the striped board
     if (options.obstacle) hurdle->add<game::fail>();
     hurdle->add<game::changeHurdles>();
     return hurdle;
@@ -168,6 +169,11 @@ SceneObject* buildClearingZonePrefab(Runtime& rt, SceneObject* parent, Vec3 at, 
     box->isTrigger = true;
     box->size = size;
     zone->add<game::HurdlesOff>();
+    // Painted on the road as a hatched box.
+    static const auto paint = material("ClearingZone", {0.98f, 0.8f, 0.15f});
+    auto* hatch = mesh(zone, PrimitiveShape::Box, size, paint);
+    hatch->model = "clearing_zone";
+    hatch->castShadows = false;
     return zone;
 }
 
@@ -176,8 +182,15 @@ SceneObject* buildSpinnerPrefab(Runtime& rt, SceneObject* parent, Vec3 at, Vec3 
     auto m = visual::makeMaterial("Spinner", color);
     SceneObject* spinner = placed(rt, parent, "Spinner", "Untagged", at);
     spinner->add<game::RotateG>()->RotationAmount = degreesPerSecond;
-    mesh(spinner, PrimitiveShape::Box, {width, 0.2f, 0.2f}, m);
-    mesh(spinner, PrimitiveShape::Box, {0.2f, width, 0.2f}, m);
+    mesh(spinner, PrimitiveShape::Box, {width, 0.2f, 0.2f}, m)->model = "spinner_arm";  // with the hub
+    mesh(spinner, PrimitiveShape::Box, {0.2f, width, 0.2f}, m)->model = "spinner_arm_cross";
+    // The mast it turns on, from the ground up behind it: its model stands
+    // upright whatever the spinner's turn.
+    if (at.y > 0.5f) {
+        static const auto steel = material("SpinnerStand", {0.55f, 0.57f, 0.6f});
+        auto* mast = mesh(spinner, PrimitiveShape::Box, {1, at.y, 1}, steel, {0, -at.y / 2, 0.25f});
+        mast->model = "spinner_stand";
+    }
     return spinner;
 }
 

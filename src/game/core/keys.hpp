@@ -54,6 +54,10 @@ inline constexpr std::array<std::string_view, 4> BestScoreByMode = {BestScoreOne
                                                                     BestScoreTimeAttack, BestScoreBomb};
 inline constexpr std::string_view LastRewardedBike = "LastRewardedBike";  // int, never read
 
+// ---- our own
+inline constexpr std::string_view Ghost = "ghost";  // int, 1: the best run rides along / 0: it does not
+inline constexpr int GhostDefault = 1;
+
 // The key of item `index` under `prefix`.
 inline std::string indexed(std::string_view prefix, int index) {
     std::string key(prefix);

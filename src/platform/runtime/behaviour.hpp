@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/runtime/handle.hpp"
 #include "platform/runtime/operations.hpp"
@@ -35,6 +37,17 @@ public:
     const std::string& className() const { return classInfo().name; }
     Runtime& runtime() const;
 
+    // The frame hooks a class is known, from its declaration, not to
+    // override (VR_CLASS provides it): such a behaviour never joins that
+    // hook's walk. dynamicType guards a subclass that did not declare itself.
+    virtual unsigned char hooksNotOverridden(const std::type_info& /*dynamicType*/) const { return 0; }
+    template <class F, class P, class L>
+    static constexpr unsigned char hooksLeftAsDefault(F, P, L) {
+        using Default = void (Behaviour::*)();
+        return (std::is_same_v<F, Default> ? kFrameHook : 0) | (std::is_same_v<P, Default> ? kPhysicsStepHook : 0) |
+               (std::is_same_v<L, Default> ? kLateFrameHook : 0);
+    }
+
     // Bits a service gives a class of its own so that lookups can skip every
     // object that never carried one (SceneObject::mayCarry); 0 for most.
     virtual uint32_t lookupKinds() const { return 0; }
@@ -43,6 +56,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool created() const { return created_; }
+    bool destroying() const { return destroying_; }  // being destroyed: lookups skip it
 
     // Lifecycle, in the frame order of the runtime.
     virtual void onCreate() {}   // when created

@@ -22,6 +22,7 @@ SlotTable& slotTable() {
 uint64_t g_stamp = 0;
 uint64_t g_watchedStamp = 0;
 uint64_t g_scaleWrites = 0;
+uint64_t g_parentChanges = 0;
 }  // namespace
 
 Entity::Entity() {
@@ -134,6 +135,7 @@ void SceneObject::touch() {
 uint64_t SceneObject::latestStamp() { return g_stamp; }
 uint64_t SceneObject::latestWatchedStamp() { return g_watchedStamp; }
 uint64_t SceneObject::scaleWrites() { return g_scaleWrites; }
+uint64_t SceneObject::parentChanges() { return g_parentChanges; }
 
 void SceneObject::watchTransform() {
     for (SceneObject* o = this; o && !o->transformWatched_; o = o->parent_) o->transformWatched_ = true;
@@ -202,6 +204,7 @@ void SceneObject::setSiblingIndex(int i) {
 void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
     if (p == parent_) return;
     ++g_scaleWrites;
+    ++g_parentChanges;
     for (SceneObject* a = p; a; a = a->parent_)
         if (a == this) raise("cannot parent " + name + " under its own descendant");
     Vec3 wp = position();

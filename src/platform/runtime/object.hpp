@@ -101,6 +101,9 @@ public:
     // Counts writes of a local scale and changes of parent anywhere: while
     // it stands still, every object's lossy scale does too.
     static uint64_t scaleWrites();
+    // Counts changes of parent anywhere: while it stands still, every
+    // object's chain of ancestors does too.
+    static uint64_t parentChanges();
 
     // Behaviours.
     template <class T, class... Args>

@@ -110,11 +110,21 @@ ClassInfo makeClassInfo(const char* name, void (*bind)(OpBinder<T>&)) {
 
 }  // namespace vr
 
+// Part of both class macros: which frame hooks T leaves to Behaviour's default.
+#define VR_DECLARED_HOOKS(T)                                                              \
+    unsigned char hooksNotOverridden(const std::type_info& dynamicType) const override {  \
+        return typeid(T) == dynamicType                                                   \
+                   ? ::vr::Behaviour::hooksLeftAsDefault(&T::onFrame, &T::onPhysicsStep,  \
+                                                         &T::onLateFrame)                 \
+                   : 0;                                                                   \
+    }
+
 // In the class body: names the class for logs and publishes its operations.
 #define VR_CLASS(T)                                                                       \
 public:                                                                                   \
     static const ::vr::ClassInfo& staticClassInfo();                                      \
     const ::vr::ClassInfo& classInfo() const override { return staticClassInfo(); }       \
+    VR_DECLARED_HOOKS(T)                                                                  \
                                                                                           \
 public:
 
@@ -144,5 +154,6 @@ public:                                                                         
         static const ::vr::ClassInfo info{#T, {}, {}};                                        \
         return info;                                                                      \
     }                                                                                     \
+    VR_DECLARED_HOOKS(T)                                                                  \
                                                                                           \
 public:

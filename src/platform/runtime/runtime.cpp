@@ -217,6 +217,7 @@ void Runtime::takeWatchedTouches(std::vector<SceneObject*>& out) {
 }
 
 void Runtime::behaviourAttached(Behaviour* b) {
+    b->unusedHooks_ |= b->hooksNotOverridden(typeid(*b));
     behaviours_.push_back(b);
     ++behaviourGeneration_;
     for (HookList& l : hookLists_) l.stale = true;
