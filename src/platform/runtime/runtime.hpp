@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/behaviour.hpp"
@@ -176,6 +177,18 @@ public:
     };
     void runFrames(int n, double realFrameTime = 1.0 / 60.0);
     void runSeconds(double seconds, double fps = 60.0);
+
+    // ---- the activation window
+    // The object the game revolves around (the rider). While one is set, a
+    // behaviour whose class has a frame reach (Behaviour::frameReach) gets its
+    // per-frame call only while its object is within that reach of the focus
+    // on the ground; without one, wherever it is. Frame calls keep the
+    // creation order either way. The window follows objects as they move.
+    void setFocus(SceneObject* o);
+    SceneObject* focus() const { return focus_.get(); }
+    // Behaviours with a frame reach, and those of them in the window now.
+    size_t reachCount() const { return reach_.size() - freeReach_.size(); }
+    size_t windowCount() const { return near_.size(); }
 
     // ---- app lifecycle notifications
     // From the platform: the app goes to the background and back, loses and
@@ -361,6 +374,33 @@ private:
     bool behavioursDirty_ = false;
     uint64_t behaviourGeneration_ = 0;
     void noteWatchedTouch(SceneObject* o);
+
+    // The activation window: behaviours with a frame reach, binned by ground
+    // cell; near_ holds those in reach of the focus, in creation order.
+    struct ReachEntry {
+        Behaviour* b = nullptr;
+        float reach = 0;
+        int64_t cell = 0;
+        double leftAt = 0;   // scaled time of the last frame before it left the window
+        bool near = false;   // in near_
+        bool taken = false;  // scratch of refreshWindow
+    };
+    void joinWindow(Behaviour* b, float reach);
+    void leaveWindow(Behaviour* b);
+    void noteReachMove(SceneObject* o);
+    void rebin(SceneObject* o);
+    void refreshWindow();
+    std::vector<ReachEntry> reach_;
+    std::vector<uint32_t> freeReach_;
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;  // cell -> indices in reach_
+    std::vector<SceneObject*> reachMoves_;
+    std::vector<Behaviour*> near_, oldNear_;
+    Ref<SceneObject> focus_;
+    int64_t focusCell_ = 0;
+    bool everywhere_ = true;  // no focus: every entry is near
+    bool nearStale_ = true;
+    float maxReach_ = 0;
+    uint64_t nextOrder_ = 0;
     std::vector<SceneObject*> watchedTouches_;
     bool collectWatchedTouches_ = false;
     Profile profile_;
