@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -54,6 +55,14 @@ struct Game {
 };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The process's processor time, every thread (the rasteriser's too), in ms:
+// steadier than the wall clock on a machine shared with other work.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct Run {
     const char* scene = nullptr;                   // a scene standing still, or
@@ -96,6 +105,7 @@ void frames(benchmark::State& state, const Run& run) {
     std::vector<double> times;
     int drawCalls = 0;
     float lowest = 1, highest = 0;
+    double cpu0 = cpuMs();
     for (auto _ : state) {
         times.push_back(timed());
         drawCalls = std::max(drawCalls, g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls);
@@ -103,6 +113,7 @@ void frames(benchmark::State& state, const Run& run) {
         highest = std::max(highest, g.renderer->renderScale());
     }
     double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+    state.counters["cpu_ms"] = (cpuMs() - cpu0) / static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
     state.counters["mean_ms"] = mean;
     state.counters["median_ms"] = times[times.size() / 2];
