@@ -69,6 +69,7 @@ struct Run {
     const content::AutopilotOptions* plan = nullptr;  // a ride by the autopilot
     int width = 1280, height = 720;
     int scalePercent = 100;  // the render scale pinned, or 0: chosen as the window chooses it
+    bool uiCache = true;     // the UI pass keeps its picture between frames
 };
 
 void frames(benchmark::State& state, const Run& run) {
@@ -79,6 +80,7 @@ void frames(benchmark::State& state, const Run& run) {
     bool ok = true;
     render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
     g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
+    g.renderer->ui().setCaching(run.uiCache);
     // One frame as the window times it: the game's frame and its picture finished.
     auto timed = [&] {
         auto t0 = Clock::now();
@@ -136,7 +138,12 @@ content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level,
 
 void BM_FrameShowcase(benchmark::State& s) { frames(s, {"Render Showcase"}); }
 void BM_FrameTraffic(benchmark::State& s) { frames(s, {"Render Traffic"}); }
-void BM_FrameMenu(benchmark::State& s) { frames(s, {"MainMenu"}); }
+// Arg: 1 the UI kept between frames, 0 drawn straight every frame.
+void BM_FrameMenu(benchmark::State& s) {
+    Run run{"MainMenu"};
+    run.uiCache = s.range(0) != 0;
+    frames(s, run);
+}
 // Args: level, width, height, render scale in percent (0: the window's own choice).
 void BM_FrameLevel(benchmark::State& s) {
     auto plan = quiet(content::AutopilotOptions::Plan::Level, static_cast<int>(s.range(0)), 0);
@@ -173,7 +180,7 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameTraffic)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameMenu)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrameMenu)->ArgName("ui_cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameLevel)
     ->ArgNames({"level", "w", "h", "scale"})
     ->Args({20, 1280, 720, 100})
