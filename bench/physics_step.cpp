@@ -1,15 +1,24 @@
-// One physics step of an endless-run-like scene, through our physics layer
-// and through bare Bullet with the same bodies: 60 static boxes (road and
-// roadside), 40 traffic boxes held on the road and driven at a set speed,
-// one body on two wheels, and three ray casts a step (left, right, ahead).
-// Cars and the rider that reach the end of the road go back 360 m, as the
-// pools of an endless road move them.
+// The physics layer's own cost against Bullet's.
+//
+// LevelScene: a level's real scene ridden by the autopilot (its own rays left
+// out), with the layer's cost meter on: the time inside the layer's entry
+// points (steps, ray casts, syncs, mass updates), less Bullet's world step,
+// against that step, per frame, in one run.
+//
+// OurLayer / BareBullet: one physics step of an endless-run-like scene,
+// through our physics layer and through bare Bullet with the same bodies: 60
+// static boxes (road and roadside), 40 traffic boxes held on the road and
+// driven at a set speed, one body on two wheels, and three ray casts a step
+// (left, right, ahead). Cars and the rider that reach the end of the road go
+// back 360 m, as the pools of an endless road move them.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "bench_game.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/physics/physics_internal.hpp"
 
@@ -210,6 +219,61 @@ void BM_BareBullet(benchmark::State& state) {
     world.removeAction(&vehicle);
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
+
+// What two clock reads cost here, which the meter pays at every timed entry.
+double clockPairSeconds() {
+    using Clock = physics::CostMeter::Clock;
+    constexpr int kReads = 200000;
+    auto t0 = Clock::now();
+    Clock::time_point last{};
+    for (int i = 0; i < kReads; ++i) last = Clock::now();
+    benchmark::DoNotOptimize(last);
+    return 2 * std::chrono::duration<double>(Clock::now() - t0).count() / kReads;
+}
+
+void BM_LevelScene(benchmark::State& state) {
+    bench::Game game;
+    Runtime& rt = game.rt();
+    std::optional<content::Autopilot> pilot;
+    auto begin = [&] {
+        pilot.reset();
+        pilot.emplace(rt, bench::levelPilot(static_cast<int>(state.range(0))));
+        pilot->start();
+        while (rt.timeSinceLevelLoad() < 2 && !pilot->done()) rt.frame(1.0 / 60);
+    };
+    begin();
+    PhysicsWorld* world = rt.service<PhysicsWorld>();
+    physics::CostMeter& meter = world->impl().meter;
+    meter.reset();
+    meter.on = true;
+    long frames = 0;
+    for (auto _ : state) {
+        if (pilot->done()) {
+            state.PauseTiming();
+            meter.on = false;
+            begin();
+            meter.on = true;
+            state.ResumeTiming();
+        }
+        rt.frame(1.0 / 60);
+        ++frames;
+    }
+    meter.on = false;
+    // Each timed entry and each timed call into Bullet pays about one read
+    // of the clock inside what it measures.
+    double reads = 0.5 * clockPairSeconds();
+    double overhead = reads * static_cast<double>(meter.entries + meter.steps + meter.raycasts);
+    double ours = meter.layer - meter.step - overhead;
+    double perFrame = 1e6 / static_cast<double>(std::max(frames, 1L));
+    state.counters["ours_us"] = ours * perFrame;
+    state.counters["bullet_step_us"] = meter.step * perFrame;
+    state.counters["ray_walks_us"] = meter.rays * perFrame;
+    state.counters["meter_us"] = overhead * perFrame;
+    state.counters["ratio"] = meter.step > 0 ? ours / meter.step : 0;
+    state.counters["steps"] = static_cast<double>(meter.steps) / static_cast<double>(std::max(frames, 1L));
+    state.counters["rays"] = static_cast<double>(meter.raycasts) / static_cast<double>(std::max(frames, 1L));
+}
+BENCHMARK(BM_LevelScene)->Arg(20)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // A fixed number of steps, so both runs cover the same stretch of the scene.
 BENCHMARK(BM_OurLayer)->Iterations(3000)->Repetitions(9)->ReportAggregatesOnly(true);

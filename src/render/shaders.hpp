@@ -172,6 +172,51 @@ void main() {
 }
 )";
 
+// Planar shadows: the casters' own meshes flattened onto the ground along the
+// sun (the flattening is in the instance's model). The strength goes into the
+// framebuffer's alpha first, without blending, so overlapping parts write the
+// same value; then a quad over each shadow scales the colour by that alpha
+// and puts the alpha back to 1, so every pixel darkens once.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 10) in vec4 iColor;     // a: what is left of the light (1: none taken)
+uniform mat4 uViewProj;
+out float vKeep;
+void main() {
+    vKeep = iColor.a;
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in float vKeep;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0, 0.0, 0.0, vKeep);
+}
+)";
+
+// The darkening: screen quads (clip space) over the shadows, blended by the destination's alpha.
+inline constexpr const char* kShadowResolveVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+void main() {
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowResolveFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}
+)";
+
 // Trails (skid marks): coloured ribbons, fogged like the meshes (the
 // fragment stage is compiled after kFogFunction).
 inline constexpr const char* kTrailVertex = R"(#version 300 es

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/cost_meter.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace vr::physics::detail {
@@ -43,6 +44,7 @@ struct ColliderRecord {
     int child = -1;  // index in the body's compound shape
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;
+    double volume = 0;  // of shape, for the body's mass split
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
     uint64_t seenStamp = 0;
@@ -115,6 +117,7 @@ struct WorldImpl {
     btEmptyShape emptyShape;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
+    CostMeter meter;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
@@ -123,6 +126,11 @@ struct WorldImpl {
     bool attachAll = true;       // ... all of them
     uint64_t syncedStamp = ~0ull;
     uint64_t seenShapeWrites = ~0ull, seenScaleWrites = ~0ull;  // as of the last look over every shape
+    // Which body a collider belongs to changes only with a change of
+    // structure or of some object's parent: the sync that sees neither skips
+    // looking for it.
+    uint64_t seenParentChanges = ~0ull;
+    bool mayHaveMoved = true;  // this sync: a collider may have changed body
     // Static colliders and triggers are looked at only under watched objects
     // written since the last sync (Runtime::takeWatchedTouches), after a first
     // look at all of them and after every change of structure.

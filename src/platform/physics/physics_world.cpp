@@ -45,6 +45,25 @@ bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1 - 1e-7f;
 }
 
+double volumeOf(const btCollisionShape* s) {
+    switch (s ? s->getShapeType() : INVALID_SHAPE_PROXYTYPE) {
+        case BOX_SHAPE_PROXYTYPE: {
+            btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+            return 8.0 * h.x() * h.y() * h.z();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            double r = static_cast<const btSphereShape*>(s)->getRadius();
+            return 4.0 / 3.0 * kPi * r * r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {  // the X and Z capsules too
+            auto* cap = static_cast<const btCapsuleShape*>(s);
+            double r = cap->getRadius(), h = 2.0 * cap->getHalfHeight();
+            return kPi * r * r * h + 4.0 / 3.0 * kPi * r * r * r;
+        }
+        default: return 0;
+    }
+}
+
 btMatrix3x3 diagonal(Vec3 d) { return btMatrix3x3(d.x, 0, 0, 0, d.y, 0, 0, 0, d.z); }
 
 // Per-step damping factor 1 / (1 + drag dt) expressed as Bullet's
@@ -130,6 +149,7 @@ void BodyRecord::applyDamping(float dt) {
 }
 
 void BodyRecord::readMassProperties() {
+    CostMeter::Scope metered(world->meter);
     btVector3 oldCenter = body->getCenterOfMassPosition();
     world->computeMass(*this);
     if (!compound && !solids.empty() && !isIdentity(frameInverse * solids[0]->local)) {
@@ -354,6 +374,7 @@ bool WorldImpl::refreshShape(ColliderRecord& c) {
         }
         case Collider::Kind::Wheel: break;
     }
+    c.volume = volumeOf(c.shape.get());
     return true;
 }
 
@@ -411,28 +432,13 @@ void WorldImpl::buildStandalone(ColliderRecord& c) {
 // ---------------------------------------------------------------- bodies
 
 namespace {
-double volumeOf(const btCollisionShape* s) {
-    if (auto* box = dynamic_cast<const btBoxShape*>(s)) {
-        btVector3 h = box->getHalfExtentsWithMargin();
-        return 8.0 * h.x() * h.y() * h.z();
-    }
-    if (auto* sph = dynamic_cast<const btSphereShape*>(s)) {
-        double r = sph->getRadius();
-        return 4.0 / 3.0 * kPi * r * r * r;
-    }
-    if (auto* cap = dynamic_cast<const btCapsuleShape*>(s)) {
-        double r = cap->getRadius(), h = 2.0 * cap->getHalfHeight();
-        return kPi * r * r * h + 4.0 / 3.0 * kPi * r * r * r;
-    }
-    return 0;
-}
 
 // The body's inertia from its shapes: autoInertia and autoRotation.
 void shapeInertia(BodyRecord& b, float mass, double volume, Vec3 center) {
     if (volume > 0) {
         btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
         for (ColliderRecord* c : b.solids) {
-            float m = static_cast<float>(mass * volumeOf(c->shape.get()) / volume);
+            float m = static_cast<float>(mass * c->volume / volume);
             btVector3 local;
             c->shape->calculateLocalInertia(m, local);
             const btMatrix3x3& r = c->local.getBasis();
@@ -464,7 +470,7 @@ void WorldImpl::computeMass(BodyRecord& b) {
     double volume = 0;
     Vec3 weighted{};
     for (ColliderRecord* c : b.solids) {
-        double v = volumeOf(c->shape.get());
+        double v = c->volume;
         volume += v;
         weighted += toVr(c->local.getOrigin()) * static_cast<float>(v);
     }
@@ -592,8 +598,11 @@ void WorldImpl::sync(bool full) {
     static thread_local bool syncing = false;
     if (syncing) return;
     if (!full && !structureDirty && SceneObject::latestWatchedStamp() == syncedStamp) return;
+    CostMeter::Scope metered(meter);
     syncing = true;
     bool dirty = structureDirty;
+    mayHaveMoved = dirty || SceneObject::parentChanges() != seenParentChanges;
+    seenParentChanges = SceneObject::parentChanges();
     if (dirty) {
         structureDirty = false;
         resolveAttachments();
@@ -635,7 +644,7 @@ void WorldImpl::sync(bool full) {
             uint64_t s = co.worldStamp();
             if (s == c.seenStamp) return false;
             c.seenStamp = s;
-            if (findBody(c) != &b) c.needsAttach = structureDirty = true;  // moved to another body
+            if (mayHaveMoved && findBody(c) != &b) c.needsAttach = structureDirty = true;  // moved to another body
             if (!haveInv) inv = poseOf(bo).inverse(), haveInv = true;
             btTransform local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
             if ((local.getOrigin() - c.local.getOrigin()).length2() < 1e-12f &&
@@ -674,12 +683,14 @@ void WorldImpl::sync(bool full) {
 // or have descendants that do).
 void WorldImpl::listUnder(SceneObject& o) {
     if (o.mayCarry(Collider::kLookupKind))
-        o.forEach<Collider>([&](Collider& c) {
-            ColliderRecord* r = c.record_;
-            if (!r || r->world != this || r->candidateMark == syncs) return;
+        for (const auto& b : o.behaviours()) {
+            // The kind bit names colliders: no cast needed to find them.
+            if (!(b->lookupKinds() & Collider::kLookupKind) || b->destroying()) continue;
+            ColliderRecord* r = static_cast<Collider&>(*b).record_;
+            if (!r || r->world != this || r->candidateMark == syncs) continue;
             r->candidateMark = syncs;
             moved.push_back(r);
-        });
+        }
     for (SceneObject* child : o.children())
         if (child->transformWatched()) listUnder(*child);
 }
@@ -692,7 +703,7 @@ void WorldImpl::placeMovedStandalone(ColliderRecord& c) {
         placeStandalone(c);
         // A static shape moved onto a resting body must still meet it.
         c.object->activate(true);
-        if (findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
+        if (mayHaveMoved && findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
     }
 }
 
@@ -771,7 +782,7 @@ bool isPhysicsComponent(const Behaviour& b) {
 // Calls the contact or trigger operation of every behaviour on target;
 // contact() builds the contact the first time a behaviour needs it.
 template <class MakeContact>
-void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool trigger, int phase) {
+void deliver(CostMeter& meter, SceneObject* target, MakeContact&& contact, Collider* other, bool trigger, int phase) {
     if (!target || !target->activeInHierarchy()) return;
     static const char* const kContactNames[] = {"onContactEnter", "onContactStay", "onContactExit"};
     static const char* const kTriggerNames[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
@@ -781,6 +792,7 @@ void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool t
         Behaviour* b = list[i].get();
         if (!b->created() || isPhysicsComponent(*b)) continue;
         if (trigger) {
+            CostMeter::Pause handler(meter);
             guardedCall(b, kTriggerNames[phase], [&] {
                 if (phase == 0) b->onTriggerEnter(*other);
                 else if (phase == 1) b->onTriggerStay(*other);
@@ -788,6 +800,7 @@ void deliver(SceneObject* target, MakeContact&& contact, Collider* other, bool t
             });
         } else {
             const Contact& c = contact();
+            CostMeter::Pause handler(meter);
             guardedCall(b, kContactNames[phase], [&] {
                 if (phase == 0) b->onContactEnter(c);
                 else if (phase == 1) b->onContactStay(c);
@@ -949,9 +962,9 @@ void WorldImpl::dispatch() {
                 contact.relativeVelocity = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
                 return contact;
             };
-            deliver(first, make, other, e.trigger, e.phase);
+            deliver(meter, first, make, other, e.trigger, e.phase);
             // A handler may have switched a side off; what remains still hears of it.
-            if (e.a.get() && e.b.get()) deliver(second, make, other, e.trigger, e.phase);
+            if (e.a.get() && e.b.get()) deliver(meter, second, make, other, e.trigger, e.phase);
         }
     }
 }
@@ -960,6 +973,7 @@ void WorldImpl::dispatch() {
 
 void WorldImpl::step(float dt) {
     if (!(dt > 0)) return;
+    CostMeter::Scope metered(meter, &meter.steps);
     if (!pendingExits.empty()) {
         std::vector<PendingEvent> exits;
         exits.swap(pendingExits);
@@ -979,9 +993,9 @@ void WorldImpl::step(float dt) {
                     contact.thisCollider = self;
                     return contact;
                 };
-                deliver(self->object(), make, other, e.trigger, 2);
+                deliver(meter, self->object(), make, other, e.trigger, 2);
                 if (selfBody && selfBody->object() != self->object())
-                    deliver(selfBody->object(), make, other, e.trigger, 2);
+                    deliver(meter, selfBody->object(), make, other, e.trigger, 2);
             }
         }
     }
@@ -1018,7 +1032,7 @@ void WorldImpl::step(float dt) {
     }
     lastDt = dt;
     wheels(dt);
-    world.stepSimulation(dt, 0, dt);
+    meter.bullet(meter.step, [&] { world.stepSimulation(dt, 0, dt); });
     keepBroadphaseBalanced();
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;

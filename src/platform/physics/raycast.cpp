@@ -176,12 +176,13 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     if (len <= 0 || maxDistance <= 0) return false;
     float reach = std::min(maxDistance, kFarthest);
     WorldImpl& w = *impl_;
+    physics::CostMeter::Scope metered(w.meter, &w.meter.raycasts);
     w.sync(false);
     w.keepBroadphaseBalanced();
     btVector3 from = toBt(origin), dir = toBt(direction / len);
     RayWalker walk(from, dir, reach, layerMask, triggers == QueryTriggers::Collide,
                    ignoreBody ? ignoreBody->record_ : nullptr);
-    w.broadphase.rayTest(from, from + dir * reach, walk);
+    w.meter.bullet(w.meter.rays, [&] { w.broadphase.rayTest(from, from + dir * reach, walk); });
     ColliderRecord* c = walk.hit;
     if (!c) return false;
     hit.distance = walk.distance();

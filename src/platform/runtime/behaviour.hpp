@@ -2,6 +2,7 @@
 // A behaviour is the game's code attached to a scene object. The runtime
 // calls its lifecycle, frame, physics-step and contact operations inside a
 // guard; everything it overrides is optional.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,16 @@ public:
                (std::is_same_v<L, Default> ? kLateFrameHook : 0);
     }
 
+    // The activation window (Runtime::setFocus): metres from the focus, on
+    // the ground (x and z), beyond which this class's per-frame call has no
+    // effect that matters, so the runtime leaves it out there; 0: called
+    // wherever the object is. Read once, when attached. Never left out on an
+    // object the physics layer watches (a collider or body at or under it).
+    virtual float frameReach() const { return 0; }
+    // During its first per-frame call back in the window: the scaled seconds
+    // of the frames it was left out of while away; 0 otherwise.
+    float timeAway() const { return awayFor_; }
+
     // Bits a service gives a class of its own so that lookups can skip every
     // object that never carried one (SceneObject::mayCarry); 0 for most.
     virtual uint32_t lookupKinds() const { return 0; }
@@ -56,6 +67,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool created() const { return created_; }
+    bool destroying() const { return destroying_; }  // being destroyed: lookups skip it
 
     // Lifecycle, in the frame order of the runtime.
     virtual void onCreate() {}   // when created
@@ -111,6 +123,9 @@ private:
     friend class SceneObject;
     enum : unsigned char { kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4 };
     SceneObject* object_ = nullptr;
+    uint64_t order_ = 0;      // creation order, which frame calls follow
+    uint32_t reachSlot_ = 0;  // 1 + its entry in the runtime's window; 0: none
+    float awayFor_ = 0;
     unsigned char unusedHooks_ = 0;  // frame hooks found not overridden
     bool enabled_ = true;
     bool created_ = false;
