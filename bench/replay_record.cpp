@@ -1,5 +1,5 @@
 // What recording a run costs a frame: the recorder's own work at 60 frames
-// a second on the busiest level (its frame time, a physics step five frames
+// a second on the busiest level (its frame time as a window measures it, a physics step five frames
 // in six with a pose every fifth step, an outside feed now and then), for
 // an hour of play; and the recording's size a minute.
 #include "bench_game.hpp"
@@ -25,7 +25,9 @@ void BM_RecordingFrame(benchmark::State& state) {
     const Feed touch{Feed::Kind::PointerDown, 0, 7102, 200, 300};
     int i = 0;
     for (auto _ : state) {
-        rec->frameBegins(1.0 / 60);
+        // A window's frame times: whole microseconds, a few hundred either side of 1/60 s.
+        const int jitter = (i * 7919) % 401 - 200;
+        rec->frameBegins(static_cast<double>(16667 + jitter) / 1e6);
         if (i % 6 != 5) rec->physicsWorldStep(Runtime::kPhysicsStep);
         if (i % 90 == 0) rec->fed(touch, false);
         ++i;
