@@ -701,6 +701,7 @@ void Runtime::doLoad(int index) {
     sceneIndex_ = index;
     sceneName_ = info.name;
     timeSinceLevelLoad_ = 0;
+    sceneBuilding.invoke(index);
     building_ = true;
     try {
         if (info.build) info.build(*this);
@@ -767,6 +768,12 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
 
 void Runtime::frame(double realFrameTime) {
     if (!std::isfinite(realFrameTime) || realFrameTime < 0) realFrameTime = 0;
+    struct Inside {
+        bool& flag;
+        explicit Inside(bool& f) : flag(f) { flag = true; }
+        ~Inside() { flag = false; }
+    } inside(insideFrameCall_);
+    for (System* s : systems_) s->frameBegins(realFrameTime);
     if (updateCover()) {
         // Only real time passes behind a cover; the game's frame, its time and its sound stand still.
         realtime_ += realFrameTime;
@@ -878,11 +885,13 @@ bool Runtime::updateCover() {
 }
 
 void Runtime::appPause(bool paused) {
+    if (!feed({Feed::Kind::AppPause, static_cast<uint8_t>(paused)})) return;
     background_ = paused;
     if (!covered_) notifyPause(paused);
 }
 
 void Runtime::appFocus(bool focused) {
+    if (!feed({Feed::Kind::AppFocus, static_cast<uint8_t>(focused)})) return;
     focusHeld_ = focused;
     if (!covered_) notifyFocus(focused);
 }
