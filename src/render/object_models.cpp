@@ -478,10 +478,33 @@ std::vector<ModelPart> cactus() {
     return mk.inUnits({0.6f, 1.3f, 0.6f});
 }
 
-}  // namespace
+// The bonus road's bunting over a 60 m segment (box of 1 m about its
+// middle, on the road's top): white poles either side, and strings of
+// pennants in four colours across the road between them.
+std::vector<ModelPart> bunting() {
+    Maker mk;
+    Builder poles = mk.part(true);
+    Builder flags[4] = {mk.part(false, {0.95f, 0.2f, 0.25f, 1}), mk.part(false, {1.0f, 0.82f, 0.1f, 1}),
+                        mk.part(false, {0.15f, 0.55f, 0.95f, 1}), mk.part(false, {0.2f, 0.8f, 0.35f, 1})};
+    const float half = 7.4f, top = 5.2f, sag = 0.7f;
+    int k = 0;
+    for (float z = -20; z <= 20; z += 20) {
+        for (float s : {-1.0f, 1.0f}) poles.tube({s * half, 0, z}, {s * half, top + 0.2f, z}, 0.07f, 8);
+        const int n = 18;
+        for (int i = 0; i < n; ++i, ++k) {
+            float t0 = static_cast<float>(i) / n, t1 = (static_cast<float>(i) + 0.75f) / n;
+            auto at = [&](float t) { return Vec3{-half + 2 * half * t, top - sag * 4 * t * (1 - t), z}; };
+            Vec3 a = at(t0), b = at(t1), tip = (a + b) * 0.5f + Vec3{0, -0.6f, 0};
+            for (float f : {-1.0f, 1.0f}) flags[k % 4].polygon({a, b, tip}, {0, 0, f});
+        }
+    }
+    return std::move(mk.parts);
+}
 
-const std::vector<ModelPart>* objectModel(std::string_view name) {
-    static const std::map<std::string, std::vector<ModelPart>, std::less<>> models = {
+using ModelTable = std::map<std::string, std::vector<ModelPart>, std::less<>>;
+
+const ModelTable& models() {
+    static const ModelTable table = {
         {"car", car()},
         {"bomb", bomb()},
         {"clock", clock()},
@@ -511,14 +534,27 @@ const std::vector<ModelPart>* objectModel(std::string_view name) {
         {"street_lamp", streetLamp()},
         {"lamp_post", lampPost()},
         {"cactus", cactus()},
+        {"bunting", bunting()},
         {"backdrop_meadow", backdropModel("backdrop_meadow")},
         {"backdrop_city", backdropModel("backdrop_city")},
         {"backdrop_desert", backdropModel("backdrop_desert")},
         {"backdrop_night", backdropModel("backdrop_night")},
         {"sky_night", backdropModel("sky_night")},
     };
-    auto it = models.find(name);
-    return it == models.end() ? nullptr : &it->second;
+    return table;
+}
+
+}  // namespace
+
+const std::vector<ModelPart>* objectModel(std::string_view name) {
+    auto it = models().find(name);
+    return it == models().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string_view> objectModelNames() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, parts] : models()) names.push_back(name);
+    return names;
 }
 
 ModelAnchor modelAnchor(std::string_view name) {

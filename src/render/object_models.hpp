@@ -10,7 +10,8 @@
 // "finish_banner", "checkpoint_banner", "clearing_zone" (a hatched box on
 // the road), "magnet", the road's paint and kerbs (below), "lane_dashes" and
 // "kerb_stones" (over an endless segment's lane line and kerb boxes),
-// "finish_line", "check_line", "street_lamp", "lamp_post", "cactus", and
+// "finish_line", "check_line", "street_lamp", "lamp_post", "cactus", "bunting" (the
+// bonus road's flags), and
 // each place's backdrop (below). Each is drawn in
 // metres at the size its renderer has on the course and kept in the
 // primitive's unit space, built once and shared; the part painted "own"
@@ -30,6 +31,7 @@ struct ModelPart {
 
 // The parts of a named model, or null when the name is none of these.
 const std::vector<ModelPart>* objectModel(std::string_view name);
+std::vector<std::string_view> objectModelNames();  // every name objectModel knows
 // Where a model is drawn: over its object; upright at its object's place
 // however the object turns ("spinner_stand": the mast a spinner turns on);
 // repeating along the road at the eye ("backdrop_*", src/render/backdrop.hpp:
