@@ -369,8 +369,6 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
                 b->destroying_ = true;
                 if (b->created_) guardedCall(b.get(), "onDestroy", [&] { b->onDestroy(); });
                 for (System* s : systems_) s->behaviourDestroyed(*b);
-                cancel(b.get(), {});
-                stop(b.get(), 0);
                 leaveWindow(b.get());
             }
             for (System* s : systems_) s->objectDestroyed(*o);
@@ -385,7 +383,18 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
             for (auto& b : o->behaviours_) deadB.insert(b.get());
         }
     }
+    // The delayed calls and sequences of all of them end in one pass each
+    // (not one per behaviour), so unloading a scene stays linear.
+    auto ending = [](const Ref<Behaviour>& owner) {
+        const Behaviour* b = owner.get();
+        return b && b->destroying_;
+    };
+    for (DelayedCall& c : calls_)
+        if (ending(c.owner)) c.gone = true;
+    for (auto& r : sequences_)
+        if (ending(r->owner)) r->dead = true;
     if (--runningCalls_ == 0) std::erase_if(calls_, [](const DelayedCall& c) { return c.gone; });
+    if (!inFrame_) sweepSequences();
     if (dead.empty()) return;
     for (Behaviour*& b : behaviours_)
         if (b && deadB.count(b)) b = nullptr;
