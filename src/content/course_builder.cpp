@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "content/prefabs/mesh_helpers.hpp"
 #include "game/levels/game_manager.hpp"
@@ -33,6 +35,17 @@ const std::array<EnvironmentLook, 4> kLooks = {{
      {1, 0.85f, 0.5f, 1}, {0.6f, 0.65f, 0.9f, 1}, 0.5f},
 }};
 
+// The kerb's two alternating colours per place: meadow and desert stone, city
+// red and white, night grey.
+const std::array<std::array<Color, 2>, 4> kKerbs = {{
+    {{{0.68f, 0.66f, 0.6f, 1}, {0.56f, 0.54f, 0.5f, 1}}},
+    {{{0.82f, 0.14f, 0.12f, 1}, {0.93f, 0.93f, 0.9f, 1}}},
+    {{{0.8f, 0.64f, 0.46f, 1}, {0.66f, 0.5f, 0.36f, 1}}},
+    {{{0.4f, 0.4f, 0.45f, 1}, {0.6f, 0.6f, 0.65f, 1}}},
+}};
+// The renderer's road paint and kerbs are drawn for chunks this long.
+constexpr float kDressingChunk = 60;
+
 SceneObject* place(Runtime& rt, SceneObject* parent, std::string name, Vec3 at) {
     SceneObject* o = rt.create(std::move(name), parent);
     o->setPosition(at);
@@ -58,16 +71,21 @@ void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) 
                 mesh(o, PrimitiveShape::Cylinder, {0.4f, 1.0f, 0.4f}, {0.4f, 0.28f, 0.15f, 1}, {0, 1, 0});
                 mesh(rt.create("Crown", o), PrimitiveShape::Sphere, {2.6f, 2.6f, 2.6f}, look.scenery, {0, 3, 0});
                 break;
-            case Environment::City: {  // a block of flats
+            case Environment::City: {  // a block of flats, a street lamp at the kerb before it
                 float h = 6.0f + static_cast<float>((i * 5) % 4) * 4;
                 mesh(o, PrimitiveShape::Box, {5, h, 6}, look.scenery, {side * 2, h / 2, 0});
+                SceneObject* lamp = rt.create("StreetLamp", o);
+                lamp->setPosition({side * 5.6f, 0, z + 6});
+                if (side > 0) lamp->setLocalEulerAngles({0, 180, 0});  // its arm over the road
+                mesh(lamp, PrimitiveShape::Box, {1, 1, 1}, look.scenery)->model = "street_lamp";
                 break;
             }
             case Environment::Desert:  // a cactus
-                mesh(o, PrimitiveShape::Capsule, {0.6f, 1.3f, 0.6f}, look.scenery, {0, 1.3f, 0});
+                mesh(o, PrimitiveShape::Capsule, {0.6f, 1.3f, 0.6f}, look.scenery, {0, 1.3f, 0})->model = "cactus";
                 break;
             case Environment::Night: {  // a street lamp
-                mesh(o, PrimitiveShape::Cylinder, {0.15f, 2.2f, 0.15f}, {0.3f, 0.3f, 0.35f, 1}, {0, 2.2f, 0});
+                mesh(o, PrimitiveShape::Cylinder, {0.15f, 2.2f, 0.15f}, {0.3f, 0.3f, 0.35f, 1}, {0, 2.2f, 0})->model =
+                    "lamp_post";
                 SceneObject* bulb = rt.create("Lamp", o);
                 bulb->setLocalPosition({0, 4.5f, 0});
                 mesh(bulb, PrimitiveShape::Sphere, {0.5f, 0.5f, 0.5f}, look.scenery);
@@ -193,6 +211,22 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
         SceneObject* line = rt.create("EdgeLine", road);
         line->setLocalPosition({x, 0.51f, 0});
         mesh(line, PrimitiveShape::Box, {0.15f, 0.01f, len}, look.line);
+    }
+    // Kerbs, centre dashes (and the meadow's fences) in chunks, drawn only.
+    const std::array<Color, 2>& kerb = kKerbs[static_cast<size_t>(env)];
+    auto kerbOdd = visual::makeMaterial("KerbOdd", kerb[0]), kerbEven = visual::makeMaterial("KerbEven", kerb[1]);
+    auto paint = visual::makeMaterial("CentreLine", look.line);
+    for (float z = z0; z < z1; z += kDressingChunk) {
+        SceneObject* chunk = rt.create("RoadPaint", road);
+        chunk->setLocalPosition({0, 0.5f, z + kDressingChunk / 2 - (z0 + z1) / 2});
+        const std::pair<const char*, const std::shared_ptr<visual::Material>*> pieces[] = {
+            {"kerb_odd", &kerbOdd}, {"kerb_even", &kerbEven}, {"centre_dashes", &paint}, {"fence", &paint}};
+        for (const auto& [model, material] : pieces) {
+            if (std::string_view(model) == "fence" && env != Environment::Meadow) continue;
+            auto* r = mesh(chunk, PrimitiveShape::Box, {1, 1, 1}, *material);
+            r->model = model;
+            r->castShadows = false;
+        }
     }
     buildVerges(rt, road, z0, z1, env, sceneryStep);
     return road;

@@ -2,6 +2,7 @@
 // data/levels/levelNN.json; a course that does not load builds nothing and
 // sends the game back to the menu.
 #include <string>
+#include <tuple>
 
 #include "content/course_builder.hpp"
 #include "content/game_scenes.hpp"
@@ -121,6 +122,17 @@ void buildLevel(Runtime& rt, const Course& course, const RoadKinds* roadKinds) {
     cp->au = cpObj->add<audio::AudioSource>();
     cp->au->playOnAwake = false;
     cp->checkpoint = audio::clip("checkpoint");
+
+    // Their lines painted on the road; the checkpoint's stays when the arch leaps ahead.
+    for (auto [name, model, z, c] : {std::tuple{"FinishLine", "finish_line", finishZ, Color{0.95f, 0.95f, 0.95f, 1}},
+                                     std::tuple{"CheckLine", "check_line", checkZ, Color{0.2f, 0.7f, 1, 1}}}) {
+        SceneObject* line = rt.create(name);
+        line->setPosition({0, 0, z});
+        auto* r = line->add<visual::MeshRenderer>();
+        r->sharedMaterial = visual::makeMaterial(name, c);
+        r->model = model;
+        r->castShadows = false;
+    }
 
     if (heldStart(course.level)) rig.screen.startPanel->setActive(true);
     buildGhost(rt, rig);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "content/prefabs/endless_prefabs.hpp"
+#include "content/prefabs/mesh_helpers.hpp"
 #include "game/endless/road_pooling.hpp"
 #include "platform/physics/layers.hpp"
 
@@ -29,6 +30,7 @@ struct SegmentRecipe {
     Environment environment;
     std::optional<MagnetZone> magnets;
     int extraBombs;
+    bool bonus;  // one of the bonus levels' coloured kinds: strung with bunting
 };
 
 // The pool's segment of one kind (near end at z = kFirstSegmentZ): the road
@@ -43,6 +45,15 @@ SceneObject* buildSegment(Runtime& rt, const SegmentRecipe& r) {
     const Environment look = sceneryLook(r.kind.scenery, r.environment);
     float step = r.kind.scenery == Scenery::None ? 0 : kSceneryStep;
     buildVerges(rt, road, kFirstSegmentZ, kFirstSegmentZ + r.kind.length, look, step);
+    if (r.bonus) {
+        // Flags strung over the road, drawn only; the renderer's bunting is drawn for 60 m.
+        SceneObject* flags = rt.create("Bunting", road);
+        flags->setLocalPosition({0, 0, r.kind.length / 2});
+        static const auto white = visual::makeMaterial("Bunting", {0.95f, 0.95f, 0.95f});
+        auto* m = mesh(flags, visual::PrimitiveShape::Box, {1, 1, r.kind.length / 60}, white);
+        m->model = "bunting";
+        m->castShadows = false;
+    }
 
     CourseContext ctx{r.environment, r.magnets ? &*r.magnets : nullptr};
     for (const RoadPickup& p : r.kind.pickups)
@@ -71,16 +82,16 @@ game::RoadPooling* buildRoadPool(Runtime& rt, const RoadKinds& kinds, SceneObjec
     pool->asphaltLayer = layers::bit(kAsphaltLayer);
     std::optional<MagnetZone> magnets;
     if (ctx.magnets) magnets = *ctx.magnets;
-    auto templates = [&](const std::vector<RoadKindData>& list, List<game::RoadPooling::RoadObjects>& into) {
+    auto templates = [&](const std::vector<RoadKindData>& list, List<game::RoadPooling::RoadObjects>& into, bool bonus) {
         for (const RoadKindData& kind : list) {
             // Templates wait out of sight; the pool's clones are the road.
-            SceneObject* t = buildSegment(rt, {kind, ctx.environment, magnets, options.extraBombs});
+            SceneObject* t = buildSegment(rt, {kind, ctx.environment, magnets, options.extraBombs, bonus});
             t->setActive(false);
             into.push_back({t});
         }
     };
-    templates(kinds.roadKinds, pool->roadObjects);
-    templates(kinds.bonusRoadKinds, pool->BonusRoadobjects);
+    templates(kinds.roadKinds, pool->roadObjects, false);
+    templates(kinds.bonusRoadKinds, pool->BonusRoadobjects, true);
     return pool;
 }
 

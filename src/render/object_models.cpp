@@ -355,10 +355,156 @@ std::vector<ModelPart> magnet() {
     return mk.parts;
 }
 
-}  // namespace
+// ---- the road's own paint and kerbs, in chunks of kRoadChunk metres
+// (box of 1 m about the chunk's middle, on the road's top)
 
-const std::vector<ModelPart>* objectModel(std::string_view name) {
-    static const std::map<std::string, std::vector<ModelPart>, std::less<>> models = {
+constexpr float kChunk = kRoadChunk, kKerbIn = 4.8f, kKerbOut = 5.1f, kKerbHigh = 0.15f, kPaintY = 0.012f;
+
+// Every other kerb block along both edges: `odd` the ones the even set leaves.
+std::vector<ModelPart> kerbBlocks(bool odd) {
+    Maker mk;
+    Builder b = mk.part(true);
+    const float block = 1.0f;
+    int i = 0;
+    for (float z = -kChunk / 2; z < kChunk / 2 - 0.01f; z += block, ++i) {
+        if ((i % 2 == 1) != odd) continue;
+        for (float s : {-1.0f, 1.0f})
+            b.box({s * (kKerbIn + kKerbOut) / 2, kKerbHigh / 2, z + block / 2}, {(kKerbOut - kKerbIn) / 2, kKerbHigh / 2, block / 2});
+    }
+    return std::move(mk.parts);
+}
+
+// Dashes down the middle: 3 m of paint every 10 m, 0.12 wide.
+std::vector<ModelPart> centreDashes() {
+    Maker mk;
+    Builder b = mk.part(true);
+    for (float z = -kChunk / 2 + 1; z < kChunk / 2; z += 10)
+        b.polygon({{-0.06f, kPaintY, z}, {0.06f, kPaintY, z}, {0.06f, kPaintY, z + 3}, {-0.06f, kPaintY, z + 3}}, {0, 1, 0});
+    return std::move(mk.parts);
+}
+
+// A white post-and-rail fence along both verges.
+std::vector<ModelPart> fence() {
+    Maker mk;
+    Builder b = mk.part(false, kPaint);
+    for (float s : {-1.0f, 1.0f}) {
+        for (float z = -kChunk / 2 + 1.5f; z < kChunk / 2; z += 3) b.box({s * 7.6f, 0.5f, z}, {0.05f, 0.5f, 0.05f});
+        for (float y : {0.45f, 0.85f}) b.box({s * 7.6f, y, 0}, {0.03f, 0.05f, kChunk / 2});
+    }
+    return std::move(mk.parts);
+}
+
+// Lane dashes over a solid lane line's box (0.15 x 0.02 x 59 on a 60 m
+// segment): 3 m of paint every 10 m.
+std::vector<ModelPart> laneDashes() {
+    Maker mk;
+    Builder b = mk.part(true);
+    const float l = 59;
+    for (float z = -l / 2 + 1; z + 3 <= l / 2; z += 10) b.box({0, 0, z + 1.5f}, {0.075f, 0.01f, 1.5f});
+    return mk.inUnits({0.15f, 0.02f, l});
+}
+
+// A kerb's box (0.5 x 0.3 x 60) in blocks of its colour and a darker stone.
+std::vector<ModelPart> kerbStones() {
+    Maker mk;
+    Builder own = mk.part(true);
+    Builder dark = mk.part(false, {0.4f, 0.4f, 0.42f, 1});
+    const float l = 60;
+    int i = 0;
+    for (float z = -l / 2; z < l / 2 - 0.01f; z += 1.0f, ++i) (i % 2 ? dark : own).box({0, 0, z + 0.5f}, {0.25f, 0.15f, 0.5f});
+    return mk.inUnits({0.5f, 0.3f, l});
+}
+
+// The finish line across the road (box of 1 m on the road's top): two rows
+// of black and white squares.
+std::vector<ModelPart> finishLine() {
+    Maker mk;
+    Builder black = mk.part(false, {0.06f, 0.06f, 0.07f, 1});
+    Builder white = mk.part(false, kPaint);
+    const int cols = 20;
+    const float cell = 2 * kKerbIn / cols;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < cols; ++c) {
+            float x = -kKerbIn + cell * static_cast<float>(c), z = -cell + cell * static_cast<float>(r);
+            ((r + c) % 2 ? white : black).polygon({{x, kPaintY, z}, {x + cell, kPaintY, z}, {x + cell, kPaintY, z + cell}, {x, kPaintY, z + cell}}, {0, 1, 0});
+        }
+    return std::move(mk.parts);
+}
+
+// The checkpoint's line across the road in its colour, edged white.
+std::vector<ModelPart> checkLine() {
+    Maker mk;
+    mk.part(true).polygon({{-kKerbIn, kPaintY, -0.3f}, {kKerbIn, kPaintY, -0.3f}, {kKerbIn, kPaintY, 0.3f}, {-kKerbIn, kPaintY, 0.3f}}, {0, 1, 0});
+    Builder white = mk.part(false, kPaint);
+    for (float z : {-0.42f, 0.3f}) white.polygon({{-kKerbIn, kPaintY, z}, {kKerbIn, kPaintY, z}, {kKerbIn, kPaintY, z + 0.12f}, {-kKerbIn, kPaintY, z + 0.12f}}, {0, 1, 0});
+    return std::move(mk.parts);
+}
+
+// A city street lamp (box of 1 m at its foot): a dark mast 6 m high whose arm
+// reaches along +x over the road, a warm lamp under its head.
+std::vector<ModelPart> streetLamp() {
+    Maker mk;
+    Builder dark = mk.part(false, {0.24f, 0.26f, 0.3f, 1});
+    dark.box({0, 0.2f, 0}, {0.14f, 0.2f, 0.14f});
+    dark.tube({0, 0.3f, 0}, {0, 5.7f, 0}, 0.07f, 8);
+    dark.curve({0, 5.6f, 0}, {0, 6.3f, 0}, {1.3f, 6.2f, 0}, 0.05f, 6, 6);
+    dark.box({1.55f, 6.17f, 0}, {0.34f, 0.07f, 0.13f});
+    mk.part(false, {1.7f, 1.5f, 1.05f, 1}).polygon({{1.25f, 6.095f, -0.1f}, {1.85f, 6.095f, -0.1f}, {1.85f, 6.095f, 0.1f}, {1.25f, 6.095f, 0.1f}}, {0, -1, 0});
+    return std::move(mk.parts);
+}
+
+// The night's lamp post over its cylinder (0.15 across, 4.4 high): a mast on
+// a footing with a collar under the lamp.
+std::vector<ModelPart> lampPost() {
+    Maker mk;
+    Builder dark = mk.part(false, {0.26f, 0.27f, 0.32f, 1});
+    dark.tube({0, -2.1f, 0}, {0, 2.3f, 0}, 0.065f, 8);
+    dark.box({0, -2.08f, 0}, {0.15f, 0.12f, 0.15f});
+    dark.tube({0, 2.0f, 0}, {0, 2.2f, 0}, 0.11f, 8);
+    return mk.inUnits({0.15f, 2.2f, 0.15f});
+}
+
+// A saguaro over its capsule (0.6 across, 2.6 high): a trunk with a domed
+// top and two arms turning up, in the material's colour.
+std::vector<ModelPart> cactus() {
+    Maker mk;
+    Builder b = mk.part(true);
+    b.tube({0, -1.3f, 0}, {0, 0.95f, 0}, 0.24f, 10);
+    b.blob({0, 0.95f, 0}, {0.24f, 0.2f, 0.24f}, 10, 4);
+    b.curve({-0.15f, -0.3f, 0}, {-0.75f, -0.35f, 0}, {-0.66f, 0.45f, 0}, 0.14f, 6, 8);
+    b.blob({-0.66f, 0.45f, 0}, {0.14f, 0.12f, 0.14f}, 8, 3);
+    b.curve({0.15f, 0.0f, 0}, {0.6f, -0.05f, 0}, {0.55f, 0.6f, 0}, 0.12f, 6, 8);
+    b.blob({0.55f, 0.6f, 0}, {0.12f, 0.1f, 0.12f}, 8, 3);
+    return mk.inUnits({0.6f, 1.3f, 0.6f});
+}
+
+// The bonus road's bunting over a 60 m segment (box of 1 m about its
+// middle, on the road's top): white poles either side, and strings of
+// pennants in four colours across the road between them.
+std::vector<ModelPart> bunting() {
+    Maker mk;
+    Builder poles = mk.part(true);
+    Builder flags[4] = {mk.part(false, {0.95f, 0.2f, 0.25f, 1}), mk.part(false, {1.0f, 0.82f, 0.1f, 1}),
+                        mk.part(false, {0.15f, 0.55f, 0.95f, 1}), mk.part(false, {0.2f, 0.8f, 0.35f, 1})};
+    const float half = 7.4f, top = 5.2f, sag = 0.7f;
+    int k = 0;
+    for (float z = -20; z <= 20; z += 20) {
+        for (float s : {-1.0f, 1.0f}) poles.tube({s * half, 0, z}, {s * half, top + 0.2f, z}, 0.07f, 8);
+        const int n = 18;
+        for (int i = 0; i < n; ++i, ++k) {
+            float t0 = static_cast<float>(i) / n, t1 = (static_cast<float>(i) + 0.75f) / n;
+            auto at = [&](float t) { return Vec3{-half + 2 * half * t, top - sag * 4 * t * (1 - t), z}; };
+            Vec3 a = at(t0), b = at(t1), tip = (a + b) * 0.5f + Vec3{0, -0.6f, 0};
+            for (float f : {-1.0f, 1.0f}) flags[k % 4].polygon({a, b, tip}, {0, 0, f});
+        }
+    }
+    return std::move(mk.parts);
+}
+
+using ModelTable = std::map<std::string, std::vector<ModelPart>, std::less<>>;
+
+const ModelTable& models() {
+    static const ModelTable table = {
         {"car", car()},
         {"bomb", bomb()},
         {"clock", clock()},
@@ -377,14 +523,38 @@ const std::vector<ModelPart>* objectModel(std::string_view name) {
         {"checkpoint_banner", gateBanner(false)},
         {"clearing_zone", clearingZone()},
         {"magnet", magnet()},
+        {"kerb_odd", kerbBlocks(true)},
+        {"kerb_even", kerbBlocks(false)},
+        {"centre_dashes", centreDashes()},
+        {"fence", fence()},
+        {"lane_dashes", laneDashes()},
+        {"kerb_stones", kerbStones()},
+        {"finish_line", finishLine()},
+        {"check_line", checkLine()},
+        {"street_lamp", streetLamp()},
+        {"lamp_post", lampPost()},
+        {"cactus", cactus()},
+        {"bunting", bunting()},
         {"backdrop_meadow", backdropModel("backdrop_meadow")},
         {"backdrop_city", backdropModel("backdrop_city")},
         {"backdrop_desert", backdropModel("backdrop_desert")},
         {"backdrop_night", backdropModel("backdrop_night")},
         {"sky_night", backdropModel("sky_night")},
     };
-    auto it = models.find(name);
-    return it == models.end() ? nullptr : &it->second;
+    return table;
+}
+
+}  // namespace
+
+const std::vector<ModelPart>* objectModel(std::string_view name) {
+    auto it = models().find(name);
+    return it == models().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string_view> objectModelNames() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, parts] : models()) names.push_back(name);
+    return names;
 }
 
 ModelAnchor modelAnchor(std::string_view name) {

@@ -8,7 +8,11 @@
 // "spinner_arm", "spinner_arm_cross" and "spinner_stand", "obstacle" and
 // "obstacle_wide" (striped barriers), "post" (bollard), "gate_post",
 // "finish_banner", "checkpoint_banner", "clearing_zone" (a hatched box on
-// the road), "magnet", and each place's backdrop (below). Each is drawn in
+// the road), "magnet", the road's paint and kerbs (below), "lane_dashes" and
+// "kerb_stones" (over an endless segment's lane line and kerb boxes),
+// "finish_line", "check_line", "street_lamp", "lamp_post", "cactus", "bunting" (the
+// bonus road's flags), and
+// each place's backdrop (below). Each is drawn in
 // metres at the size its renderer has on the course and kept in the
 // primitive's unit space, built once and shared; the part painted "own"
 // takes the renderer's material colour.
@@ -27,12 +31,18 @@ struct ModelPart {
 
 // The parts of a named model, or null when the name is none of these.
 const std::vector<ModelPart>* objectModel(std::string_view name);
+std::vector<std::string_view> objectModelNames();  // every name objectModel knows
 // Where a model is drawn: over its object; upright at its object's place
 // however the object turns ("spinner_stand": the mast a spinner turns on);
 // repeating along the road at the eye ("backdrop_*", src/render/backdrop.hpp:
 // every kBackdropRepeat metres, drawn after the opaque meshes so hidden
 // pixels cost nothing); or about the eye behind everything, unfogged
 // ("sky_*").
+// The road's paint and kerbs come in chunks this long: "kerb_odd" and
+// "kerb_even" (every other kerb block along both edges, each in its own
+// material's colour), "centre_dashes", "fence" (the meadow's white rails).
+inline constexpr float kRoadChunk = 60;
+
 enum class ModelAnchor { Object, Upright, Repeating, Sky };
 ModelAnchor modelAnchor(std::string_view name);
 

@@ -20,6 +20,8 @@ constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;  // model, normal matrix, co
 constexpr Vec3 kZenith{0.26f, 0.5f, 0.86f};
 constexpr Vec3 kHorizon{0.72f, 0.83f, 0.94f};
 constexpr Vec3 kGroundSky{0.42f, 0.45f, 0.42f};
+constexpr Vec3 kNeutralGround{0.45f, 0.42f, 0.38f};
+constexpr float kShadowRange = 45;  // metres from the camera within which things cast shadows
 
 float& axis(Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 float axis(const Vec3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
@@ -66,6 +68,25 @@ Vec3 meshHalf(const MeshData& m) {
 
 Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
+bool isFinishLine(const SceneObject& o) { return o.name.size() == 11 && o.name == "FinishPoint"; }
+
+// A camera's field of view is vertical for a screen held sideways. Held
+// upright, the view keeps the width a square screen would see and grows
+// taller, so a portrait phone sees the same road, not a closer one.
+float viewFov(const visual::Camera& cam, float aspect) {
+    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+    if (aspect < 1) fov = std::min(2 * std::atan(std::tan(fov * kDeg2Rad / 2) / aspect) / kDeg2Rad, std::max(fov, 100.0f));
+    return fov;
+}
+
+// How far (clip space, negative: down) a riding view's picture moves on a
+// tall screen: the rider sits in the lower third, the road ahead below the
+// HUD, the sky behind it. Nothing on a screen held sideways.
+float portraitShift(const visual::Camera& cam, float aspect) {
+    if (cam.orthographic || aspect >= 1 || !cam.object()->compareTag("MainCamera")) return 0;
+    return -0.2f * std::clamp((1 / aspect - 1) / (16.0f / 9.0f - 1), 0.0f, 1.0f);
+}
+
 }  // namespace
 
 Mat4 steerTurn(float degrees) {
@@ -94,6 +115,12 @@ ScenePass::ScenePass() {
     blobProgram_ = buildProgram("shadow", shaders::kBlobVertex, shaders::kBlobFragment);
     const std::string trailFragment = std::string("#version 300 es\n") + shaders::kFogFunction + shaders::kTrailFragment;
     trailProgram_ = buildProgram("trail", shaders::kTrailVertex, trailFragment.c_str());
+    shadowProgram_ = buildProgram("planar shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    resolveProgram_ = buildProgram("shadow resolve", shaders::kShadowResolveVertex, shaders::kShadowResolveFragment);
+    if (!resolveProgram_ && shadowProgram_) {
+        glDeleteProgram(shadowProgram_);
+        shadowProgram_ = 0;  // half a shadow would leave the alpha it wrote; the blob alone grounds things
+    }
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -114,6 +141,12 @@ ScenePass::ScenePass() {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenVertexArrays(1, &resolveVao_);
+    glGenBuffers(1, &resolveVbo_);
+    glBindVertexArray(resolveVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, resolveVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
 
     white_ = whiteTexture();
@@ -132,13 +165,13 @@ ScenePass::~ScenePass() {
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
     for (auto& [k, t] : lightmaps_) glDeleteTextures(1, &t);
     glDeleteTextures(1, &white_);
-    GLuint bufs[] = {instanceVbo_, blobVbo_, trailVbo_};
-    glDeleteBuffers(3, bufs);
-    GLuint vaos[] = {emptyVao_, blobVao_, trailVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {instanceVbo_, blobVbo_, trailVbo_, resolveVbo_};
+    glDeleteBuffers(4, bufs);
+    GLuint vaos[] = {emptyVao_, blobVao_, trailVao_, resolveVao_};
+    glDeleteVertexArrays(4, vaos);
     for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
-    for (GLuint p : {skyProgram_, blobProgram_, trailProgram_})
+    for (GLuint p : {skyProgram_, blobProgram_, trailProgram_, shadowProgram_, resolveProgram_})
         if (p) glDeleteProgram(p);
 }
 
@@ -168,8 +201,8 @@ void ScenePass::setMeshUniforms(GLuint p, const Mat4& viewProj, Vec3 eye, Vec3 v
     Vec3 ld = light.direction.normalized();
     glUniform3f(glGetUniformLocation(p, "uLightDir"), ld.x, ld.y, ld.z);
     glUniform3f(glGetUniformLocation(p, "uLightColor"), light.color.x * 0.75f, light.color.y * 0.75f, light.color.z * 0.75f);
-    glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), 0.5f, 0.55f, 0.62f);
-    glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), 0.3f, 0.28f, 0.25f);
+    glUniform3f(glGetUniformLocation(p, "uSkyAmbient"), light.skyAmbient.x, light.skyAmbient.y, light.skyAmbient.z);
+    glUniform3f(glGetUniformLocation(p, "uGroundAmbient"), light.groundAmbient.x, light.groundAmbient.y, light.groundAmbient.z);
     glUniform3f(glGetUniformLocation(p, "uFogColor"), fogColor.x, fogColor.y, fogColor.z);
     glUniform1f(glGetUniformLocation(p, "uFogDensity"), fogDensity);
     glUniform1i(glGetUniformLocation(p, "uPointCount"), light.points);
@@ -270,12 +303,19 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
         player_ = obj.position();
     }
     // Pickups are watched: one that vanishes next to the player was taken.
+    if (isFinishLine(obj)) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Finish, obj.position(), obj.forward());
     if (obj.compareTag("coins")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Coin, obj.position());
     else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
     else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
-    if (caster < 0 && (obj.compareTag("Player") || obj.compareTag("UseableCars"))) {
-        caster = static_cast<int>(casters_.size());
-        casters_.push_back({&obj, {}, {}, false});
+    if (caster < 0) {
+        bool body = obj.compareTag("Player") || obj.compareTag("UseableCars");
+        // Pickups and hurdles are grounded by their shadow too.
+        bool prop = !body && (obj.compareTag("coins") || obj.compareTag("clock") || obj.compareTag("bomb") ||
+                              obj.compareTag("magnet") || obj.compareTag("hurdle") || obj.compareTag("CoinShow"));
+        if (body || prop) {
+            caster = static_cast<int>(casters_.size());
+            casters_.push_back({&obj, {}, {}, false, prop});
+        }
     }
     for (const auto& b : obj.behaviours()) {
         auto* mr = dynamic_cast<visual::MeshRenderer*>(b.get());
@@ -368,6 +408,7 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
+    it.caster = caster >= 0 && mr.castShadows ? caster : -1;
     it.ghost = ghostPaint_.on;
     if (it.ghost) {
         const float k = ghostPaint_.paleness;
@@ -375,9 +416,10 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
         it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
                     ghostPaint_.opacity};
         it.transparent = true;  // never the ground a shadow falls on
+        it.caster = -1;         // nor a shadow of its own
     }
     items_.push_back(it);
-    if (caster >= 0 && mr.castShadows) {
+    if (it.caster >= 0) {
         Caster& c = casters_[static_cast<size_t>(caster)];
         Vec3 lo = it.centre - it.extent, hi = it.centre + it.extent;
         if (!c.any) {
@@ -467,8 +509,57 @@ void ScenePass::collect(Runtime& rt) {
     effects_.endFrame(now_, havePlayer_, player_);
     particles_.clear();
     effects_.particles(now_, particles_);
+    pops_.clear();
+    effects_.pops(now_, pops_);
     effectRenderer_.castShadows = false;
-    for (const Particle& p : particles_) addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
+    for (const Particle& p : particles_) {
+        size_t before = items_.size();
+        addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
+        if (items_.size() > before) {
+            items_.back().caster = kNotGround;
+            if (p.glow) items_.back().lightmapped = -1;
+        }
+    }
+}
+
+void ScenePass::addSpeedLines(float aspect) {
+    float k = effects_.speedLines();
+    visual::Camera* cam = k > 0.01f ? visual::Camera::main() : nullptr;
+    if (!cam || cam->orthographic) return;
+    const SceneObject& co = *cam->object();
+    Vec3 eye = co.position();
+    // Only a view riding along with the player: not a finish camera left behind.
+    if (!havePlayer_ || (eye - player_).sqrMagnitude() > 15 * 15) return;
+    Quat rot = co.rotation();
+    float tanHalf = std::tan(viewFov(*cam, aspect) * kDeg2Rad / 2), shift = portraitShift(*cam, aspect);
+    // Streaks along the view at the picture's edges, rushing at the eye: each
+    // one reads as a line from the vanishing point out to the frame.
+    constexpr int kStreaks = 18;
+    constexpr float kNear = 1.6f, kFar = 7.0f, kLength = 0.9f;
+    for (int i = 0; i < kStreaks; ++i) {
+        auto h = [i](int salt) {
+            uint32_t x = static_cast<uint32_t>(i) * 0x9e3779b9u ^ static_cast<uint32_t>(salt) * 0x85ebca6bu;
+            x ^= x >> 13;
+            x *= 0x5bd1e995u;
+            x ^= x >> 15;
+            return static_cast<float>(x & 0xffffu) / 65535.0f;
+        };
+        float cycle = static_cast<float>(std::fmod(now_ * (1.4 + 0.6 * h(1)) + h(2), 1.0));
+        float z = kFar - cycle * (kFar - kNear);
+        float a = 2 * kPi * (static_cast<float>(i) + 0.6f * h(3)) / kStreaks;
+        float reach = 0.84f + 0.22f * h(4), ny = std::sin(a);
+        float x = reach * std::cos(a) * z * tanHalf * aspect;
+        float y = reach * ny * (ny > 0 ? 1 - shift : 1 + shift) * z * tanHalf;
+        float width = 0.0035f * z;
+        Color c{1, 1, 1, 0.45f * k * std::sin(kPi * cycle)};
+        Mat4 model = Mat4::trs(eye + rot * Vec3{x, y, z + kLength / 2}, rot, {width, width, kLength});
+        size_t before = items_.size();
+        addItem(visual::PrimitiveShape::Box, 0, model, c, white_, effectRenderer_, -1);
+        if (items_.size() > before) {
+            items_.back().caster = kNotGround;
+            items_.back().lightmapped = -1;  // glowing: unlit
+        }
+    }
 }
 
 void ScenePass::updateTrails(Runtime& rt) {
@@ -525,6 +616,7 @@ void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     views_.clear();
     if (!ok() || width <= 0 || height <= 0) return;
     collect(rt);
+    addSpeedLines(static_cast<float>(width) / static_cast<float>(height));
     updateTrails(rt);
     // Fresh storage for this frame's instances; rewriting what queued draws
     // still read would make the driver finish them first.
@@ -550,7 +642,8 @@ void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     glViewport(0, 0, scaledPixels(width, scale_), scaledPixels(height, scale_));
 }
 
-void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light) {
+void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, const Lighting& sceneLight) {
+    Lighting light = sceneLight;
     Rect vpN = cam.viewport;
     float x0 = std::clamp(vpN.x, 0.0f, 1.0f), y0 = std::clamp(vpN.y, 0.0f, 1.0f);
     float x1 = std::clamp(vpN.x + vpN.width, 0.0f, 1.0f), y1 = std::clamp(vpN.y + vpN.height, 0.0f, 1.0f);
@@ -570,15 +663,11 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     Vec3 eye = co.position();
     Quat rot = co.rotation();
     float aspect = static_cast<float>(vw) / static_cast<float>(vh);
-    // A camera's field of view is vertical for a screen held sideways. Held
-    // upright, the view keeps the width a square screen would see and grows
-    // taller, so a portrait phone sees the same road, not a closer one.
-    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
-    if (aspect < 1)
-        fov = std::min(2 * std::atan(std::tan(fov * kDeg2Rad / 2) / aspect) / kDeg2Rad, std::max(fov, 100.0f));
+    float fov = viewFov(cam, aspect);
     float nearZ = std::max(0.01f, cam.nearClipPlane), farZ = std::max(nearZ + 0.01f, cam.farClipPlane);
     Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(0.001f, cam.orthographicSize), aspect, nearZ, farZ)
                                  : Mat4::perspective(fov, aspect, nearZ, farZ);
+    proj.at(1, 2) += portraitShift(cam, aspect);  // a shift of the lens: lines that are straight stay straight
     Mat4 viewProj = proj * Mat4::view(eye, rot);
     views_.push_back({viewProj, eye, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)}});
 
@@ -589,6 +678,8 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     // Fog thickens toward the far plane (or 400 m): the horizon fades into the sky.
     float fogRange = std::min(farZ, 400.0f) * 0.9f;
     float fogDensity = 1.52f / fogRange;
+    Vec3 bounce = gatherGrounds(eye);
+    hemisphere(light, sky ? Vec3::lerp(horizon, zenith, 0.5f) : toVec(cam.backgroundColor), bounce);
 
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
@@ -660,6 +751,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     drawBatches(opaque, true, eye, points);
     // The far land after the near meshes, so only the pixels they left are shaded.
     drawBatches(backdrop, true, eye, points);
+    drawPlanarShadows(viewProj, eye, light);
     drawShadows(viewProj);
     if (sky) drawSky(viewProj, eye, light, zenith, horizon);
 
@@ -680,7 +772,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     glDisable(GL_BLEND);
 }
 
-void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights) {
+void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights, GLuint program) {
     if (items.empty()) return;
     auto sameBatch = [](const Item* a, const Item* b) {
         return a->mesh == b->mesh && a->texture == b->texture && a->lightmapTexture == b->lightmapTexture && a->mirrored == b->mirrored;
@@ -748,10 +840,10 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         const Item* a = items[i];
         size_t j = i + 1;
         while (j < items.size() && sameBatch(items[j], a)) ++j;
-        GLuint program = meshProgram(variantOf(*a, pointLights));
-        if (program != current) {
-            glUseProgram(program);
-            current = program;
+        GLuint use = program ? program : meshProgram(variantOf(*a, pointLights));
+        if (use != current) {
+            glUseProgram(use);
+            current = use;
         }
         glBindVertexArray(a->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -763,7 +855,7 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, off(25));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, off(29));
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, off(33));
-        glUniform1f(glGetUniformLocation(program, "uPlanar"), a->mesh->planar ? 1.0f : 0.0f);
+        if (!program) glUniform1f(glGetUniformLocation(use, "uPlanar"), a->mesh->planar ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, a->lightmapTexture);
         glActiveTexture(GL_TEXTURE0);
@@ -778,26 +870,164 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
     glBindVertexArray(0);
 }
 
+void ScenePass::drawPlanarShadows(const Mat4& viewProj, Vec3 eye, const Lighting& light) {
+    if (!shadowProgram_ || casters_.empty()) return;
+    // The sun, kept from grazing so a low sun does not stretch shadows across the road.
+    Vec3 sun = light.direction.normalized();
+    if (sun.y > -0.45f) sun = Vec3{sun.x, -0.45f, sun.z}.normalized();
+    float sx = -sun.x / sun.y, sz = -sun.z / sun.y;
+    flats_.assign(casters_.size(), Flat{Mat4::identity(), 1.0f});
+    bool any = false;
+    resolveQuads_.clear();
+    for (size_t i = 0; i < casters_.size(); ++i) {
+        const Caster& c = casters_[i];
+        if (!c.any) continue;
+        Vec3 centre = (c.lo + c.hi) * 0.5f;
+        if ((centre - eye).sqrMagnitude() > kShadowRange * kShadowRange) continue;
+        float ground = groundUnder(c);
+        if (!std::isfinite(ground)) continue;
+        // Fainter the higher it flies; gone by 6 m up.
+        float fade = std::clamp(1.0f - std::max(0.0f, c.lo.y - ground) / 6.0f, 0.0f, 1.0f);
+        if (fade <= 0.02f) continue;
+        float g = ground + 0.015f;
+        Flat& f = flats_[i];
+        f.onto.m = {1, 0, 0, 0, sx, 0, sz, 0, 0, 0, 1, 0, -sx * g, g, -sz * g, 1};
+        f.keep = 1.0f - 0.42f * fade;
+        any = true;
+        addResolveQuad(viewProj, f.onto, c.lo, c.hi);
+    }
+    if (!any) return;
+    shadowItems_.clear();
+    for (const Item& it : items_) {
+        if (it.caster < 0 || it.transparent) continue;
+        const Flat& f = flats_[static_cast<size_t>(it.caster)];
+        if (f.keep >= 1.0f) continue;
+        Item s = it;
+        s.mesh = it.lods[2];
+        s.model = f.onto * it.model;
+        s.color = {0, 0, 0, f.keep};
+        shadowItems_.push_back(s);
+    }
+    if (shadowItems_.empty()) return;
+    // Batched by mesh; the order does not matter, each pixel darkens once.
+    std::sort(shadowItems_.begin(), shadowItems_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    shadowOrder_.clear();
+    for (const Item& it : shadowItems_) shadowOrder_.push_back(&it);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    // Flattening turns faces over and a flat shape has two sides: draw both.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    drawBatches(shadowOrder_, false, eye, false, shadowProgram_);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Everything else this frame wrote an alpha of 1, which scales nothing.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUseProgram(resolveProgram_);
+    glBindVertexArray(resolveVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, resolveVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(resolveQuads_.size() * sizeof(float)), resolveQuads_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(resolveQuads_.size() / 2));
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    stats_.shadows += static_cast<int>(shadowItems_.size());
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void ScenePass::addResolveQuad(const Mat4& viewProj, const Mat4& onto, Vec3 lo, Vec3 hi) {
+    // The screen rectangle of the caster's box flattened; all of it when part lies behind the eye.
+    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+        auto c = viewProj.transform4(onto.transformPoint(p));
+        if (c[3] <= 0.01f) {
+            x0 = y0 = -1;
+            x1 = y1 = 1;
+            break;
+        }
+        x0 = std::min(x0, c[0] / c[3]);
+        x1 = std::max(x1, c[0] / c[3]);
+        y0 = std::min(y0, c[1] / c[3]);
+        y1 = std::max(y1, c[1] / c[3]);
+    }
+    // A little margin for the polygon offset and rounding at the edges.
+    x0 = std::max(-1.0f, x0 - 0.01f), y0 = std::max(-1.0f, y0 - 0.01f);
+    x1 = std::min(1.0f, x1 + 0.01f), y1 = std::min(1.0f, y1 + 0.01f);
+    if (x0 >= x1 || y0 >= y1) return;
+    const float q[] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
+    resolveQuads_.insert(resolveQuads_.end(), std::begin(q), std::end(q));
+}
+
+Vec3 ScenePass::gatherGrounds(Vec3 eye) {
+    // What shadows may fall on: opaque meshes that cast none, near the camera.
+    // The widest of them below the eye is the ground the sky's light bounces off.
+    grounds_.clear();
+    const Item* widest = nullptr;
+    for (const Item& it : items_) {
+        // The far land and the sky stand at each camera's eye: never ground.
+        if (it.transparent || it.caster != -1 || it.anchor != ModelAnchor::Object) continue;
+        float dx = std::max(0.0f, std::fabs(it.centre.x - eye.x) - it.extent.x);
+        float dz = std::max(0.0f, std::fabs(it.centre.z - eye.z) - it.extent.z);
+        if (dx * dx + dz * dz >= kShadowRange * kShadowRange) continue;
+        grounds_.push_back(&it);
+        if (it.centre.y + it.extent.y < eye.y && (!widest || it.extent.x * it.extent.z > widest->extent.x * widest->extent.z))
+            widest = &it;
+    }
+    return widest ? toVec(widest->color) : kNeutralGround;
+}
+
+void ScenePass::hemisphere(Lighting& light, Vec3 sky, Vec3 ground) {
+    auto luma = [](Vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; };
+    // The hue of each, softened, at the strength of the day: a night sky gives
+    // little light, a sunlit ground bounces more.
+    auto tint = [&](Vec3 c, float keep) {
+        float l = std::max(luma(c), 0.02f);
+        return Vec3::lerp(Vec3{1, 1, 1}, c * (1.0f / l), keep);
+    };
+    float day = std::clamp(luma(sky) * 1.6f, 0.55f, 1.0f);
+    float sun = std::clamp(luma(light.color), 0.4f, 1.0f);
+    light.skyAmbient = tint(sky, 0.35f) * (0.55f * day);
+    light.groundAmbient = tint(ground, 0.5f) * (0.3f * std::min(day, sun));
+}
+
+float ScenePass::groundUnder(const Caster& c) const {
+    Vec3 centre = (c.lo + c.hi) * 0.5f;
+    float halfY = (c.hi.y - c.lo.y) * 0.5f;
+    float ground = -INFINITY;
+    for (const Item* it : grounds_) {
+        const Vec3& ext = it->extent;
+        float top = it->centre.y + ext.y;
+        if (std::fabs(centre.x - it->centre.x) > ext.x || std::fabs(centre.z - it->centre.z) > ext.z) continue;
+        if (top > c.lo.y + 0.05f + 0.25f * halfY) continue;  // above the caster's feet
+        ground = std::max(ground, top);
+    }
+    return ground;
+}
+
 void ScenePass::drawShadows(const Mat4& viewProj) {
     if (casters_.empty() || !blobProgram_) return;
     bool started = false;
     for (const Caster& c : casters_) {
-        if (!c.any) continue;
+        if (!c.any || c.prop) continue;
         Vec3 centre = (c.lo + c.hi) * 0.5f;
         Vec3 half = (c.hi - c.lo) * 0.5f;
-        // The ground: the highest top of another opaque mesh under the caster's centre.
-        float ground = -INFINITY;
-        for (const Item& it : items_) {
-            if (it.transparent) continue;
-            const Vec3& ext = it.extent;
-            float top = it.centre.y + ext.y;
-            if (std::fabs(centre.x - it.centre.x) > ext.x || std::fabs(centre.z - it.centre.z) > ext.z) continue;
-            if (top > c.lo.y + 0.05f + 0.25f * half.y) continue;  // part of the caster or above it
-            ground = std::max(ground, top);
-        }
+        float ground = groundUnder(c);
         if (!std::isfinite(ground)) continue;
         float height = std::max(0.0f, c.lo.y - ground);
-        float alpha = 0.6f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        // A soft contact shade under the real shadow.
+        float alpha = (shadowProgram_ ? 0.3f : 0.6f) * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
         if (alpha <= 0.01f) continue;
         if (!started) {
             started = true;

@@ -62,6 +62,8 @@ public:
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
     const Effects& effects() const { return effects_; }
+    // The values taken pickups pop this frame.
+    const std::vector<Pop>& pops() const { return pops_; }
 
 private:
     struct GpuMesh {
@@ -79,7 +81,7 @@ private:
         Color color;
         Vec3 size;            // world length of the mesh's axes
         Vec4 lightmap;
-        float lightmapped;
+        float lightmapped;    // 1 light-mapped, 0 lit, -1 glowing (unlit)
         GLuint lightmapTexture;
         Vec3 centre;
         float radius;
@@ -88,12 +90,15 @@ private:
         bool mirrored;
         ModelAnchor anchor = ModelAnchor::Object;  // Repeating and Sky items move to each camera's eye
         bool ghost;           // drawn see-through after the scene (GhostFigure)
+        int caster;           // the shadow caster it belongs to; -1 none; kNotGround: an effect, never ground
     };
     struct Caster {
         SceneObject* root;
         Vec3 lo, hi;
         bool any = false;
+        bool prop = false;  // a pickup or hurdle: a planar shadow only, no blob
     };
+    static constexpr int kNotGround = -2;
     struct TrailPoint {
         Vec3 position;
         Vec3 side;
@@ -106,6 +111,8 @@ private:
     struct Lighting {
         Vec3 direction{0.35f, -0.85f, 0.4f};
         Vec3 color{1, 0.97f, 0.9f};
+        Vec3 skyAmbient{0.5f, 0.55f, 0.62f};   // light from the sky above
+        Vec3 groundAmbient{0.3f, 0.28f, 0.25f};  // light bounced off the ground below
         int points = 0;
         float pointPos[16] = {};
         float pointColor[12] = {};
@@ -142,23 +149,36 @@ private:
     void collect(Runtime& rt);
     void walk(SceneObject& obj, const Mat4& parent, int caster, int bikeKind);
     void updateTrails(Runtime& rt);
+    // Streaks past the main camera's edges while the player rides near top speed.
+    void addSpeedLines(float aspect);
     Lighting lighting(Runtime& rt) const;
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
     // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
-    void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights);
+    // `program`, when given, draws every batch (the shadows' own).
+    void drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 eye, bool pointLights, GLuint program = 0);
     GLuint meshProgram(int variant);
     int variantOf(const Item& it, bool pointLights) const;  // bit 0: light-mapped, bit 1: point lights, bit 2: textured
     void setMeshUniforms(GLuint program, const Mat4& viewProj, Vec3 eye, Vec3 viewDir, const Lighting& light, Vec3 fogColor,
                          float fogDensity);
     void drawSky(const Mat4& viewProj, Vec3 eye, const Lighting& light, Vec3 zenith, Vec3 horizon);
     void drawShadows(const Mat4& viewProj);
+    // The casters' meshes flattened onto the ground under each along the sun.
+    void drawPlanarShadows(const Mat4& viewProj, Vec3 eye, const Lighting& light);
+    // The top of the highest opaque non-caster mesh under `c` (below its lower part); -inf when none.
+    float groundUnder(const Caster& c) const;
+    // Adds the screen quad that darkens the shadow of the box lo..hi flattened by `onto`.
+    void addResolveQuad(const Mat4& viewProj, const Mat4& onto, Vec3 lo, Vec3 hi);
+    // Fills grounds_ for a camera at `eye`; the colour of the widest ground below it.
+    Vec3 gatherGrounds(Vec3 eye);
+    // The ambient of a place: its sky's colour from above, its ground's from below.
+    static void hemisphere(Lighting& light, Vec3 sky, Vec3 ground);
     void drawTrails(const Mat4& viewProj, Vec3 eye, Vec3 fogColor, float fogDensity);
 
     static constexpr int kVariants = 8;
     GLuint meshPrograms_[kVariants] = {};
     bool meshProgramFailed_[kVariants] = {};
-    GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0;
-    GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0;
+    GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0, shadowProgram_ = 0, resolveProgram_ = 0;
+    GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, resolveVao_ = 0, resolveVbo_ = 0;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;  // bytes
     size_t instanceUsed_ = 0;      // bytes written this frame: batches append, never overwrite
@@ -182,11 +202,21 @@ private:
     std::vector<Group> groups_;
     std::vector<const Item*> ordered_;
     std::vector<CameraView> views_;
+    std::vector<const Item*> grounds_;    // what shadows may fall on, near this camera
+    std::vector<Item> shadowItems_;       // the flattened casters of this camera
+    std::vector<const Item*> shadowOrder_;
+    std::vector<float> resolveQuads_;     // clip-space triangles over the shadows
+    struct Flat {
+        Mat4 onto;   // onto the caster's ground along the sun
+        float keep;  // the light left in its shadow; 1: it casts none this view
+    };
+    std::vector<Flat> flats_;             // one per caster
     SceneStats stats_;
     double now_ = 0;
     float scale_ = 1;
     Effects effects_;
     std::vector<Particle> particles_;
+    std::vector<Pop> pops_;
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};

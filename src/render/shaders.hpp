@@ -37,7 +37,7 @@ layout(location = 7) in vec3 iNormal0;
 layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iScale;     // xyz: world size of the mesh's axes; w: light-mapped
+layout(location = 11) in vec4 iScale;     // xyz: world size of the mesh's axes; w: 1 light-mapped, -1 glowing (unlit)
 layout(location = 12) in vec4 iLightmap;  // scale-offset of the light-map
 uniform mat4 uViewProj;
 uniform vec3 uEye;
@@ -77,6 +77,10 @@ void main() {
         vAmbient += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
     }
 #endif
+    if (iScale.w < -0.5) {  // fire, sparks and streaks shine by themselves
+        vAmbient = vec3(1.0);
+        vDirect = vec3(0.0);
+    }
     // Depth along the view, unlike the distance, interpolates exactly across a
     // long face; unclamped, so a face reaching behind the eye keeps it exact.
     vDistance = dot(world.xyz - uEye, uViewDir);
@@ -169,6 +173,51 @@ out vec4 fragColor;
 void main() {
     float r = length(vP);
     fragColor = vec4(0.0, 0.0, 0.0, uAlpha * (1.0 - smoothstep(0.35, 1.0, r)));
+}
+)";
+
+// Planar shadows: the casters' own meshes flattened onto the ground along the
+// sun (the flattening is in the instance's model). The strength goes into the
+// framebuffer's alpha first, without blending, so overlapping parts write the
+// same value; then a quad over each shadow scales the colour by that alpha
+// and puts the alpha back to 1, so every pixel darkens once.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 10) in vec4 iColor;     // a: what is left of the light (1: none taken)
+uniform mat4 uViewProj;
+out float vKeep;
+void main() {
+    vKeep = iColor.a;
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in float vKeep;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0, 0.0, 0.0, vKeep);
+}
+)";
+
+// The darkening: screen quads (clip space) over the shadows, blended by the destination's alpha.
+inline constexpr const char* kShadowResolveVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+void main() {
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowResolveFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0);
 }
 )";
 

@@ -222,6 +222,28 @@ TEST_F(Pickups, BombFailsTheRunHidesByModeAndRearmsAfterTwentyFive) {
     }
 }
 
+// A coin's turning look far from the rider waits, then turns on to where
+// it would be: carried near, it matches one that turned all along.
+TEST_F(Pickups, AFarCoinsLookCatchesUpWhenItComesNear) {
+    SceneObject *nearCoin = nullptr, *farCoin = nullptr, *carrier = nullptr;
+    startWith("Levels", 3, [&](Runtime& r) {
+        nearCoin = content::buildCoinPrefab(r, course, {2, 0.6f, 30});
+        carrier = r.create("Carrier");
+        carrier->setPosition({0, 0, 2000});
+        farCoin = content::buildCoinPrefab(r, carrier, {-2, 0.6f, 2000});
+    });
+    SceneObject* nearLook = nearCoin->findChild("Spin");
+    SceneObject* farLook = farCoin->findChild("Spin");
+    play(1);
+    const size_t windowed = rt.windowCount();
+    EXPECT_LT(windowed, rt.reachCount());
+    EXPECT_GT(Quat::angle(nearLook->localRotation(), farLook->localRotation()), 5.0f);  // one turned, one waited
+    carrier->setPosition({0, 0, 5});
+    play(0.02);
+    EXPECT_EQ(rt.windowCount(), windowed + 1);
+    EXPECT_LT(Quat::angle(nearLook->localRotation(), farLook->localRotation()), 0.5f);
+}
+
 TEST_F(Pickups, BombOutsideBothFamiliesFailsOnceAndStays) {
     SceneObject* bomb = nullptr;
     startWith("Shop", 3, [&](Runtime& r) { bomb = content::buildBombPrefab(r, course, {0, 0.6f, 25}); });

@@ -118,6 +118,78 @@ TEST_F(RuntimeTest, FrameHooksReachEveryClassThatOverridesThem) {
     EXPECT_EQ(r->steps, 3);
 }
 
+// A behaviour whose per-frame call matters only within 10 m of the focus.
+struct Local : Behaviour {
+    VR_CLASS_NO_OPS(Local)
+    std::string tag;
+    std::vector<float> away;
+    float frameReach() const override { return 10; }
+    void onFrame() override {
+        g_calls.push_back(tag + ".frame");
+        away.push_back(timeAway());
+    }
+};
+
+std::vector<std::string> frameCalls() {
+    std::vector<std::string> out;
+    for (const std::string& c : g_calls)
+        if (c.ends_with(".frame")) out.push_back(c);
+    return out;
+}
+
+TEST_F(RuntimeTest, TheActivationWindowCallsOnlyWhatIsNearTheFocusInCreationOrder) {
+    SceneObject* rider = rt.create("rider");
+    rt.setFocus(rider);
+    make("a");
+    auto local = [&](const std::string& name, Vec3 at, SceneObject* parent = nullptr) {
+        SceneObject* o = rt.create(name, parent);
+        o->setPosition(at);
+        auto* l = o->add<Local>();
+        l->tag = name;
+        return l;
+    };
+    Local* nearby = local("near", {6, 0, 0});
+    SceneObject* carrier = rt.create("carrier");
+    carrier->setPosition({0, 0, 500});
+    Local* far = local("far", {0, 0, 500}, carrier);
+    Local* watched = local("watched", {-400, 0, 0});
+    watched->object()->watchTransform();  // a collider lives here: always called
+    make("b");
+
+    rt.frame(0.02);
+    EXPECT_EQ(frameCalls(), (std::vector<std::string>{"a.frame", "near.frame", "watched.frame", "b.frame"}));
+    EXPECT_EQ(rt.reachCount(), 3u);
+
+    // Carried near by its parent: back in its place in the order, told how long it was away.
+    rt.runFrames(9, 0.02);
+    g_calls.clear();
+    carrier->setPosition({0, 0, 3});
+    rt.frame(0.02);
+    EXPECT_EQ(frameCalls(), (std::vector<std::string>{"a.frame", "near.frame", "far.frame", "watched.frame", "b.frame"}));
+    ASSERT_EQ(far->away.size(), 1u);
+    EXPECT_NEAR(far->away[0], 0.2f, 1e-4f);
+    rt.frame(0.02);
+    EXPECT_EQ(far->away.back(), 0.0f);
+
+    // The rider rides off: the one left behind is left out; with no focus, everything is called.
+    rider->setPosition({0, 0, 1000});
+    g_calls.clear();
+    rt.frame(0.02);
+    EXPECT_EQ(frameCalls(), (std::vector<std::string>{"a.frame", "watched.frame", "b.frame"}));
+    rt.setFocus(nullptr);
+    g_calls.clear();
+    rt.frame(0.02);
+    EXPECT_EQ(frameCalls().size(), 5u);
+    EXPECT_NEAR(nearby->away.back(), 0.02f, 1e-4f);
+
+    // Destroyed while out of the window: gone from it.
+    rt.setFocus(rider);
+    rt.frame(0.02);
+    rt.destroy(far->object());
+    rt.frame(0.02);
+    EXPECT_EQ(rt.reachCount(), 2u);
+}
+
 TEST_F(RuntimeTest, PhysicsStepsPerSecondAtCommonFrameRates) {
     for (double fps : {30.0, 60.0, 144.0}) {
         Runtime local;

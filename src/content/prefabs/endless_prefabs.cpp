@@ -2,6 +2,7 @@
 #include "content/scene_sound.hpp"
 
 #include "content/prefabs/mesh_helpers.hpp"
+#include "content/prefabs/pickups_prefabs.hpp"
 #include "game/endless/check_road.hpp"
 #include "game/endless/traffic_car.hpp"
 #include "platform/physics/physics.hpp"
@@ -29,10 +30,14 @@ void ensureAsphaltLayer() {
 }
 
 // Vehicles hold their own height, so the road needs no contact with them;
-// their look-ahead volumes look out for the rider only. Fewer pairs for the
-// physics to solve, and no vehicle catching on the edge of a segment.
+// their look-ahead volumes look out for the rider only, as pickups do.
+// Fewer pairs for the physics to solve, and no vehicle catching on the edge
+// of a segment.
 void trafficLayers() {
     ensureAsphaltLayer();
+    if (layers::layerToName(kPickupLayer) != kPickupLayerName) layers::define(kPickupLayer, kPickupLayerName);
+    layers::ignoreCollision(kPickupLayer, kTrafficCarLayer);
+    layers::ignoreCollision(kPickupLayer, kTrafficCarVolumeLayer);
     layers::ignoreCollision(kTrafficCarLayer, kAsphaltLayer);
     layers::ignoreCollision(kTrafficCarVolumeLayer, kAsphaltLayer);
     layers::ignoreCollision(kTrafficCarVolumeLayer, kTrafficCarLayer);
@@ -109,13 +114,15 @@ SceneObject* buildRoadSegment(Runtime& rt, const RoadSegmentOptions& options) {
     for (int lane = 1; lane < options.lanes; ++lane) {
         const float x = -w / 2 + w * static_cast<float>(lane) / static_cast<float>(options.lanes);
         SceneObject* line = part(rt, "LaneLine", segment, {x, 0.01f, l / 2});
-        mesh(line, visual::PrimitiveShape::Box, {0.15f, 0.02f, l - 1}, paint);
+        auto* paintMesh = mesh(line, visual::PrimitiveShape::Box, {0.15f, 0.02f, l - 1}, paint);
+        // The middle line stays solid; the lines between lanes going the same way are dashed.
+        if (2 * lane != options.lanes) paintMesh->model = "lane_dashes";
     }
     if (options.shoulders) {
         for (float side : {-1.0f, 1.0f}) {
             SceneObject* kerb = part(rt, "Kerb", segment, {side * (w / 2 + 0.25f), 0.15f, l / 2});
             kerb->layer = kAsphaltLayer;
-            mesh(kerb, visual::PrimitiveShape::Box, {0.5f, 0.3f, l}, Color{0.6f, 0.6f, 0.6f});
+            mesh(kerb, visual::PrimitiveShape::Box, {0.5f, 0.3f, l}, Color{0.6f, 0.6f, 0.6f})->model = "kerb_stones";
             kerb->add<BoxCollider>()->size = {0.5f, 0.3f, l};
         }
     }

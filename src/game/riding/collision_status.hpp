@@ -22,6 +22,8 @@ class CollisionStatus : public Behaviour {
     void DisbaleObject();
     void Enableboolen();
 
+    // Its rays (Range, 5 m) reach the rider only from within a few metres.
+    float frameReach() const override { return 40; }
     void onStart() override;
     void onFrame() override;
 

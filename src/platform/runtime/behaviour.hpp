@@ -2,6 +2,7 @@
 // A behaviour is the game's code attached to a scene object. The runtime
 // calls its lifecycle, frame, physics-step and contact operations inside a
 // guard; everything it overrides is optional.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,16 @@ public:
         return (std::is_same_v<F, Default> ? kFrameHook : 0) | (std::is_same_v<P, Default> ? kPhysicsStepHook : 0) |
                (std::is_same_v<L, Default> ? kLateFrameHook : 0);
     }
+
+    // The activation window (Runtime::setFocus): metres from the focus, on
+    // the ground (x and z), beyond which this class's per-frame call has no
+    // effect that matters, so the runtime leaves it out there; 0: called
+    // wherever the object is. Read once, when attached. Never left out on an
+    // object the physics layer watches (a collider or body at or under it).
+    virtual float frameReach() const { return 0; }
+    // During its first per-frame call back in the window: the scaled seconds
+    // of the frames it was left out of while away; 0 otherwise.
+    float timeAway() const { return awayFor_; }
 
     // Bits a service gives a class of its own so that lookups can skip every
     // object that never carried one (SceneObject::mayCarry); 0 for most.
@@ -112,6 +123,9 @@ private:
     friend class SceneObject;
     enum : unsigned char { kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4 };
     SceneObject* object_ = nullptr;
+    uint64_t order_ = 0;      // creation order, which frame calls follow
+    uint32_t reachSlot_ = 0;  // 1 + its entry in the runtime's window; 0: none
+    float awayFor_ = 0;
     unsigned char unusedHooks_ = 0;  // frame hooks found not overridden
     bool enabled_ = true;
     bool created_ = false;

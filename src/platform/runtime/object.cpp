@@ -125,12 +125,19 @@ SceneObject::SceneObject(Runtime& rt, std::string n) : name(std::move(n)), rt_(r
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::touch() {
+void SceneObject::touch(bool placesThis) {
     stamp_ = ++g_stamp;
     if (transformWatched_) {
         g_watchedStamp = stamp_;
         if (!touchQueued_) rt_.noteWatchedTouch(this);
     }
+    if ((reachMarks_ & (placesThis ? kReachSelf | kReachBelow : kReachBelow)) && !reachQueued_) rt_.noteReachMove(this);
+}
+
+void SceneObject::markReach(unsigned char mark) {
+    reachMarks_ |= mark;
+    for (SceneObject* a = parent_; a && !(a->reachMarks_ & kReachBelow); a = a->parent_) a->reachMarks_ |= kReachBelow;
+    if (!reachQueued_) rt_.noteReachMove(this);
 }
 uint64_t SceneObject::latestStamp() { return g_stamp; }
 uint64_t SceneObject::latestWatchedStamp() { return g_watchedStamp; }
@@ -138,7 +145,10 @@ uint64_t SceneObject::scaleWrites() { return g_scaleWrites; }
 uint64_t SceneObject::parentChanges() { return g_parentChanges; }
 
 void SceneObject::watchTransform() {
-    for (SceneObject* o = this; o && !o->transformWatched_; o = o->parent_) o->transformWatched_ = true;
+    for (SceneObject* o = this; o && !o->transformWatched_; o = o->parent_) {
+        o->transformWatched_ = true;
+        if ((o->reachMarks_ & kReachSelf) && !o->reachQueued_) rt_.noteReachMove(o);  // always in the window now
+    }
 }
 
 uint64_t SceneObject::worldStamp() const {
@@ -217,6 +227,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
     parent_ = p;
     if (p) p->children_.push_back(this);
     if (transformWatched_ && p) p->watchTransform();
+    if (reachMarks_ && p) markReach(0);
     if (keepWorldPose) {
         setPosition(wp);
         setRotation(wr);
@@ -256,12 +267,12 @@ void SceneObject::setLocalPosition(Vec3 p) {
 }
 void SceneObject::setLocalRotation(Quat q) {
     localRotation_ = q.normalized();
-    touch();
+    touch(false);
 }
 void SceneObject::setLocalScale(Vec3 s) {
     localScale_ = s;
     ++g_scaleWrites;
-    touch();
+    touch(false);
 }
 
 Vec3 SceneObject::position() const {
@@ -288,7 +299,7 @@ void SceneObject::setPosition(Vec3 p) {
 
 void SceneObject::setRotation(Quat q) {
     localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
-    touch();
+    touch(false);
 }
 
 void SceneObject::setPositionAndRotation(Vec3 p, Quat q) {

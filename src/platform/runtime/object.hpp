@@ -171,7 +171,11 @@ public:
 private:
     friend class Runtime;
     void attach(std::unique_ptr<Behaviour> b);
-    void touch();
+    // A transform write; placesThis is false when only what hangs below
+    // moves (a rotation or a scale of this object).
+    void touch(bool placesThis = true);
+    enum : unsigned char { kReachSelf = 1, kReachBelow = 2 };
+    void markReach(unsigned char mark);
     void refreshActive(bool parentActive, std::vector<SceneObject*>& activated,
                        std::vector<SceneObject*>& deactivated);
 
@@ -186,6 +190,8 @@ private:
     uint32_t lookupKinds_ = 0;  // every kind ever attached; never cleared
     bool transformWatched_ = false;  // set here, then on every ancestor; never cleared
     bool touchQueued_ = false;       // in the runtime's list of watched objects written
+    unsigned char reachMarks_ = 0;   // a window behaviour here / below; never cleared
+    bool reachQueued_ = false;       // in the runtime's list of window objects moved
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;

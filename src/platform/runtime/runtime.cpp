@@ -218,6 +218,8 @@ void Runtime::takeWatchedTouches(std::vector<SceneObject*>& out) {
 
 void Runtime::behaviourAttached(Behaviour* b) {
     b->unusedHooks_ |= b->hooksNotOverridden(typeid(*b));
+    b->order_ = ++nextOrder_;
+    if (float reach = b->frameReach(); reach > 0 && !(b->unusedHooks_ & Behaviour::kFrameHook)) joinWindow(b, reach);
     behaviours_.push_back(b);
     ++behaviourGeneration_;
     for (HookList& l : hookLists_) l.stale = true;
@@ -332,6 +334,7 @@ void Runtime::destroyBehaviourNow(Behaviour* b) {
     for (System* s : systems_) s->behaviourDestroyed(*b);
     cancel(b, {});
     stop(b, 0);
+    leaveWindow(b);
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     behavioursDirty_ = true;
     ++behaviourGeneration_;
@@ -368,8 +371,7 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
                 b->destroying_ = true;
                 if (b->created_) guardedCall(b.get(), "onDestroy", [&] { b->onDestroy(); });
                 for (System* s : systems_) s->behaviourDestroyed(*b);
-                cancel(b.get(), {});
-                stop(b.get(), 0);
+                leaveWindow(b.get());
             }
             for (System* s : systems_) s->objectDestroyed(*o);
         }
@@ -383,7 +385,18 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
             for (auto& b : o->behaviours_) deadB.insert(b.get());
         }
     }
+    // The delayed calls and sequences of all of them end in one pass each
+    // (not one per behaviour), so unloading a scene stays linear.
+    auto ending = [](const Ref<Behaviour>& owner) {
+        const Behaviour* b = owner.get();
+        return b && b->destroying_;
+    };
+    for (DelayedCall& c : calls_)
+        if (ending(c.owner)) c.gone = true;
+    for (auto& r : sequences_)
+        if (ending(r->owner)) r->dead = true;
     if (--runningCalls_ == 0) std::erase_if(calls_, [](const DelayedCall& c) { return c.gone; });
+    if (!inFrame_) sweepSequences();
     if (dead.empty()) return;
     for (Behaviour*& b : behaviours_)
         if (b && deadB.count(b)) b = nullptr;
@@ -395,6 +408,7 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
     purge(pendingCreate_);
     purge(pendingStart_);
     std::erase_if(watchedTouches_, [&](SceneObject* o) { return dead.count(o) > 0; });
+    std::erase_if(reachMoves_, [&](SceneObject* o) { return dead.count(o) > 0; });
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [&](SceneObject* o) { return dead.count(o) > 0; }),
                         destroyQueue_.end());
@@ -689,6 +703,7 @@ void Runtime::doLoad(int index) {
     sceneIndex_ = index;
     sceneName_ = info.name;
     timeSinceLevelLoad_ = 0;
+    sceneBuilding.invoke(index);
     building_ = true;
     try {
         if (info.build) info.build(*this);
@@ -714,27 +729,53 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
     // Most behaviours have no frame hooks: each hook walks only the
     // behaviours not yet found without it, in creation order. The list is
     // remade after behaviours were added or compacted away, or found hookless.
+    // The per-frame walk leaves out the activation window's behaviours and
+    // takes those near the focus in between, still in creation order.
     HookList& list = hookLists_[std::countr_zero(hook)];
+    const bool frameHook = hook == Behaviour::kFrameHook;
     if (list.stale) {
         list.at.clear();
         for (size_t i = 0; i < behaviours_.size(); ++i)
-            if (behaviours_[i] && !(behaviours_[i]->unusedHooks_ & hook)) list.at.push_back(static_cast<uint32_t>(i));
+            if (Behaviour* b = behaviours_[i]; b && !(b->unusedHooks_ & hook) && !(frameHook && b->reachSlot_))
+                list.at.push_back(static_cast<uint32_t>(i));
         list.stale = false;
     }
-    size_t n = list.at.size();  // behaviours added meanwhile wait for the next frame
-    for (size_t k = 0; k < n; ++k) {
-        Behaviour* b = behaviours_[list.at[k]];
-        if (!b) continue;
+    // Behaviours added meanwhile wait for the next frame.
+    const size_t n = list.at.size();
+    const size_t m = frameHook ? near_.size() : 0;
+    size_t k = 0, j = 0;
+    for (;;) {
+        while (k < n && !behaviours_[list.at[k]]) ++k;
+        Behaviour* listed = k < n ? behaviours_[list.at[k]] : nullptr;
+        Behaviour* near = j < m ? near_[j] : nullptr;
+        if (!listed && !near) break;
+        Behaviour* b;
+        if (near && (!listed || near->order_ < listed->order_)) {
+            b = near;
+            ++j;
+        } else {
+            b = listed;
+            ++k;
+        }
         if (b->unusedHooks_ & hook) {
-            list.stale = true;
+            if (b == listed) list.stale = true;
             continue;
         }
-        if (b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) f(b);
+        if (b->started_ && b->enabled_ && !b->destroying_ && b->object_->activeInHierarchy_) {
+            f(b);
+            if (b == near) b->awayFor_ = 0;
+        }
     }
 }
 
 void Runtime::frame(double realFrameTime) {
     if (!std::isfinite(realFrameTime) || realFrameTime < 0) realFrameTime = 0;
+    struct Inside {
+        bool& flag;
+        explicit Inside(bool& f) : flag(f) { flag = true; }
+        ~Inside() { flag = false; }
+    } inside(insideFrameCall_);
+    for (System* s : systems_) s->frameBegins(realFrameTime);
     if (updateCover()) {
         // Only real time passes behind a cover; the game's frame, its time and its sound stand still.
         realtime_ += realFrameTime;
@@ -786,6 +827,7 @@ void Runtime::frame(double realFrameTime) {
 
     // 5. per frame
     flushStarts();
+    refreshWindow();
     forEachLive(Behaviour::kFrameHook, [](Behaviour* b) { guardedCall(b, "onFrame", [b] { b->onFrame(); }); });
     sw.lap(prof.behaviours);
 
@@ -845,11 +887,13 @@ bool Runtime::updateCover() {
 }
 
 void Runtime::appPause(bool paused) {
+    if (!feed({Feed::Kind::AppPause, static_cast<uint8_t>(paused)})) return;
     background_ = paused;
     if (!covered_) notifyPause(paused);
 }
 
 void Runtime::appFocus(bool focused) {
+    if (!feed({Feed::Kind::AppFocus, static_cast<uint8_t>(focused)})) return;
     focusHeld_ = focused;
     if (!covered_) notifyFocus(focused);
 }

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/behaviour.hpp"
 #include "platform/runtime/event.hpp"
+#include "platform/runtime/feed.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/math.hpp"
 #include "platform/runtime/object.hpp"
@@ -37,6 +39,8 @@ public:
     // Each frame while the app is covered, in place of the game's frame: the
     // covering screen runs (its countdown, its close button) and may end.
     virtual void coveredFrame(double /*realFrameTime*/) {}
+    // At the very start of every frame call, covered or not, with its real frame time.
+    virtual void frameBegins(double /*realFrameTime*/) {}
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;
@@ -121,6 +125,9 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     bool loadPending() const { return pendingLoad_ >= 0; }
     Event<int> sceneLoaded;  // argument: the scene index
+    // Just before a scene's builder runs (the old scene gone): what a run
+    // starts from. Argument: the scene index.
+    Event<int> sceneBuilding;
 
     // ---- time
     float deltaTime() const { return inPhysicsStep_ ? kPhysicsStep : deltaTime_; }
@@ -137,8 +144,52 @@ public:
 
     // ---- the frame
     void frame(double realFrameTime);
+    // Inside a frame call (covered ones too): a feed made now acts in this frame.
+    bool insideFrameCall() const { return insideFrameCall_; }
+    // Between the frame's start and its render (a load at the start of a frame is inside; one at its end is not).
+    bool inGameFrame() const { return inFrame_; }
+    // Game time waiting in the physics accumulator for the next step, seconds.
+    double physicsAccumulator() const { return accumulator_; }
+    void setPhysicsAccumulator(double seconds) { accumulator_ = seconds; }
+
+    // ---- outside input (platform/runtime/feed.hpp)
+    // Every feed from outside the game comes through here first: the
+    // listener hears it, and the caller acts on it only when this says so
+    // (during a playback only the playback's own feeds are taken).
+    bool feed(const Feed& f) {
+        if (playback_ && !feedingPlayback_) return false;
+        if (feedListener_) feedListener_->fed(f, insideFrameCall_);
+        return true;
+    }
+    void setFeedListener(FeedListener* l) { feedListener_ = l; }
+    FeedListener* feedListener() const { return feedListener_; }
+    void setPlayback(bool on) { playback_ = on; }
+    bool playback() const { return playback_; }
+    // While one lives, feeds are the playback's own.
+    struct PlaybackFeed {
+        explicit PlaybackFeed(Runtime& rt) : rt_(rt), was_(rt.feedingPlayback_) { rt.feedingPlayback_ = true; }
+        ~PlaybackFeed() { rt_.feedingPlayback_ = was_; }
+        PlaybackFeed(const PlaybackFeed&) = delete;
+        PlaybackFeed& operator=(const PlaybackFeed&) = delete;
+
+    private:
+        Runtime& rt_;
+        bool was_;
+    };
     void runFrames(int n, double realFrameTime = 1.0 / 60.0);
     void runSeconds(double seconds, double fps = 60.0);
+
+    // ---- the activation window
+    // The object the game revolves around (the rider). While one is set, a
+    // behaviour whose class has a frame reach (Behaviour::frameReach) gets its
+    // per-frame call only while its object is within that reach of the focus
+    // on the ground; without one, wherever it is. Frame calls keep the
+    // creation order either way. The window follows objects as they move.
+    void setFocus(SceneObject* o);
+    SceneObject* focus() const { return focus_.get(); }
+    // Behaviours with a frame reach, and those of them in the window now.
+    size_t reachCount() const { return reach_.size() - freeReach_.size(); }
+    size_t windowCount() const { return near_.size(); }
 
     // ---- app lifecycle notifications
     // From the platform: the app goes to the background and back, loses and
@@ -315,6 +366,9 @@ private:
     uint64_t frameCount_ = 0;
     uint64_t physicsSteps_ = 0;
     bool inFrame_ = false;
+    bool insideFrameCall_ = false;
+    FeedListener* feedListener_ = nullptr;
+    bool playback_ = false, feedingPlayback_ = false;
     bool inPhysicsStep_ = false;
     bool building_ = false;
     bool quitRequested_ = false;
@@ -325,6 +379,33 @@ private:
     bool behavioursDirty_ = false;
     uint64_t behaviourGeneration_ = 0;
     void noteWatchedTouch(SceneObject* o);
+
+    // The activation window: behaviours with a frame reach, binned by ground
+    // cell; near_ holds those in reach of the focus, in creation order.
+    struct ReachEntry {
+        Behaviour* b = nullptr;
+        float reach = 0;
+        int64_t cell = 0;
+        double leftAt = 0;   // scaled time of the last frame before it left the window
+        bool near = false;   // in near_
+        bool taken = false;  // scratch of refreshWindow
+    };
+    void joinWindow(Behaviour* b, float reach);
+    void leaveWindow(Behaviour* b);
+    void noteReachMove(SceneObject* o);
+    void rebin(SceneObject* o);
+    void refreshWindow();
+    std::vector<ReachEntry> reach_;
+    std::vector<uint32_t> freeReach_;
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;  // cell -> indices in reach_
+    std::vector<SceneObject*> reachMoves_;
+    std::vector<Behaviour*> near_, oldNear_;
+    Ref<SceneObject> focus_;
+    int64_t focusCell_ = 0;
+    bool everywhere_ = true;  // no focus: every entry is near
+    bool nearStale_ = true;
+    float maxReach_ = 0;
+    uint64_t nextOrder_ = 0;
     std::vector<SceneObject*> watchedTouches_;
     bool collectWatchedTouches_ = false;
     Profile profile_;

@@ -32,7 +32,11 @@ void UtcClock::followRuntime(UtcTime start) {
 }
 
 void UtcClock::advance(double seconds) {
-    if (std::isfinite(seconds)) advanced_ += toDuration(seconds);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e9) return;
+    // Whole microseconds, as a recorded run keeps them: whole seconds and the rest.
+    const long long us = std::llround(seconds * 1e6);
+    const Feed f{Feed::Kind::ClockAdvance, 0, static_cast<int32_t>(us / 1'000'000), static_cast<float>(us % 1'000'000)};
+    if (rt_.feed(f)) advanced_ += std::chrono::duration_cast<Duration>(std::chrono::microseconds(us));
 }
 
 std::string utcText(UtcTime t) {

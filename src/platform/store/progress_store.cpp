@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/store/progress_store.hpp"
 
 #include <sqlite3.h>
@@ -503,6 +504,23 @@ ProgressStore::Batch::Batch(ProgressStore& store) : store_(store) { ++store_.imp
 
 ProgressStore::Batch::~Batch() {
     if (--store_.impl_->batchDepth == 0) store_.impl_->flush();
+}
+
+std::vector<ProgressStore::Value> ProgressStore::values() const {
+    std::vector<Value> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [key, e] : impl_->values) out.push_back({key, e.isString, e.number, e.text});
+    std::sort(out.begin(), out.end(), [](const Value& a, const Value& b) { return a.key < b.key; });
+    return out;
+}
+
+bool ProgressStore::replaceInMemory(const std::vector<Value>& values) {
+    Impl& s = *impl_;
+    if (s.open) return false;
+    s.values.clear();
+    s.unsaved.clear();
+    for (const Value& v : values) s.values[v.key] = Entry{v.isString, v.number, v.text};
+    return true;
 }
 
 void ProgressStore::resetForTests() {

@@ -242,6 +242,7 @@ void UiSystem::pointerUp(int id, Vec2 p) {
 
 bool UiSystem::clickAt(Vec2 p) {
     constexpr int kSynthetic = 1000;  // never the id of a real pointer
+    if (!rt_.feed({Feed::Kind::Click, 0, 0, p.x, p.y})) return false;
     bool reached = pointerTarget(p) != nullptr;
     pointerDown(kSynthetic, p);
     pointerUp(kSynthetic, p);
