@@ -316,6 +316,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
 
     if (!o.playback && !startScene(rt, o.scene)) {
         log::error("window: no scene \"" + o.scene + "\" to start in");
+        std::fprintf(stderr, "veloroad: --scene: no scene \"%s\" in the scene table\n", log::escaped(o.scene).c_str());
         return 2;
     }
 
