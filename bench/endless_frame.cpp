@@ -40,11 +40,33 @@ long residentKb() {
     return resident * 4;  // 4 KiB pages
 }
 
+// Lanes either side of a free middle, as many as keep about ten vehicles a lane.
+std::vector<float> lanesFor(int vehicles) {
+    if (vehicles <= 40) return {-5.5f, -3.5f, 3.5f, 5.5f};  // busy traffic, a wide middle
+    std::vector<float> x;
+    for (int i = 0; static_cast<int>(x.size()) * 10 < vehicles; ++i) {
+        x.push_back(-3.5f - 3.0f * static_cast<float>(i));
+        x.push_back(3.5f + 3.0f * static_cast<float>(i));
+    }
+    return x;
+}
+
+// The physics world's contacts and pairs as the run stands.
+void countContacts(benchmark::State& state) {
+    auto& w = physics::world()->impl();
+    int pts = 0;
+    for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i) pts += w.dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    state.counters["manifolds"] = w.dispatcher.getNumManifolds();
+    state.counters["points"] = pts;
+    state.counters["pairs"] = w.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+}
+
 struct Scene {
     Runtime rt;
     content::EndlessFixture fx;
+    const int vehicles;
 
-    Scene() {
+    explicit Scene(int vehicleCount = 40) : vehicles(vehicleCount) {
         ProgressStore::instance().resetForTests();
         ProgressStore& store = ProgressStore::instance();
         store.setString(keys::Mode, "EndlessButton");
@@ -54,14 +76,16 @@ struct Scene {
         game::RewardOfferManager::Instance()->pauseDuringOffer = false;
         rt.addScene("endless", [this](Runtime& r) {
             content::EndlessFixtureOptions o;
-            o.vehicles = 40;
+            o.vehicles = vehicles;
             o.roadKinds = 3;
             o.roadAmountInPool = 10;
             o.watch = false;
-            o.laneX = {-5.5f, -3.5f, 3.5f, 5.5f};  // busy traffic, a wide middle
+            o.laneX = lanesFor(vehicles);
+            o.roadWidth = std::max(o.roadWidth, 2 * (o.laneX.back() + 2));
             fx = content::buildEndlessFixture(r, o);
             fx.riding.level.manager->TotalCollisionChances = 1 << 30;
         });
+        rt.addScene("empty", [](Runtime&) {});
         rt.frame(kFrame);
         rt.loadScene(0);
         rt.frame(kFrame);
@@ -130,15 +154,7 @@ void BM_EndlessFrame(benchmark::State& state) {
     state.counters["behaviours_us"] = sum.behaviours * 1e6 / frames;
     state.counters["input_us"] = sum.input * 1e6 / frames;
     state.counters["calls_us"] = (sum.calls + sum.sequences) * 1e6 / frames;
-    {
-        auto& w = physics::world()->impl();
-        int pts = 0;
-        for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i)
-            pts += w.dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
-        state.counters["manifolds"] = w.dispatcher.getNumManifolds();
-        state.counters["points"] = pts;
-        state.counters["pairs"] = w.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
-    }
+    countContacts(state);
     state.counters["behaviour_count"] = static_cast<double>(s.rt.behaviourCount());
     const long rssAfter = residentKb();
     state.counters["rss_growth_kb"] = static_cast<double>(rssAfter - rssBefore);
@@ -149,6 +165,43 @@ void BM_EndlessFrame(benchmark::State& state) {
 }
 // Ten minutes of play at 60 frames a second.
 BENCHMARK(BM_EndlessFrame)->Iterations(kTenMinutes)->Unit(benchmark::kMicrosecond);
+
+
+// The traffic pool at 40, 200 and 1000 vehicles on lanes widened to keep
+// about ten a lane: a frame (with the delayed calls' share of it) and the
+// unload of the whole scene should grow with the count, no faster.
+void BM_EndlessTraffic(benchmark::State& state) {
+    Scene s(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 600; ++i) {
+        s.frame();
+        if (i % 60 == 0) s.keepCentred();
+    }
+    s.rt.setProfiling(true);
+    double calls = 0, physics = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        s.frame();
+        calls += s.rt.lastProfile().calls;
+        physics += s.rt.lastProfile().physics;
+        if (++frames % 60 == 0) s.keepCentred();
+        if (!s.riding()) {
+            state.SkipWithError("the run ended");
+            return;
+        }
+    }
+    s.rt.setProfiling(false);
+    countContacts(state);
+    state.counters["vehicles"] = static_cast<double>(s.fx.traffic->_trafficCars.count());
+    state.counters["delayed_calls"] = static_cast<double>(s.rt.delayedCallCount());
+    state.counters["calls_us"] = calls * 1e6 / frames;
+    state.counters["physics_us"] = physics * 1e6 / frames;
+    state.counters["objects"] = static_cast<double>(s.rt.objects().size());
+    const auto t0 = std::chrono::steady_clock::now();
+    s.rt.loadScene(1);
+    s.frame();
+    state.counters["unload_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+BENCHMARK(BM_EndlessTraffic)->Arg(40)->Arg(200)->Arg(1000)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The game as a player plays it, headless, driven by the autopilot: the
 // cost of one 60 Hz frame (game logic, physics steps, UI; no render) in every
 // level and every endless mode, and how much faster than real time a whole
-// level plays.
+// level plays. game_us leaves out the autopilot's own work.
 #include <chrono>
 #include <optional>
 
@@ -15,9 +15,11 @@ constexpr int kLevels = 20;
 
 // Frames of 1/60 s of a run, restarted whenever the autopilot ends it; the
 // frame that carries out the load is left out (it is a scene load).
-void frames(benchmark::State& state, const content::AutopilotOptions& plan) {
+void frames(benchmark::State& state, content::AutopilotOptions plan) {
     bench::Game game;
     Runtime& rt = game.rt();
+    double pilotSeconds = 0, total = 0;
+    plan.ownSeconds = &pilotSeconds;
     std::optional<content::Autopilot> pilot;
     int runs = 0, completed = 0;
     auto begin = [&] {
@@ -25,7 +27,9 @@ void frames(benchmark::State& state, const content::AutopilotOptions& plan) {
         pilot.reset();
         pilot.emplace(rt, plan);
         pilot->start();
+        const double before = pilotSeconds;
         rt.frame(1.0 / 60);
+        pilotSeconds = before;
         ++runs;
     };
     begin();
@@ -41,7 +45,9 @@ void frames(benchmark::State& state, const content::AutopilotOptions& plan) {
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         frames.push_back(s * 1e6);
+        total += s;
     }
+    state.counters["game_us"] = frames.empty() ? 0 : (total - pilotSeconds) * 1e6 / static_cast<double>(frames.size());
     state.counters["p50_us"] = bench::quantile(frames, 0.5);
     state.counters["p99_us"] = bench::quantile(frames, 0.99);
     state.counters["max_us"] = frames.empty() ? 0 : frames.back();

@@ -14,6 +14,8 @@
 #include "content/data_root.hpp"
 #include "content/scene_table.hpp"
 #include "game/game_state.hpp"
+#include "game/replay/playback.hpp"
+#include "game/replay/recorder.hpp"
 #include "platform/device/device.hpp"
 #include "platform/runtime/files.hpp"
 #include "platform/runtime/utc_clock.hpp"
@@ -30,6 +32,37 @@ extern "C" void onInterrupt(int) { g_interrupted = 1; }
 int commandLineError(const std::string& what) {
     std::fprintf(stderr, "veloroad: %s\n%s", what.c_str(), usage());
     return 2;
+}
+
+// --record: the last level or endless run of the launch.
+int writeRecording(Runtime& rt, const std::string& file) {
+    auto* rec = game::replay::Recorder::of(rt);
+    if (rec) rec->endRun();
+    if (!rec || !rec->lastRun()) {
+        std::fprintf(stderr, "veloroad: --record %s: no level or endless run was played\n", file.c_str());
+        return 1;
+    }
+    const std::filesystem::path p(file);
+    std::string why;
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+    if (!files::replaceAtomically(folder, p.filename().string(), game::replay::encode(*rec->lastRun()), why)) {
+        std::fprintf(stderr, "veloroad: --record %s: %s\n", file.c_str(), why.c_str());
+        return 1;
+    }
+    log::info("veloroad: recording written to " + file);
+    return 0;
+}
+
+int verifyReplay(Runtime& rt, const std::string& file, const game::replay::Recording& rec) {
+    std::string diff = game::replay::verify(rt, rec);
+    if (!diff.empty()) {
+        std::printf("replay %s: differs at %s\n", file.c_str(), diff.c_str());
+        log::warn("replay " + file + ": differs at " + diff);
+        return 1;
+    }
+    std::printf("replay %s: matches: %zu frames, %u physics steps, %zu poses within 1 mm%s\n", file.c_str(),
+                rec.frameTimes.size(), rec.totalSteps, rec.poses.size(), rec.finishStep ? ", the finish on its step" : "");
+    return 0;
 }
 
 int runAutopilot(Runtime& rt, const Options& opt) {
@@ -104,7 +137,22 @@ int run(int argc, char** argv) {
               (opt.headless ? ", headless" : ""));
 
     content::setDataRoot(opt.dataRoot);
+    // A recording played back or checked: read before anything starts, and
+    // played on a store of its own in memory, never the player's.
+    const std::string& replayFile = !opt.replay.empty() ? opt.replay : opt.verifyReplay;
+    const bool replaying = !replayFile.empty();
+    game::replay::Recording replayRec;
+    if (replaying) {
+        std::string why;
+        if (!game::replay::readFile(replayFile, replayRec, why)) {
+            std::fprintf(stderr, "veloroad: cannot play the replay %s\n", why.c_str());
+            log::error("veloroad: cannot play the replay " + why);
+            log::closeFile();
+            return 1;
+        }
+    }
     auto openStore = [&] {
+        if (replaying) return;
         if (!ProgressStore::instance().open(dataDir)) log::warn("veloroad: playing without a saved store (in memory)");
     };
     auto closeStore = [] {
@@ -115,9 +163,12 @@ int run(int argc, char** argv) {
     Settings::load(dataDir);
     auto startRuntime = [&](UtcTime start) {
         auto rt = std::make_unique<Runtime>();
-        installServices(*rt, dataDir);
-        // Headless frames come faster than real time: UTC time follows the frames.
-        if (!window) UtcClock::of(*rt).followRuntime(start);
+        // A replay sends nothing as the player: its analytics stay in memory.
+        installServices(*rt, replaying ? std::string() : dataDir);
+        // UTC time follows the frames (headless ones come faster than real
+        // time), so a recorded run meets the same ad windows again.
+        UtcClock::of(*rt).followRuntime(start);
+        game::replay::Recorder::install(*rt, replaying ? std::string() : dataDir);
         content::registerScenes(*rt);
         return rt;
     };
@@ -160,8 +211,39 @@ int run(int argc, char** argv) {
                 log::error("veloroad: --audio-out: " + why);
             return *rt;
         };
+        std::unique_ptr<game::replay::Playback> playback;
+        Options windowed = opt;  // a replay's window is its recorded screen
+        if (status == 0 && replaying) {
+            if (std::string no = game::replay::refusal(replayRec, rt->sceneCount()); !no.empty()) {
+                std::fprintf(stderr, "veloroad: cannot play the replay %s: %s\n", replayFile.c_str(), no.c_str());
+                log::error("veloroad: cannot play the replay " + replayFile + ": " + no);
+                status = 1;
+            }
+        }
         if (status != 0) {
-            // nothing runs without the file it was asked to write
+            // nothing runs without the file it was asked to write or read
+        } else if (!opt.verifyReplay.empty()) {
+            status = verifyReplay(*rt, replayFile, replayRec);
+        } else if (!opt.replay.empty()) {
+            if (!window) {
+                std::fputs("veloroad: --replay needs a window (a display, or --offscreen)\n", stderr);
+                status = 2;
+            } else {
+                playback = std::make_unique<game::replay::Playback>(*rt, replayRec);
+                if (replayRec.screenWidth > 0 && replayRec.screenHeight > 0 &&
+                    (replayRec.screenWidth != opt.window.width || replayRec.screenHeight != opt.window.height)) {
+                    log::info("veloroad: the replay plays on its recorded screen, " + std::to_string(replayRec.screenWidth) +
+                              "x" + std::to_string(replayRec.screenHeight));
+                    windowed.window.width = replayRec.screenWidth;
+                    windowed.window.height = replayRec.screenHeight;
+                }
+                windowed.window.insets = {static_cast<int>(replayRec.insetTop), static_cast<int>(replayRec.insetBottom),
+                                          static_cast<int>(replayRec.insetLeft), static_cast<int>(replayRec.insetRight)};
+                windowed.window.playback = [&playback] { return playback->nextFrame(); };
+                AppContext replayCtx{*rt, windowed, dataDir};
+                status = WindowLoops::items().front().run(replayCtx);
+                playback.reset();
+            }
         } else if (!opt.script.empty()) {
             status = runScript(ctx, opt.script);
         } else if (window) {
@@ -176,6 +258,9 @@ int run(int argc, char** argv) {
             status = 1;
         } else {
             status = runHeadless(ctx, opt.frames);
+        }
+        if (!opt.record.empty() && status != 2) {
+            if (int wrote = writeRecording(*rt, opt.record); wrote != 0 && status == 0) status = wrote;
         }
         if (!ctx.quitNotified) rt->appQuit();
     }

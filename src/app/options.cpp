@@ -28,7 +28,11 @@ const char* headlessUsage() {
            "  --data-root DIR  read the course data from DIR (default: data/ by the executable or the source tree)\n"
            "  --profile        print every 5 s where the frame time goes (physics, behaviours, sequences,\n"
            "                   delayed calls, UI, render), as microseconds per frame\n"
-           "  --audio-out FILE write the mixed sound of the run to FILE (WAV, 44100 Hz, 16-bit stereo)\n";
+           "  --audio-out FILE write the mixed sound of the run to FILE (WAV, 44100 Hz, 16-bit stereo)\n"
+           "  --record FILE    write the recording of the last level or endless run to FILE at exit\n"
+           "  --verify-replay FILE  (with --headless) re-simulate a recording and check that its poses are\n"
+           "                   met within 1 mm; exit 0 when they are, 1 naming the first step that differs\n"
+           "  --replay FILE    play a recording back in the window (with --screenshot: after --frames N)\n";
 }
 
 }  // namespace
@@ -113,6 +117,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.audioOut = v;
+        } else if (a == "--replay" || a == "--verify-replay" || a == "--record") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = a + " needs a file";
+                return false;
+            }
+            (a == "--replay" ? o.replay : a == "--record" ? o.record : o.verifyReplay) = v;
         } else if (a == "--data-root") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -148,6 +159,23 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.autopilot && !o.script.empty()) {
         error = "--autopilot and --script cannot be combined";
+        return false;
+    }
+    if (!o.verifyReplay.empty() && !o.headless) {
+        error = "--verify-replay needs --headless";
+        return false;
+    }
+    if (!o.replay.empty() && o.headless) {
+        error = "--replay plays in the window; check a recording with --headless --verify-replay";
+        return false;
+    }
+    if ((!o.replay.empty() || !o.verifyReplay.empty()) && (o.autopilot || !o.script.empty() || !o.window.scene.empty())) {
+        error = std::string(o.replay.empty() ? "--verify-replay" : "--replay") + " cannot be combined with " +
+                (o.autopilot ? "--autopilot" : !o.script.empty() ? "--script" : "--scene");
+        return false;
+    }
+    if (!o.replay.empty() && !o.verifyReplay.empty()) {
+        error = "--replay and --verify-replay cannot be combined";
         return false;
     }
     if (!o.script.empty() && o.frames) {

@@ -23,6 +23,9 @@ struct Options {
     std::string dataRoot;           // the game's course data; empty: searched (content/data_root.hpp)
     bool profile = false;           // print the frame time split every 5 s
     std::string audioOut;           // write the mixed sound of the run to this WAV file
+    std::string replay;             // play this recording back in the window
+    std::string verifyReplay;       // headless: re-simulate this recording and check its poses
+    std::string record;             // write the last level or endless run's recording here at exit
     WindowOptions window;           // the window half's options (size, screenshot, scene...)
 };
 

@@ -10,12 +10,14 @@
 #include "platform/device/device.hpp"
 #include "platform/runtime/charconv.hpp"
 #include "platform/runtime/files.hpp"
+#include "platform/runtime/utc_clock.hpp"
 #include "platform/runtime/log.hpp"
 
 #if VELOROAD_HAS_WINDOW
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -144,10 +146,12 @@ bool adOnScreen(Runtime& rt) {
 // Desktop density: 160 dots per inch at one pixel a point, so a banner's dp are pixels.
 constexpr float kDesktopDpi = 160;
 
-void resize(Runtime& rt, render::Renderer& r, render::Window& w) {
+// keepScreen: a replay keeps the screen it was recorded on (its layout is what the recorded touches hit).
+void resize(Runtime& rt, render::Renderer& r, render::Window& w, bool keepScreen = false) {
     int pw = 0, ph = 0;
     w.drawableSize(pw, ph);
     r.setSize(pw, ph);
+    if (keepScreen) return;
     device::Device& d = device::Device::of(rt);
     d.setScreenSize(pw, ph);
     int ww = 0, wh = 0;
@@ -277,8 +281,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         log::error("window: the renderer cannot start (see above)");
         return 1;
     }
-    device::Device::of(rt).setSafeInsets(o.insets);
-    resize(rt, renderer, *window);
+    const bool keepScreen = static_cast<bool>(o.playback);
+    if (!keepScreen) device::Device::of(rt).setSafeInsets(o.insets);
+    resize(rt, renderer, *window, keepScreen);
     // Screenshots are drawn at full size unless a scale is asked for.
     bool autoScale = o.renderScale <= 0 && !shooting;
     renderer.setRenderScale(o.renderScale > 0 ? o.renderScale : 1.0f);
@@ -309,13 +314,15 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         return 2;
     }
 
-    if (!startScene(rt, o.scene)) {
+    if (!o.playback && !startScene(rt, o.scene)) {
         log::error("window: no scene \"" + o.scene + "\" to start in");
+        std::fprintf(stderr, "veloroad: --scene: no scene \"%s\" in the scene table\n", log::escaped(o.scene).c_str());
         return 2;
     }
 
     int frames = std::max(1, o.frames);
     int status = 0;
+    bool playingBack = static_cast<bool>(o.playback);
     bool minimised = false, quit = false, soundOff = false;
     uint64_t drawn = 0;
     auto last = Clock::now();
@@ -344,7 +351,9 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
                         if (minimised) {
                             minimised = false;
                             rt.appPause(false);  // behind an ad the game stays paused: the ad comes back
-                            last = Clock::now();  // the time away is not a frame
+                            // The time away is not a frame, but the UTC clock, which follows the frames, counts it.
+                            UtcClock::of(rt).advance(std::chrono::duration<double>(Clock::now() - last).count());
+                            last = Clock::now();
                         }
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -352,7 +361,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
                         rt.appFocus(false);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: rt.appFocus(true); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: resize(rt, renderer, *window); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resize(rt, renderer, *window, keepScreen); break;
                     case SDL_WINDOWEVENT_CLOSE: quit = true; break;
                     default: break;
                 }
@@ -360,7 +369,7 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
                        (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
                         (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 window->toggleFullscreen();
-                resize(rt, renderer, *window);
+                resize(rt, renderer, *window, keepScreen);
             } else {
                 sdlInput.handle(e, ww, wh, pw, ph);
             }
@@ -375,9 +384,19 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
         }
         sdlInput.update(ww);
         auto now = Clock::now();
-        double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+        // Whole microseconds: a recorded run keeps them in a few bits a frame.
+        double dt = shooting ? 1.0 / 60.0 : std::round(std::chrono::duration<double>(now - last).count() * 1e6) / 1e6;
         last = now;
-        rt.frame(std::min(dt, 0.25));
+        dt = std::min(dt, 0.25);
+        if (playingBack) {
+            if (std::optional<double> recorded = o.playback()) {
+                dt = *recorded;
+            } else {
+                playingBack = false;
+                log::info("window: the recording has played to its end; the game plays on");
+            }
+        }
+        rt.frame(dt);
         if (renderer.framesDrawn() > drawn && drawn == 0)
             log::info("window: first frame drawn " +
                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()) +

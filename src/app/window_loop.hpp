@@ -25,6 +25,10 @@ struct WindowOptions {
     device::Insets insets;        // the screen's unsafe margins (a phone's notch), pixels
     float renderScale = 0;        // the 3-D scene's resolution, pinned in [0.5, 1]; 0: the window's own
                                   // choice from its frame times (a screenshot: 1)
+    // A recording played back: before each frame it feeds what the player
+    // did and gives the frame's recorded time; empty once it has all run
+    // (the game then plays on live). No scene is started when it is set.
+    std::function<std::optional<double>()> playback;
 };
 
 // Takes the window option `flag`, reading its value (when it has one) through

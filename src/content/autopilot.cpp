@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,13 @@ struct Autopilot::State : System {
 
     void inputPhase() override {
         ToolScope tool;
+        if (!o.ownSeconds) return play();
+        const auto t0 = std::chrono::steady_clock::now();
+        play();
+        *o.ownSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    void play() {
         if (exit >= 0) return;
         if (sceneChanged) enterScene();
         if (rideOnly()) {

@@ -26,6 +26,9 @@ struct AutopilotOptions {
     int endlessMode = 0;       // Plan::Endless: 0 OneWay .. 3 Bomb
     double endlessSeconds = 60;  // how long an endless run lasts
     std::function<void(const std::string&)> print;  // one event a line; null: stdout
+    // When set, the wall seconds of the autopilot's own work are added here,
+    // so that a benchmark can tell the game's frame from the tool's.
+    double* ownSeconds = nullptr;
 };
 
 // Parses an endless mode: "0".."3" or "OneWay", "TwoWay", "TimeAttack", "Bomb"; -1 when neither.

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "content/prefabs/endless_prefabs.hpp"
+#include "content/prefabs/pickups_prefabs.hpp"
+#include "platform/physics/layers.hpp"
 #include "endless_support.hpp"
 #include "game/endless/traffic_car.hpp"
 #include "game/endless/traffic_controller.hpp"
@@ -45,6 +47,22 @@ struct TrafficBed : EndlessBed {
     TrafficCar& car(int i = 0) { return *pool()._trafficCars[i]; }
     void physicsStep() { frame(0.02); }
 };
+
+// Pickups' triggers skip the traffic (whose handlers and theirs ignore each
+// other) and still meet the rider, the magnet's zone and clearing zones.
+TEST(TrafficLayers, PickupsMeetEverythingButTheTraffic) {
+    Runtime rt;
+    content::buildTrafficCar(rt);
+    SceneObject* course = rt.create("Course");
+    for (SceneObject* pickup : {content::buildCoinPrefab(rt, course, {}), content::buildClockPrefab(rt, course, {}),
+                                content::buildBombPrefab(rt, course, {})})
+        EXPECT_EQ(pickup->layer, content::kPickupLayer) << pickup->name;
+    EXPECT_FALSE(layers::collides(content::kPickupLayer, kTrafficCarLayer));
+    EXPECT_FALSE(layers::collides(content::kPickupLayer, kTrafficCarVolumeLayer));
+    for (int other : {kDefaultLayer, kIgnoreRaycastLayer, content::kPickupLayer})
+        EXPECT_TRUE(layers::collides(content::kPickupLayer, other)) << other;
+    EXPECT_NE(kDefaultRaycastLayers & layers::bit(content::kPickupLayer), 0);  // rays see them as before
+}
 
 TEST(Traffic, PoolClonesEachTemplateItsFrequencyInOrder) {
     TrafficBed bed(0, {3, 2});

@@ -2,6 +2,7 @@
 #include "content/scene_sound.hpp"
 
 #include "content/prefabs/mesh_helpers.hpp"
+#include "content/prefabs/pickups_prefabs.hpp"
 #include "game/endless/check_road.hpp"
 #include "game/endless/traffic_car.hpp"
 #include "platform/physics/physics.hpp"
@@ -29,10 +30,14 @@ void ensureAsphaltLayer() {
 }
 
 // Vehicles hold their own height, so the road needs no contact with them;
-// their look-ahead volumes look out for the rider only. Fewer pairs for the
-// physics to solve, and no vehicle catching on the edge of a segment.
+// their look-ahead volumes look out for the rider only, as pickups do.
+// Fewer pairs for the physics to solve, and no vehicle catching on the edge
+// of a segment.
 void trafficLayers() {
     ensureAsphaltLayer();
+    if (layers::layerToName(kPickupLayer) != kPickupLayerName) layers::define(kPickupLayer, kPickupLayerName);
+    layers::ignoreCollision(kPickupLayer, kTrafficCarLayer);
+    layers::ignoreCollision(kPickupLayer, kTrafficCarVolumeLayer);
     layers::ignoreCollision(kTrafficCarLayer, kAsphaltLayer);
     layers::ignoreCollision(kTrafficCarVolumeLayer, kAsphaltLayer);
     layers::ignoreCollision(kTrafficCarVolumeLayer, kTrafficCarLayer);

@@ -46,6 +46,12 @@ void addTrigger(SceneObject* o, float radius) {
     ball->radius = radius;
 }
 
+// A pickup's trigger, on the pickups' layer.
+void addPickupTrigger(SceneObject* o) {
+    o->layer = kPickupLayer;
+    addTrigger(o, kPickupRadius);
+}
+
 // A child that turns about the pickup's up axis, carrying its look; the
 // pickup's own transform stays where the course put it.
 SceneObject* spinningLook(Runtime& rt, SceneObject* pickup) {
@@ -74,7 +80,7 @@ void ownKinematicBody(SceneObject* o) {
 SceneObject* buildCoinPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     static const auto gold = material("Coin", {1, 0.8f, 0.1f});
     SceneObject* coin = placed(rt, parent, "Coin", "coins", at);
-    addTrigger(coin, kPickupRadius);
+    addPickupTrigger(coin);
     coin->add<game::CoinsBehaviour>();
     auto* flight = coin->add<game::coinMoveToward>();
     flight->speed = kCoinFlightSpeed;
@@ -106,7 +112,7 @@ MagnetZone buildMagnetZonePrefab(Runtime& rt, SceneObject* rider, float radius) 
 SceneObject* buildMagnetPrefab(Runtime& rt, SceneObject* parent, Vec3 at, const MagnetZone& zone) {
     static const auto red = material("Magnet", {0.85f, 0.1f, 0.15f});
     SceneObject* magnet = placed(rt, parent, "Magnet", "magnet", at);
-    addTrigger(magnet, kPickupRadius);
+    addPickupTrigger(magnet);
     auto* attract = magnet->add<game::CoinsAttract>();
     attract->Effect = zone.effect;
     attract->Coins_Activator = zone.zone;
@@ -121,7 +127,7 @@ SceneObject* buildMagnetPrefab(Runtime& rt, SceneObject* parent, Vec3 at, const 
 SceneObject* buildClockPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     static const auto rim = material("ClockRim", {0.3f, 0.7f, 1});
     SceneObject* clock = placed(rt, parent, "Clock", "clock", at);
-    addTrigger(clock, kPickupRadius);
+    addPickupTrigger(clock);
     clock->add<game::ClockBehaviour>();
     SceneObject* spin = spinningLook(rt, clock);
     disc(rt, spin, "Rim", 0.75f, 0.14f, rim)->model = "clock";  // a stopwatch: face, hands and crown
@@ -133,7 +139,7 @@ SceneObject* buildBombPrefab(Runtime& rt, SceneObject* parent, Vec3 at) {
     static const auto fire = material("BombBlast", {1, 0.5f, 0.1f, 0.8f});
     SceneObject* spot = placed(rt, parent, "BombSpot", "Untagged", at);
     SceneObject* bomb = placed(rt, spot, "Bomb", "bomb", at);
-    addTrigger(bomb, kPickupRadius);
+    addPickupTrigger(bomb);
     bomb->add<game::BombBehaviour>();
     SceneObject* body = rt.create("BombBody", bomb);
     mesh(body, PrimitiveShape::Sphere, {0.8f, 0.8f, 0.8f}, shell)->model = "bomb";  // with its band, cap and lit fuse

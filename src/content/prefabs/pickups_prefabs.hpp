@@ -14,6 +14,11 @@ class CoinsMovement;
 
 namespace vr::content {
 
+// The layer of the pickups' triggers (coins, magnets, clocks, bombs): their
+// handlers look for the rider alone, so the traffic's layers ignore it.
+constexpr int kPickupLayer = 11;
+constexpr const char* kPickupLayerName = "Pickup";
+
 // Tag "coins": a trigger with CoinsBehaviour and a coinMoveToward (15 units a
 // second, disabled until the attraction zone switches it on); its face spins
 // on a child.

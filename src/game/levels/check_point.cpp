@@ -2,6 +2,7 @@
 
 #include "platform/physics/rigidbody.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "game/replay/recorder.hpp"
 
 namespace vr::game {
 
@@ -24,6 +25,7 @@ void CheckPoint::onStart() { ins = this; }
 
 void CheckPoint::onTriggerEnter(Collider& other) {
     if (!other.object()->compareTag("Player")) return;
+    if (auto* rec = replay::Recorder::of(runtime())) rec->markCheckpoint();
     au->playOneShot(checkpoint, 1.0f);
     const Vec3 p = Check_point->position();
     Check_point->setPosition({kRoadSideX, p.y, p.z + kLeap});

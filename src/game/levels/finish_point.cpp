@@ -3,6 +3,7 @@
 #include "game/core/level_api.hpp"
 #include "game/levels/timer.hpp"
 #include "platform/runtime/runtime.hpp"
+#include "game/replay/recorder.hpp"
 
 namespace vr::game {
 
@@ -24,6 +25,7 @@ void FinishPoint::onTriggerEnter(Collider& other) {
     if (!own) raise(GameManeger->name + " has no Timer");
     own->setEnabled(false);
     timer.Stop();
+    if (auto* rec = replay::Recorder::of(runtime())) rec->markFinish();
     runningLevel().beginFinish();
     callLater("cam1", 0.0f);
     log::info("<b><color=green> Level Complete </color></b>");

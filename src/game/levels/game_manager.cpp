@@ -18,6 +18,7 @@
 #include "platform/runtime/runtime.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/visual/renderer.hpp"
+#include "game/replay/recorder.hpp"
 
 namespace vr::game {
 
@@ -171,6 +172,7 @@ void GameManager::GameComplete() {
     show(ScoreBar, false);
     ScoreText->text = std::to_string(store().getInt(keys::Score));
     show(RevivePanal, false);
+    if (auto* rec = replay::Recorder::of(runtime())) rec->levelCompleted();
     PanelEnable(kCompletePanel);
     const std::string mode = PlaySession::read().modeName;
     const bool levels = familyOf(mode) == PlayFamily::Levels;

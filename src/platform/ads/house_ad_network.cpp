@@ -363,6 +363,7 @@ bool HouseAdNetwork::finish(bool withReward) {
 
 bool HouseAdNetwork::closeFullScreen() {
     auto s = fullScreen();
+    if (s && runtime_ && !runtime_->feed({Feed::Kind::CloseCard})) return false;
     return s && finish(s->rewardEarnedOnClose);
 }
 

@@ -29,8 +29,15 @@ Input::~Input() { rt_.removeSystem(this); }
 
 // ---------------------------------------------------------------- feeding
 
+// On-screen keys follow the controls pressed in the game; every other source is outside input.
+bool Input::fed(Feed::Kind kind, Key k, KeySource src) {
+    if (src == KeySource::OnScreen) return true;
+    return rt_.feed({kind, static_cast<uint8_t>(k), static_cast<int32_t>(src)});
+}
+
 void Input::keyDown(Key k, KeySource src) {
     if (k == Key::None || k == Key::Count) return;
+    if (!fed(Feed::Kind::KeyDown, k, src)) return;
     KeyState& ks = keys_[static_cast<size_t>(k)];
     if (ks.sources == 0) ks.wentDown = true;
     ks.sources |= bit(src);
@@ -40,6 +47,7 @@ void Input::keyUp(Key k, KeySource src) {
     if (k == Key::None || k == Key::Count) return;
     KeyState& ks = keys_[static_cast<size_t>(k)];
     if (!(ks.sources & bit(src))) return;
+    if (!fed(Feed::Kind::KeyUp, k, src)) return;
     ks.sources &= static_cast<uint8_t>(~bit(src));
     if (ks.sources == 0) ks.wentUp = true;
 }
@@ -48,7 +56,20 @@ void Input::releaseAll(KeySource src) {
     for (size_t i = 0; i < kKeys; ++i) keyUp(static_cast<Key>(i), src);
 }
 
+void Input::holdKey(Key k, KeySource src) {
+    if (k == Key::None || k == Key::Count) return;
+    if (!fed(Feed::Kind::KeyHeld, k, src)) return;
+    keys_[static_cast<size_t>(k)].sources |= bit(src);
+}
+
+void Input::setKeyboardSmoothing(int axis, float value) {
+    if (!std::isfinite(value) || !rt_.feed({Feed::Kind::AxisSmooth, static_cast<uint8_t>(axis != 0), 0, value})) return;
+    (axis == 0 ? smoothH_ : smoothV_) = mathf::clamp(value, -1.0f, 1.0f);
+}
+
 void Input::setAxis(std::string_view name, float value) {
+    const int code = name == "Horizontal" ? 0 : name == "Vertical" ? 1 : -1;
+    if (code >= 0 && !rt_.feed({Feed::Kind::Axis, static_cast<uint8_t>(code), 0, value})) return;
     if (!std::isfinite(value) || value == 0) {
         set_.erase(std::string(name));
         return;
@@ -64,15 +85,59 @@ void Input::releaseAxis(std::string_view name, float value) {
     auto it = held_.find(std::string(name));
     if (it == held_.end() || !std::isfinite(value)) return;
     it->second -= value;
-    if (std::fabs(it->second) < 1e-6f) held_.erase(it);
+    // Back to nothing: the entry stays, at exactly 0, for the next hold.
+    if (std::fabs(it->second) < 1e-6f) it->second = 0;
 }
 
-void Input::pointerDown(Vec2 pos, int id) { queued_.push_back({PointerEvent::Kind::Down, id, pos}); }
-void Input::pointerMove(Vec2 pos, int id) { queued_.push_back({PointerEvent::Kind::Move, id, pos}); }
-void Input::pointerUp(Vec2 pos, int id) { queued_.push_back({PointerEvent::Kind::Up, id, pos}); }
+void Input::pointerDown(Vec2 pos, int id) {
+    if (rt_.feed({Feed::Kind::PointerDown, 0, id, pos.x, pos.y})) queued_.push_back({PointerEvent::Kind::Down, id, pos});
+}
+void Input::pointerMove(Vec2 pos, int id) {
+    if (rt_.feed({Feed::Kind::PointerMove, 0, id, pos.x, pos.y})) queued_.push_back({PointerEvent::Kind::Move, id, pos});
+}
+void Input::pointerUp(Vec2 pos, int id) {
+    if (rt_.feed({Feed::Kind::PointerUp, 0, id, pos.x, pos.y})) queued_.push_back({PointerEvent::Kind::Up, id, pos});
+}
 
 void Input::setDeviceRoll(float roll) {
-    if (std::isfinite(roll)) roll_ = mathf::clamp(roll, -1.0f, 1.0f);
+    if (!std::isfinite(roll)) return;
+    roll = mathf::clamp(roll, -1.0f, 1.0f);
+    // The window sets the roll every frame: only a change is news.
+    if (roll == roll_ || !rt_.feed({Feed::Kind::Roll, 0, 0, roll})) return;
+    roll_ = roll;
+}
+
+void Input::setMobilePlatform(bool on) {
+    if (on != mobile_ && rt_.feed({Feed::Kind::Mobile, static_cast<uint8_t>(on)})) mobile_ = on;
+}
+
+void Input::heldFeeds(std::vector<Feed>& out) const {
+    for (size_t i = 0; i < kKeys; ++i) {
+        const KeyState& ks = keys_[i];
+        const auto code = static_cast<uint8_t>(i);
+        // A press or a release not yet latched is fed as one, so the next frame sees it.
+        for (KeySource src : {KeySource::Keyboard, KeySource::Script})
+            if (ks.sources & bit(src))
+                out.push_back({ks.wentDown ? Feed::Kind::KeyDown : Feed::Kind::KeyHeld, code, static_cast<int32_t>(src)});
+        if (ks.sources == 0 && ks.wentUp) {
+            const auto src = static_cast<int32_t>(KeySource::Keyboard);
+            out.push_back({Feed::Kind::KeyHeld, code, src});
+            out.push_back({Feed::Kind::KeyUp, code, src});
+        }
+    }
+    if (smoothH_ != 0) out.push_back({Feed::Kind::AxisSmooth, 0, 0, smoothH_});
+    if (smoothV_ != 0) out.push_back({Feed::Kind::AxisSmooth, 1, 0, smoothV_});
+    for (const char* name : {"Horizontal", "Vertical"})
+        if (auto it = set_.find(name); it != set_.end())
+            out.push_back({Feed::Kind::Axis, static_cast<uint8_t>(name[0] == 'V'), 0, it->second});
+    if (roll_ != 0) out.push_back({Feed::Kind::Roll, 0, 0, roll_});
+    if (mobile_) out.push_back({Feed::Kind::Mobile, 1});
+    for (const PointerEvent& e : queued_) {
+        Feed::Kind k = e.kind == PointerEvent::Kind::Down ? Feed::Kind::PointerDown
+                       : e.kind == PointerEvent::Kind::Move ? Feed::Kind::PointerMove
+                                                            : Feed::Kind::PointerUp;
+        out.push_back({k, 0, e.pointerId, e.position.x, e.position.y});
+    }
 }
 
 // ---------------------------------------------------------------- queries

@@ -69,7 +69,15 @@ public:
     void pointerUp(Vec2 pos, int id = 0);
     // Device roll, -1 (full left) .. 1 (full right).
     void setDeviceRoll(float roll);
-    void setMobilePlatform(bool on) { mobile_ = on; }
+    void setMobilePlatform(bool on);
+    // A key held already, without a press this frame (a run that starts
+    // with it held).
+    void holdKey(Key k, KeySource src);
+    // Where the keyboard's smoothing of an axis stands (0 "Horizontal", 1 "Vertical").
+    void setKeyboardSmoothing(int axis, float value);
+    // Outside input standing now, as feeds that bring a fresh service to the
+    // same state (held keys, set axes, roll, platform, queued pointer events).
+    void heldFeeds(std::vector<Feed>& out) const;
 
     // ---- queries (what the game reads)
     bool getKey(Key k) const;      // held
@@ -116,6 +124,7 @@ private:
         bool began;
         bool ended;
     };
+    bool fed(Feed::Kind kind, Key k, KeySource src);
     float keyboardTarget(std::string_view axis) const;
     float tiltValue(std::string_view axis) const;
 

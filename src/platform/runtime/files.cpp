@@ -106,8 +106,12 @@ ReadResult readRegular(const std::string& path, size_t maxBytes) {
     return r;
 }
 
-int openForWrite(const std::string& folder, const std::string& relative, Write mode, std::string& why) {
-    std::vector<std::string> names = parts(relative);
+namespace {
+
+// The folder that holds `relative` inside `folder`, made as needed, walked
+// without following a link; -1 with why set. names: relative's parts.
+int openParent(const std::string& folder, const std::string& relative, std::vector<std::string>& names, std::string& why) {
+    names = parts(relative);
     if (names.empty()) {
         why = "no file name";
         return -1;
@@ -139,6 +143,15 @@ int openForWrite(const std::string& folder, const std::string& relative, Write m
         }
         dir.reset(next);
     }
+    return dir.release();
+}
+
+}  // namespace
+
+int openForWrite(const std::string& folder, const std::string& relative, Write mode, std::string& why) {
+    std::vector<std::string> names;
+    Fd dir(openParent(folder, relative, names, why));
+    if (dir.get() < 0) return -1;
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (mode == Write::Append) flags |= O_APPEND;
     Fd fd(openat(dir.get(), names.back().c_str(), flags, kFileMode));
@@ -170,6 +183,36 @@ bool writeAll(int fd, const void* data, size_t size, std::string& why) {
         p += n;
         size -= static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool replaceAtomically(const std::string& folder, const std::string& relative, const std::string& bytes, std::string& why) {
+    std::vector<std::string> names;
+    Fd dir(openParent(folder, relative, names, why));
+    if (dir.get() < 0) return false;
+    const std::string& name = names.back();
+    struct stat st {};
+    if (fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        why = S_ISLNK(st.st_mode) ? "a symbolic link, not followed" : "not a regular file";
+        return false;
+    }
+    const std::string temp = "." + name + ".tmp-" + std::to_string(::getpid());
+    unlinkat(dir.get(), temp.c_str(), 0);  // a crash's leftover of this process id
+    Fd fd(openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kFileMode));
+    if (fd.get() < 0) {
+        why = temp + ": " + errnoText(errno);
+        return false;
+    }
+    bool ok = writeAll(fd.get(), bytes.data(), bytes.size(), why);
+    if (ok && ::fsync(fd.get()) != 0) ok = false, why = std::string("fsync: ") + std::strerror(errno);
+    fd.reset(-1);
+    if (ok && renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0)
+        ok = false, why = std::string("rename: ") + std::strerror(errno);
+    if (!ok) {
+        unlinkat(dir.get(), temp.c_str(), 0);
+        return false;
+    }
+    ::fsync(dir.get());  // the rename itself survives a power cut
     return true;
 }
 

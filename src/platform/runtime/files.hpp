@@ -40,6 +40,12 @@ bool writeAll(int fd, const void* data, size_t size, std::string& why);
 // Replaces `relative` inside `folder` with bytes.
 bool writeFile(const std::string& folder, const std::string& relative, const std::string& bytes, std::string& why);
 
+// Replaces `relative` inside `folder` whole or not at all: the bytes go to a
+// temporary file in the same folder, are synced, and the temporary is
+// renamed over the old file, so a crash leaves either the old file or the
+// new one. A link or anything but a regular file in its place is refused.
+bool replaceAtomically(const std::string& folder, const std::string& relative, const std::string& bytes, std::string& why);
+
 // Makes path and its parents as folders of 0755 (narrowed by the umask).
 bool makeFolders(const std::string& path, std::string& why);
 

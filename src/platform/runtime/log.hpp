@@ -31,4 +31,8 @@ void clear();
 // The current UTC time as the log writes it: 2025-01-31T12:00:00.000Z.
 std::string utcTimestamp();
 
+// Text from outside made safe for one line of a log or stderr: newlines and
+// control characters written as escapes.
+std::string escaped(std::string_view line);
+
 }  // namespace vr::log

@@ -40,6 +40,13 @@ void seed(uint64_t s) {
     gen().s[3] = static_cast<uint32_t>(b >> 32) | 1u;
 }
 
+State state() { return {gen().s[0], gen().s[1], gen().s[2], gen().s[3]}; }
+
+void setState(const State& st) {
+    for (size_t i = 0; i < 4; ++i) gen().s[i] = st[i];
+    if ((st[0] | st[1] | st[2] | st[3]) == 0) gen().s[3] = 1;  // all zero never leaves zero
+}
+
 int range(int lo, int hi) {
     if (hi <= lo) return lo;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);

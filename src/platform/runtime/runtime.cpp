@@ -230,16 +230,17 @@ void Runtime::behaviourAttached(Behaviour* b) {
 
 void Runtime::flushLifecycle() {
     while (!pendingCreate_.empty()) {
-        std::vector<Behaviour*> batch;
-        batch.swap(pendingCreate_);
-        std::vector<Ref<Behaviour>> refs(batch.begin(), batch.end());
-        for (auto& r : refs) {
+        ScratchStack<Behaviour*>::Lease batch(batchScratch_);
+        batch->swap(pendingCreate_);  // the queue goes on in the lease's emptied list
+        ScratchStack<Ref<Behaviour>>::Lease refs(refScratch_);
+        refs->assign(batch->begin(), batch->end());
+        for (auto& r : *refs) {
             Behaviour* b = r.get();
             if (!b || b->created_ || b->destroying_ || !b->object_->activeInHierarchy_) continue;
             b->created_ = true;
             guardedCall(b, "onCreate", [&] { b->onCreate(); });
         }
-        for (auto& r : refs) {
+        for (auto& r : *refs) {
             Behaviour* b = r.get();
             if (!b || !b->created_ || b->enableCalled_ || b->destroying_ || !b->isActiveAndEnabled()) continue;
             b->enableCalled_ = true;
@@ -251,10 +252,11 @@ void Runtime::flushLifecycle() {
 
 void Runtime::flushStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Behaviour*> batch;
-    batch.swap(pendingStart_);
-    std::vector<Ref<Behaviour>> refs(batch.begin(), batch.end());
-    for (auto& r : refs) {
+    ScratchStack<Behaviour*>::Lease batch(batchScratch_);
+    batch->swap(pendingStart_);
+    ScratchStack<Ref<Behaviour>>::Lease refs(refScratch_);
+    refs->assign(batch->begin(), batch->end());
+    for (auto& r : *refs) {
         Behaviour* b = r.get();
         if (!b || b->started_ || b->destroying_) continue;
         if (!b->isActiveAndEnabled()) continue;  // queued again when enabled
@@ -369,8 +371,6 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
                 b->destroying_ = true;
                 if (b->created_) guardedCall(b.get(), "onDestroy", [&] { b->onDestroy(); });
                 for (System* s : systems_) s->behaviourDestroyed(*b);
-                cancel(b.get(), {});
-                stop(b.get(), 0);
                 leaveWindow(b.get());
             }
             for (System* s : systems_) s->objectDestroyed(*o);
@@ -385,7 +385,18 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
             for (auto& b : o->behaviours_) deadB.insert(b.get());
         }
     }
+    // The delayed calls and sequences of all of them end in one pass each
+    // (not one per behaviour), so unloading a scene stays linear.
+    auto ending = [](const Ref<Behaviour>& owner) {
+        const Behaviour* b = owner.get();
+        return b && b->destroying_;
+    };
+    for (DelayedCall& c : calls_)
+        if (ending(c.owner)) c.gone = true;
+    for (auto& r : sequences_)
+        if (ending(r->owner)) r->dead = true;
     if (--runningCalls_ == 0) std::erase_if(calls_, [](const DelayedCall& c) { return c.gone; });
+    if (!inFrame_) sweepSequences();
     if (dead.empty()) return;
     for (Behaviour*& b : behaviours_)
         if (b && deadB.count(b)) b = nullptr;
@@ -692,6 +703,7 @@ void Runtime::doLoad(int index) {
     sceneIndex_ = index;
     sceneName_ = info.name;
     timeSinceLevelLoad_ = 0;
+    sceneBuilding.invoke(index);
     building_ = true;
     try {
         if (info.build) info.build(*this);
@@ -758,6 +770,12 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
 
 void Runtime::frame(double realFrameTime) {
     if (!std::isfinite(realFrameTime) || realFrameTime < 0) realFrameTime = 0;
+    struct Inside {
+        bool& flag;
+        explicit Inside(bool& f) : flag(f) { flag = true; }
+        ~Inside() { flag = false; }
+    } inside(insideFrameCall_);
+    for (System* s : systems_) s->frameBegins(realFrameTime);
     if (updateCover()) {
         // Only real time passes behind a cover; the game's frame, its time and its sound stand still.
         realtime_ += realFrameTime;
@@ -869,11 +887,13 @@ bool Runtime::updateCover() {
 }
 
 void Runtime::appPause(bool paused) {
+    if (!feed({Feed::Kind::AppPause, static_cast<uint8_t>(paused)})) return;
     background_ = paused;
     if (!covered_) notifyPause(paused);
 }
 
 void Runtime::appFocus(bool focused) {
+    if (!feed({Feed::Kind::AppFocus, static_cast<uint8_t>(focused)})) return;
     focusHeld_ = focused;
     if (!covered_) notifyFocus(focused);
 }

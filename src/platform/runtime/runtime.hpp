@@ -11,10 +11,12 @@
 
 #include "platform/runtime/behaviour.hpp"
 #include "platform/runtime/event.hpp"
+#include "platform/runtime/feed.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/math.hpp"
 #include "platform/runtime/object.hpp"
 #include "platform/runtime/random.hpp"
+#include "platform/runtime/scratch.hpp"
 #include "platform/runtime/sequence.hpp"
 
 namespace vr {
@@ -37,6 +39,8 @@ public:
     // Each frame while the app is covered, in place of the game's frame: the
     // covering screen runs (its countdown, its close button) and may end.
     virtual void coveredFrame(double /*realFrameTime*/) {}
+    // At the very start of every frame call, covered or not, with its real frame time.
+    virtual void frameBegins(double /*realFrameTime*/) {}
 };
 
 using SceneBuilder = std::function<void(Runtime&)>;
@@ -121,6 +125,9 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     bool loadPending() const { return pendingLoad_ >= 0; }
     Event<int> sceneLoaded;  // argument: the scene index
+    // Just before a scene's builder runs (the old scene gone): what a run
+    // starts from. Argument: the scene index.
+    Event<int> sceneBuilding;
 
     // ---- time
     float deltaTime() const { return inPhysicsStep_ ? kPhysicsStep : deltaTime_; }
@@ -137,6 +144,38 @@ public:
 
     // ---- the frame
     void frame(double realFrameTime);
+    // Inside a frame call (covered ones too): a feed made now acts in this frame.
+    bool insideFrameCall() const { return insideFrameCall_; }
+    // Between the frame's start and its render (a load at the start of a frame is inside; one at its end is not).
+    bool inGameFrame() const { return inFrame_; }
+    // Game time waiting in the physics accumulator for the next step, seconds.
+    double physicsAccumulator() const { return accumulator_; }
+    void setPhysicsAccumulator(double seconds) { accumulator_ = seconds; }
+
+    // ---- outside input (platform/runtime/feed.hpp)
+    // Every feed from outside the game comes through here first: the
+    // listener hears it, and the caller acts on it only when this says so
+    // (during a playback only the playback's own feeds are taken).
+    bool feed(const Feed& f) {
+        if (playback_ && !feedingPlayback_) return false;
+        if (feedListener_) feedListener_->fed(f, insideFrameCall_);
+        return true;
+    }
+    void setFeedListener(FeedListener* l) { feedListener_ = l; }
+    FeedListener* feedListener() const { return feedListener_; }
+    void setPlayback(bool on) { playback_ = on; }
+    bool playback() const { return playback_; }
+    // While one lives, feeds are the playback's own.
+    struct PlaybackFeed {
+        explicit PlaybackFeed(Runtime& rt) : rt_(rt), was_(rt.feedingPlayback_) { rt.feedingPlayback_ = true; }
+        ~PlaybackFeed() { rt_.feedingPlayback_ = was_; }
+        PlaybackFeed(const PlaybackFeed&) = delete;
+        PlaybackFeed& operator=(const PlaybackFeed&) = delete;
+
+    private:
+        Runtime& rt_;
+        bool was_;
+    };
     void runFrames(int n, double realFrameTime = 1.0 / 60.0);
     void runSeconds(double seconds, double fps = 60.0);
 
@@ -278,6 +317,10 @@ private:
     HookList hookLists_[3];
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
+    // Lists of the lifecycle's passes and of activation changes, kept with their room.
+    ScratchStack<Behaviour*> batchScratch_;
+    ScratchStack<Ref<Behaviour>> refScratch_;
+    ScratchStack<SceneObject*> activationScratch_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> destroyBehaviourQueue_;
     struct TimedDestroy {
@@ -323,6 +366,9 @@ private:
     uint64_t frameCount_ = 0;
     uint64_t physicsSteps_ = 0;
     bool inFrame_ = false;
+    bool insideFrameCall_ = false;
+    FeedListener* feedListener_ = nullptr;
+    bool playback_ = false, feedingPlayback_ = false;
     bool inPhysicsStep_ = false;
     bool building_ = false;
     bool quitRequested_ = false;

@@ -1,10 +1,11 @@
 #pragma once
 // The game's one source of UTC time: what the ad manager measures its
 // cooldown and suppression windows in and what analytics stamps its events
-// with. The window build reads the system clock. A headless run follows the
-// runtime's real-time clock from the instant it started, so a wait of 10 s
-// moves it 10 s however fast the machine plays the frames, and a run is as
-// repeatable as its seed. advance() moves it on by itself in either mode.
+// with. It follows the runtime's real-time clock from the instant the launch
+// started, so a wait of 10 s moves it 10 s however fast the machine plays
+// the frames, and a run is as repeatable as its seed and its input. The
+// window moves it on by the time it spent minimised (no frames run then);
+// advance() moves it on by itself, in whole microseconds, as a feed.
 #include <chrono>
 #include <string>
 
@@ -35,5 +36,7 @@ private:
 
 // "2026-12-25T02:00:23.123Z"
 std::string utcText(UtcTime t);
+// The same into buf (room for 32 is plenty); its length.
+size_t formatUtc(UtcTime t, char* buf, size_t size);
 
 }  // namespace vr

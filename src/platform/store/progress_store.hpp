@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vr {
 
@@ -34,6 +35,17 @@ public:
     std::string getString(std::string_view key) const;  // empty when absent or not a string
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
+    // Every value held now, by key in byte order (a run starts from these).
+    struct Value {
+        std::string key;
+        bool isString = false;
+        int number = 0;
+        std::string text;
+    };
+    std::vector<Value> values() const;
+    // Holds exactly these values, in memory only (a replay's store); false,
+    // changing nothing, while a file is open.
+    bool replaceInMemory(const std::vector<Value>& values);
     // Forced write-through of everything written so far.
     void save();
     // Called after every commit that reached the file, and after a forced
