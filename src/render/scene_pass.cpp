@@ -367,9 +367,15 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
             for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
+        // Far away a prop is its primitive in its own colour; its other parts drop out.
+        const GpuMesh* far = caster < 0 && modelHasStandIn(mr.model) ? &mesh(mr.shape, mr.torusTube, kLodLevels - 1) : nullptr;
+        bool stoodIn = false;
         for (size_t i = 0; i < parts->size(); ++i) {
-            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
+            const GpuMesh* last = &meshes[i];
+            if (far) last = part.own && !stoodIn ? far : nullptr;
+            stoodIn = stoodIn || last == far;
+            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], last};
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
             items_.back().anchor = anchor;
         }
@@ -723,6 +729,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
+        if (!it.mesh) continue;  // a detail the far stand-in leaves out
         (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
