@@ -70,6 +70,12 @@ Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
 bool isFinishLine(const SceneObject& o) { return o.name.size() == 11 && o.name == "FinishPoint"; }
 
+bool standsOnPedals(const SceneObject& o) {
+    for (const SceneObject* c : o.children())
+        if (c->name.size() == 14 && c->name == "bicycle_pedals") return true;
+    return false;
+}
+
 // A camera's field of view is vertical for a screen held sideways. Held
 // upright, the view keeps the width a square screen would see and grows
 // taller, so a portrait phone sees the same road, not a closer one.
@@ -313,7 +319,8 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
     else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
     else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
     if (caster < 0) {
-        bool body = obj.compareTag("Player") || obj.compareTag("UseableCars");
+        // A bicycle standing on its own (the menu's and the shop's) grounds itself too.
+        bool body = obj.compareTag("Player") || obj.compareTag("UseableCars") || (!obj.parent() && standsOnPedals(obj));
         // Pickups and hurdles are grounded by their shadow too.
         bool prop = !body && (obj.compareTag("coins") || obj.compareTag("clock") || obj.compareTag("bomb") ||
                               obj.compareTag("magnet") || obj.compareTag("hurdle") || obj.compareTag("CoinShow"));
@@ -365,9 +372,15 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
             for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
+        // Far away a prop is its primitive in its own colour; its other parts drop out.
+        const GpuMesh* far = caster < 0 && modelHasStandIn(mr.model) ? &mesh(mr.shape, mr.torusTube, kLodLevels - 1) : nullptr;
+        bool stoodIn = false;
         for (size_t i = 0; i < parts->size(); ++i) {
-            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
+            const GpuMesh* last = &meshes[i];
+            if (far) last = part.own && !stoodIn ? far : nullptr;
+            stoodIn = stoodIn || last == far;
+            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], last};
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
             items_.back().anchor = anchor;
         }
@@ -715,6 +728,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
+        if (!it.mesh) continue;  // a detail the far stand-in leaves out
         (it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
