@@ -17,6 +17,7 @@
 
 #include "content/autopilot.hpp"
 #include "content/scene_table.hpp"
+#include "game/replay/recorder.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/services.hpp"
 #include "platform/settings/settings.hpp"
@@ -36,6 +37,7 @@ public:
         Settings::load(dir_);
         rt_ = std::make_unique<Runtime>();
         installServices(*rt_, dir_);
+        game::replay::Recorder::install(*rt_, dir_);  // every run is recorded, as in the game
         content::registerScenes(*rt_);
     }
     ~Game() {

@@ -169,6 +169,19 @@ void rides(int w, int h, bool all) {
         if (!g.start(r.family, r.level, r.scene)) continue;
         g.shoot(r.name);
         if (all && std::string(r.name) == "ride-meadow") {
+            // At top speed, then over the finish line.
+            g.ride(10);
+            for (int i = 0; i < 30; ++i) g.rt.frame(1.0 / 50);
+            g.shoot("effect-speed-lines");
+            if (SceneObject* finish = g.rt.find("FinishPoint")) {
+                float line = finish->position().z;
+                g.ride(60, [&] { SceneObject* b = g.rt.find("rigid_bike"); return b && b->position().z > line - 12; });
+                for (int i = 0; i < 200 && g.rt.find("rigid_bike")->position().z < line; ++i) g.rt.frame(1.0 / 50);
+                for (int i = 0; i < 60; ++i) g.rt.frame(1.0 / 50);
+                g.shoot("effect-confetti");
+            }
+        }
+        if (all && std::string(r.name) == "ride-meadow") {
             // Every bicycle and rider of the shop, close.
             for (int k = 0; k < 5; ++k) {
                 content::bicycleMaterial()->mainTexture = "bicycle_" + std::to_string(k);
@@ -185,7 +198,24 @@ void rides(int w, int h, bool all) {
             g.shoot("effect-pickup");
         }
         if (all && std::string(r.name) == "endless-twoway") g.closeUpOf("UseableCars", "closeup-car", {3.5f, 1.5f, -5});
-        if (all && std::string(r.name) == "endless-bomb") g.closeUpOf("Bomb", "closeup-bomb", {1.6f, 0.6f, -2.4f});
+        if (all && std::string(r.name) == "endless-bomb") {
+            // Ridden onto the nearest bomb ahead: the blast a moment later.
+            SceneObject* bike = g.rt.find("rigid_bike");
+            SceneObject* bomb = nullptr;
+            for (SceneObject* o : g.rt.findAllWithTag("bomb"))
+                if (o->activeInHierarchy() && o->position().z > bike->position().z + 6 && (!bomb || o->position().z < bomb->position().z)) bomb = o;
+            if (bomb) {
+                Vec3 at = bomb->position();
+                content::setAutopilotRiding(g.rt, false);  // it would steer round the bomb
+                bike->setPosition({at.x, bike->position().y, at.z - 1.5f});
+                for (int i = 0; i < 12; ++i) g.rt.frame(1.0 / 50);
+                // The failure panel opens at once: the picture is of the blast behind it.
+                for (ui::Canvas* c : g.rt.findBehaviours<ui::Canvas>()) c->setEnabled(false);
+                g.shoot("effect-bomb");
+                for (ui::Canvas* c : g.rt.findBehaviours<ui::Canvas>()) c->setEnabled(true);
+            }
+            g.closeUpOf("Bomb", "closeup-bomb", {1.6f, 0.6f, -2.4f});
+        }
         if (all && std::string(r.name) == "endless-timeattack") g.closeUpOf("Clock", "closeup-clock", {1.2f, 0.4f, -2.4f});
         if (all && std::string(r.name) == "ride-meadow") {
             g.closeUp("bicycle-behind", {0.3f, 1.0f, -3.2f});

@@ -10,8 +10,35 @@
 #include "stb_image_write.h"
 
 namespace vr::render {
+namespace {
+
+// Taken pickups' values rising over where they were: swelling in, fading out,
+// bold with a dark edge so they read on road and sky alike.
+void drawPops(UiPass& ui, const ScenePass& scene, int width, int height) {
+    if (scene.pops().empty() || scene.views().empty()) return;
+    const CameraView& view = scene.views().back();  // the picture on top
+    float size = 0.06f * static_cast<float>(std::min(width, height));
+    for (const Pop& p : scene.pops()) {
+        auto c = view.viewProj.transform4(p.at);
+        if (c[3] <= 0.1f) continue;  // behind the eye
+        float x = view.viewport.x + (c[0] / c[3] * 0.5f + 0.5f) * view.viewport.width;
+        float y = view.viewport.y + (c[1] / c[3] * 0.5f + 0.5f) * view.viewport.height;
+        float swell = p.age < 0.15f ? 0.6f + 0.5f * (p.age / 0.15f) : p.age < 0.25f ? 1.1f - (p.age - 0.15f) : 1.0f;
+        float alpha = std::clamp((1 - p.age) / 0.4f, 0.0f, 1.0f);
+        float px = size * swell;
+        Rect box{x - 4 * px, y - px, 8 * px, 2 * px};
+        float edge = std::max(1.5f, px * 0.06f);
+        for (Vec2 o : {Vec2{-edge, 0}, Vec2{edge, 0}, Vec2{0, -edge}, Vec2{0, edge}})
+            ui.text(*p.label, {box.x + o.x, box.y + o.y, box.width, box.height}, px, {0.1f, 0.08f, 0.05f, 0.8f * alpha},
+                    ui::TextAnchor::MiddleCenter, true);
+        ui.text(*p.label, box, px, {p.color.r, p.color.g, p.color.b, alpha}, ui::TextAnchor::MiddleCenter, true);
+    }
+}
+
+}  // namespace
 
 Renderer::Renderer(Runtime& rt) : rt_(rt), fonts_(std::make_unique<FontAtlas>()), ui_(*fonts_) {
+    ui_.addOverlay([this](UiPass& ui, Runtime&, int width, int height) { drawPops(ui, scene_, width, height); });
     installAdOverlay(ui_);
     rt_.addSystem(this);
 }

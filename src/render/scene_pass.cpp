@@ -68,6 +68,25 @@ Vec3 meshHalf(const MeshData& m) {
 
 Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
+bool isFinishLine(const SceneObject& o) { return o.name.size() == 11 && o.name == "FinishPoint"; }
+
+// A camera's field of view is vertical for a screen held sideways. Held
+// upright, the view keeps the width a square screen would see and grows
+// taller, so a portrait phone sees the same road, not a closer one.
+float viewFov(const visual::Camera& cam, float aspect) {
+    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
+    if (aspect < 1) fov = std::min(2 * std::atan(std::tan(fov * kDeg2Rad / 2) / aspect) / kDeg2Rad, std::max(fov, 100.0f));
+    return fov;
+}
+
+// How far (clip space, negative: down) a riding view's picture moves on a
+// tall screen: the rider sits in the lower third, the road ahead below the
+// HUD, the sky behind it. Nothing on a screen held sideways.
+float portraitShift(const visual::Camera& cam, float aspect) {
+    if (cam.orthographic || aspect >= 1 || !cam.object()->compareTag("MainCamera")) return 0;
+    return -0.2f * std::clamp((1 / aspect - 1) / (16.0f / 9.0f - 1), 0.0f, 1.0f);
+}
+
 }  // namespace
 
 Mat4 steerTurn(float degrees) {
@@ -284,6 +303,7 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
         player_ = obj.position();
     }
     // Pickups are watched: one that vanishes next to the player was taken.
+    if (isFinishLine(obj)) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Finish, obj.position(), obj.forward());
     if (obj.compareTag("coins")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Coin, obj.position());
     else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
     else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
@@ -340,9 +360,15 @@ void ScenePass::addModel(const visual::MeshRenderer& mr, const Mat4& parent, con
         auto& meshes = objectMeshes_[mr.model];
         if (meshes.empty())
             for (const ModelPart& part : *parts) meshes.push_back(upload(part.mesh, false));
+        // Far away a prop is its primitive in its own colour; its other parts drop out.
+        const GpuMesh* far = caster < 0 && modelHasStandIn(mr.model) ? &mesh(mr.shape, mr.torusTube, kLodLevels - 1) : nullptr;
+        bool stoodIn = false;
         for (size_t i = 0; i < parts->size(); ++i) {
-            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], &meshes[i]};
             const ModelPart& part = (*parts)[i];
+            const GpuMesh* last = &meshes[i];
+            if (far) last = part.own && !stoodIn ? far : nullptr;
+            stoodIn = stoodIn || last == far;
+            const GpuMesh* lods[kLodLevels] = {&meshes[i], &meshes[i], last};
             addItem(lods, at, part.own ? (mat ? mat->color : Color::white()) : part.color, white_, mr, caster);
             items_.back().anchor = anchor;
         }
@@ -489,11 +515,56 @@ void ScenePass::collect(Runtime& rt) {
     effects_.endFrame(now_, havePlayer_, player_);
     particles_.clear();
     effects_.particles(now_, particles_);
+    pops_.clear();
+    effects_.pops(now_, pops_);
     effectRenderer_.castShadows = false;
     for (const Particle& p : particles_) {
         size_t before = items_.size();
         addItem(p.shape, 0.06f, p.model, p.color, white_, effectRenderer_, -1);
-        if (items_.size() > before) items_.back().caster = kNotGround;
+        if (items_.size() > before) {
+            items_.back().caster = kNotGround;
+            if (p.glow) items_.back().lightmapped = -1;
+        }
+    }
+}
+
+void ScenePass::addSpeedLines(float aspect) {
+    float k = effects_.speedLines();
+    visual::Camera* cam = k > 0.01f ? visual::Camera::main() : nullptr;
+    if (!cam || cam->orthographic) return;
+    const SceneObject& co = *cam->object();
+    Vec3 eye = co.position();
+    // Only a view riding along with the player: not a finish camera left behind.
+    if (!havePlayer_ || (eye - player_).sqrMagnitude() > 15 * 15) return;
+    Quat rot = co.rotation();
+    float tanHalf = std::tan(viewFov(*cam, aspect) * kDeg2Rad / 2), shift = portraitShift(*cam, aspect);
+    // Streaks along the view at the picture's edges, rushing at the eye: each
+    // one reads as a line from the vanishing point out to the frame.
+    constexpr int kStreaks = 18;
+    constexpr float kNear = 1.6f, kFar = 7.0f, kLength = 0.9f;
+    for (int i = 0; i < kStreaks; ++i) {
+        auto h = [i](int salt) {
+            uint32_t x = static_cast<uint32_t>(i) * 0x9e3779b9u ^ static_cast<uint32_t>(salt) * 0x85ebca6bu;
+            x ^= x >> 13;
+            x *= 0x5bd1e995u;
+            x ^= x >> 15;
+            return static_cast<float>(x & 0xffffu) / 65535.0f;
+        };
+        float cycle = static_cast<float>(std::fmod(now_ * (1.4 + 0.6 * h(1)) + h(2), 1.0));
+        float z = kFar - cycle * (kFar - kNear);
+        float a = 2 * kPi * (static_cast<float>(i) + 0.6f * h(3)) / kStreaks;
+        float reach = 0.84f + 0.22f * h(4), ny = std::sin(a);
+        float x = reach * std::cos(a) * z * tanHalf * aspect;
+        float y = reach * ny * (ny > 0 ? 1 - shift : 1 + shift) * z * tanHalf;
+        float width = 0.0035f * z;
+        Color c{1, 1, 1, 0.45f * k * std::sin(kPi * cycle)};
+        Mat4 model = Mat4::trs(eye + rot * Vec3{x, y, z + kLength / 2}, rot, {width, width, kLength});
+        size_t before = items_.size();
+        addItem(visual::PrimitiveShape::Box, 0, model, c, white_, effectRenderer_, -1);
+        if (items_.size() > before) {
+            items_.back().caster = kNotGround;
+            items_.back().lightmapped = -1;  // glowing: unlit
+        }
     }
 }
 
@@ -551,6 +622,7 @@ void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     views_.clear();
     if (!ok() || width <= 0 || height <= 0) return;
     collect(rt);
+    addSpeedLines(static_cast<float>(width) / static_cast<float>(height));
     updateTrails(rt);
     // Fresh storage for this frame's instances; rewriting what queued draws
     // still read would make the driver finish them first.
@@ -597,15 +669,11 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     Vec3 eye = co.position();
     Quat rot = co.rotation();
     float aspect = static_cast<float>(vw) / static_cast<float>(vh);
-    // A camera's field of view is vertical for a screen held sideways. Held
-    // upright, the view keeps the width a square screen would see and grows
-    // taller, so a portrait phone sees the same road, not a closer one.
-    float fov = std::clamp(cam.fieldOfView, 1.0f, 179.0f);
-    if (aspect < 1)
-        fov = std::min(2 * std::atan(std::tan(fov * kDeg2Rad / 2) / aspect) / kDeg2Rad, std::max(fov, 100.0f));
+    float fov = viewFov(cam, aspect);
     float nearZ = std::max(0.01f, cam.nearClipPlane), farZ = std::max(nearZ + 0.01f, cam.farClipPlane);
     Mat4 proj = cam.orthographic ? Mat4::orthographic(std::max(0.001f, cam.orthographicSize), aspect, nearZ, farZ)
                                  : Mat4::perspective(fov, aspect, nearZ, farZ);
+    proj.at(1, 2) += portraitShift(cam, aspect);  // a shift of the lens: lines that are straight stay straight
     Mat4 viewProj = proj * Mat4::view(eye, rot);
     views_.push_back({viewProj, eye, {static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh)}});
 
@@ -654,6 +722,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float dist = cam.orthographic ? 1.0f : std::max(0.01f, (it.centre - eye).magnitude());
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
+        if (!it.mesh) continue;  // a detail the far stand-in leaves out
         (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;

@@ -62,6 +62,8 @@ public:
     // The camera of the lowest depth drawn last frame (for tests and tools).
     const std::vector<CameraView>& views() const { return views_; }
     const Effects& effects() const { return effects_; }
+    // The values taken pickups pop this frame.
+    const std::vector<Pop>& pops() const { return pops_; }
 
 private:
     struct GpuMesh {
@@ -79,7 +81,7 @@ private:
         Color color;
         Vec3 size;            // world length of the mesh's axes
         Vec4 lightmap;
-        float lightmapped;
+        float lightmapped;    // 1 light-mapped, 0 lit, -1 glowing (unlit)
         GLuint lightmapTexture;
         Vec3 centre;
         float radius;
@@ -147,6 +149,8 @@ private:
     void collect(Runtime& rt);
     void walk(SceneObject& obj, const Mat4& parent, int caster, int bikeKind);
     void updateTrails(Runtime& rt);
+    // Streaks past the main camera's edges while the player rides near top speed.
+    void addSpeedLines(float aspect);
     Lighting lighting(Runtime& rt) const;
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
     // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
@@ -212,6 +216,7 @@ private:
     float scale_ = 1;
     Effects effects_;
     std::vector<Particle> particles_;
+    std::vector<Pop> pops_;
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};

@@ -37,7 +37,7 @@ layout(location = 7) in vec3 iNormal0;
 layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iScale;     // xyz: world size of the mesh's axes; w: light-mapped
+layout(location = 11) in vec4 iScale;     // xyz: world size of the mesh's axes; w: 1 light-mapped, -1 glowing (unlit)
 layout(location = 12) in vec4 iLightmap;  // scale-offset of the light-map
 uniform mat4 uViewProj;
 uniform vec3 uEye;
@@ -77,6 +77,10 @@ void main() {
         vAmbient += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
     }
 #endif
+    if (iScale.w < -0.5) {  // fire, sparks and streaks shine by themselves
+        vAmbient = vec3(1.0);
+        vDirect = vec3(0.0);
+    }
     // Depth along the view, unlike the distance, interpolates exactly across a
     // long face; unclamped, so a face reaching behind the eye keeps it exact.
     vDistance = dot(world.xyz - uEye, uViewDir);

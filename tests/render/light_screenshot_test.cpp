@@ -42,5 +42,25 @@ TEST_F(LightShot, TheBicycleCastsItsOwnShapeOnTheRoad) {
     EXPECT_GT(at(lit, hole), at(bare, hole) * 0.93f) << "light passes through the wheel: not a blob";
 }
 
+// The bomb's blast is the renderer's own: touching one must light up the picture there.
+TEST_F(LightShot, ABombTouchedBlowsUpInThePicture) {
+    ASSERT_TRUE(load("Render Showcase"));
+    SceneObject* bomb = rt_->create("Bomb");
+    bomb->tag = "bomb";
+    bomb->setPosition({0, 0.6f, 30});
+    Picture before = shoot();
+    const CameraView& v = renderer_->scene().views().front();
+    const Vec3 at{0.3f, 0.6f, 0.4f};  // on the bicycle
+    auto c = v.viewProj.transform4(at);
+    Vec2 px{v.viewport.x + (c[0] / c[3] * 0.5f + 0.5f) * v.viewport.width, v.viewport.y + (c[1] / c[3] * 0.5f + 0.5f) * v.viewport.height};
+    bomb->setPosition(at);
+    for (int i = 0; i < 4; ++i) shoot();
+    Picture blast = shoot();
+    blast.save("light_blast");
+    Rgb was = before.mean({px.x - 20, px.y - 20, 40, 40}), now = blast.mean({px.x - 20, px.y - 20, 40, 40});
+    EXPECT_GT(brightness(now), brightness(was) + 0.25f) << "a flash where the bomb was";
+    EXPECT_GT(now.r, now.b + 0.1f) << "fire, warm";
+}
+
 }  // namespace
 }  // namespace vr::render::testing

@@ -246,14 +246,17 @@ std::string encode(const Recording& r) {
     for (size_t i = 0; i < r.frameTimes.size();) {
         size_t j = i + 1;
         while (j < r.frameTimes.size() && std::bit_cast<uint64_t>(r.frameTimes[j]) == std::bit_cast<uint64_t>(r.frameTimes[i])) ++j;
-        w.var(j - i);
+        // Head: the time (difference in microseconds, or 1 for raw), then a
+        // bit saying a run length follows (a window's frames rarely repeat).
+        const uint64_t more = j - i > 1 ? 1 : 0;
         if (auto us = wholeMicros(r.frameTimes[i])) {
-            w.var(zigzag(*us - lastUs) << 1);
+            w.var((zigzag(*us - lastUs) << 2) | (more << 1));
             lastUs = *us;
         } else {
-            w.var(1);
+            w.var(1 | (more << 1));
             w.f64(r.frameTimes[i]);
         }
+        if (more) w.var(j - i - 2);
         i = j;
     }
 
@@ -353,24 +356,25 @@ bool decode(std::string_view bytes, Recording& out, std::string& why) {
         if (!rd.sint(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), "launch state")) return bad();
 
     size_t runs = 0;
-    if (!rd.count(runs, 2, "frame times")) return bad();
+    if (!rd.count(runs, 1, "frame times")) return bad();
     int64_t lastUs = 0;
     constexpr size_t kMaxFrames = 60u * 60 * 60 * 4;  // four hours at 60 a second
     for (size_t i = 0; i < runs; ++i) {
-        uint64_t len = 0, head = 0;
-        if (!rd.var(len, "frame times") || len == 0 || len > kMaxFrames - r.frameTimes.size() || !rd.var(head, "frame times"))
-            return bad();
+        uint64_t len = 1, head = 0;
+        if (!rd.var(head, "frame times")) return bad();
         double dt = 0;
-        if (head == 1) {
-            if (!rd.f64(dt, "frame time") || dt < 0) return bad();
-        } else if (head & 1) {
-            rd.fail("frame time");
-            return bad();
+        if (head & 1) {
+            if ((head >> 1) > 1 || !rd.f64(dt, "frame time") || dt < 0) return rd.fail("frame time"), bad();
         } else {
-            lastUs += unzigzag(head >> 1);
+            lastUs += unzigzag(head >> 2);
             if (lastUs < 0 || lastUs >= 1'000'000'000'000) return rd.fail("frame time"), bad();
             dt = static_cast<double>(lastUs) / 1e6;
         }
+        if (head & 2) {
+            if (!rd.var(len, "frame times") || len > kMaxFrames) return rd.fail("frame times"), bad();
+            len += 2;
+        }
+        if (len > kMaxFrames - r.frameTimes.size()) return rd.fail("frame times"), bad();
         r.frameTimes.insert(r.frameTimes.end(), static_cast<size_t>(len), dt);
     }
 

@@ -230,16 +230,17 @@ void Runtime::behaviourAttached(Behaviour* b) {
 
 void Runtime::flushLifecycle() {
     while (!pendingCreate_.empty()) {
-        std::vector<Behaviour*> batch;
-        batch.swap(pendingCreate_);
-        std::vector<Ref<Behaviour>> refs(batch.begin(), batch.end());
-        for (auto& r : refs) {
+        ScratchStack<Behaviour*>::Lease batch(batchScratch_);
+        batch->swap(pendingCreate_);  // the queue goes on in the lease's emptied list
+        ScratchStack<Ref<Behaviour>>::Lease refs(refScratch_);
+        refs->assign(batch->begin(), batch->end());
+        for (auto& r : *refs) {
             Behaviour* b = r.get();
             if (!b || b->created_ || b->destroying_ || !b->object_->activeInHierarchy_) continue;
             b->created_ = true;
             guardedCall(b, "onCreate", [&] { b->onCreate(); });
         }
-        for (auto& r : refs) {
+        for (auto& r : *refs) {
             Behaviour* b = r.get();
             if (!b || !b->created_ || b->enableCalled_ || b->destroying_ || !b->isActiveAndEnabled()) continue;
             b->enableCalled_ = true;
@@ -251,10 +252,11 @@ void Runtime::flushLifecycle() {
 
 void Runtime::flushStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Behaviour*> batch;
-    batch.swap(pendingStart_);
-    std::vector<Ref<Behaviour>> refs(batch.begin(), batch.end());
-    for (auto& r : refs) {
+    ScratchStack<Behaviour*>::Lease batch(batchScratch_);
+    batch->swap(pendingStart_);
+    ScratchStack<Ref<Behaviour>>::Lease refs(refScratch_);
+    refs->assign(batch->begin(), batch->end());
+    for (auto& r : *refs) {
         Behaviour* b = r.get();
         if (!b || b->started_ || b->destroying_) continue;
         if (!b->isActiveAndEnabled()) continue;  // queued again when enabled
