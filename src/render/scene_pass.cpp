@@ -70,6 +70,12 @@ Vec3 toVec(Color c) { return {c.r, c.g, c.b}; }
 
 bool isFinishLine(const SceneObject& o) { return o.name.size() == 11 && o.name == "FinishPoint"; }
 
+bool standsOnPedals(const SceneObject& o) {
+    for (const SceneObject* c : o.children())
+        if (c->name.size() == 14 && c->name == "bicycle_pedals") return true;
+    return false;
+}
+
 // A camera's field of view is vertical for a screen held sideways. Held
 // upright, the view keeps the width a square screen would see and grows
 // taller, so a portrait phone sees the same road, not a closer one.
@@ -308,7 +314,8 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
     else if (obj.compareTag("clock")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Clock, obj.position());
     else if (obj.compareTag("bomb")) effects_.see(reinterpret_cast<uintptr_t>(&obj), EffectKind::Bomb, obj.position());
     if (caster < 0) {
-        bool body = obj.compareTag("Player") || obj.compareTag("UseableCars");
+        // A bicycle standing on its own (the menu's and the shop's) grounds itself too.
+        bool body = obj.compareTag("Player") || obj.compareTag("UseableCars") || (!obj.parent() && standsOnPedals(obj));
         // Pickups and hurdles are grounded by their shadow too.
         bool prop = !body && (obj.compareTag("coins") || obj.compareTag("clock") || obj.compareTag("bomb") ||
                               obj.compareTag("magnet") || obj.compareTag("hurdle") || obj.compareTag("CoinShow"));
