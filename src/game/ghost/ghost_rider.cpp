@@ -56,9 +56,11 @@ void GhostRider::onLateFrame() {
     showNewBest();
 }
 
-// Where the wheels and crank sit on this bicycle, once it has been set up.
+// Where the wheels and crank sit on this bicycle, once it has been set up,
+// and the camera that follows it.
 void GhostRider::takeLayout() {
     layoutTaken_ = true;
+    camera_ = visual::Camera::main();
     SceneObject& root = *player;
     visual::GhostLayout& at = figure->layout;
     if (auto p = partOf(root, "coll_front_wheel", true)) at.frontWheel = *p;
@@ -77,9 +79,11 @@ void GhostRider::pose(float seconds) {
     p.wheelAngle = std::fmod(s.wheelTurn, 360.0f);
     p.crankAngle = std::fmod(s.crankTurn, 360.0f);
     // Fades away where it would stand between the camera and the player, or on the player.
-    const std::vector<visual::Camera*> cams = visual::Camera::allCameras();
+    // The follow camera's view; while it is off (the inner view, past the
+    // finish) the distance to the player alone.
+    const visual::Camera* cam = camera_.get();
     const Vec3 me = player->position();
-    const Vec3 eye = cams.empty() ? me : cams.back()->object()->position();
+    const Vec3 eye = cam && cam->isActiveAndEnabled() ? cam->object()->position() : me;
     // Past the end of its run it fades away where it stopped.
     const float afterEnd = seconds - best_->poses.back().t;
     opacity = ghost::opacityAt(ghost::sightClearance(s.position, me, eye)) *

@@ -13,6 +13,7 @@
 #include "game/replay/replay.hpp"
 #include "platform/runtime/object.hpp"
 #include "platform/ui/graphics.hpp"
+#include "platform/visual/camera.hpp"
 #include "platform/visual/ghost_figure.hpp"
 
 namespace vr::game {
@@ -48,6 +49,7 @@ private:
     void showNewBest();
     Sequence hideGapLater();
 
+    Ref<visual::Camera> camera_;  // the follow camera, found once
     bool watching_ = false;  // switched on, in the Levels family
     std::optional<replay::Run> best_;
     size_t marksSeen_ = 0;
