@@ -1,7 +1,6 @@
 #include "game/replay/replay_file.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +11,15 @@ namespace vr::game::replay {
 namespace {
 
 constexpr float kPhysicsStep = 0.02f;
+
+// The bits of a float as an integer and back (libc++ 14, the browser's, has no std::bit_cast).
+template <class To, class From>
+To bitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 constexpr double kPositionUnit = 1e-4;  // metres
 constexpr double kQuatUnit = 32767;
 constexpr double kSteerUnit = 100;      // per degree
@@ -57,8 +65,8 @@ struct Writer {
         byte(static_cast<uint8_t>(v));
     }
     void svar(int64_t v) { var(zigzag(v)); }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
+    void f32(float v) { u32(bitsAs<uint32_t>(v)); }
+    void f64(double v) { u64(bitsAs<uint64_t>(v)); }
     void text(std::string_view s) {
         var(s.size());
         out.append(s);
@@ -119,13 +127,13 @@ struct Reader {
     bool f32(float& v, const char* what, bool finite = true) {
         uint64_t u = 0;
         if (!fixed(u, 4, what)) return false;
-        v = std::bit_cast<float>(static_cast<uint32_t>(u));
+        v = bitsAs<float>(static_cast<uint32_t>(u));
         return !finite || std::isfinite(v) || fail(what);
     }
     bool f64(double& v, const char* what) {
         uint64_t u = 0;
         if (!fixed(u, 8, what)) return false;
-        v = std::bit_cast<double>(u);
+        v = bitsAs<double>(u);
         return std::isfinite(v) || fail(what);
     }
     bool text(std::string& s, size_t max, const char* what) {
@@ -225,7 +233,7 @@ Run Recording::run() const {
 
 void FrameTimes::add(double dt) {
     ++count_;
-    if (pendingLen_ > 0 && std::bit_cast<uint64_t>(dt) == std::bit_cast<uint64_t>(pending_)) {
+    if (pendingLen_ > 0 && bitsAs<uint64_t>(dt) == bitsAs<uint64_t>(pending_)) {
         ++pendingLen_;
         return;
     }
