@@ -1,8 +1,13 @@
 // Heap allocations of a frame in steady play, counted by a counting global
-// allocator: a level and an endless mode ridden by the autopilot, its own work
-// left out (ToolScope). Scene loads and the first seconds after them are not
-// steady play and are skipped.
+// allocator (and Bullet's own, which goes around it): a level and an endless
+// mode ridden by the autopilot, its own work left out (ToolScope). Scene loads
+// and the first seconds after them are not steady play and are skipped.
+#include <LinearMath/btAlignedAllocator.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -12,13 +17,58 @@
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
+std::atomic<long> g_bulletAllocations{0};
+// VELOROAD_ALLOC_STACKS=N prints the call stacks of the first N allocations
+// counted, to stderr: one "file +offset" a frame, for addr2line -f -C -e file.
+long g_stacksLeft = [] {
+    const char* v = std::getenv("VELOROAD_ALLOC_STACKS");
+    return v ? std::atol(v) : 0L;
+}();
+thread_local bool t_inStack = false;
+
+void printStack() {
+    t_inStack = true;
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    std::fprintf(stderr, "---- allocation in a frame\n");
+    for (int i = 1; i < n; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[i], &info) && info.dli_fname)
+            std::fprintf(stderr, "%s +0x%zx %s\n", info.dli_fname,
+                         static_cast<size_t>(static_cast<char*>(frames[i]) - static_cast<char*>(info.dli_fbase)),
+                         info.dli_sname ? info.dli_sname : "");
+    }
+    t_inStack = false;
+}
 
 void* counted(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active())
+    if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active() && !t_inStack) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        if (g_stacksLeft > 0) {
+            --g_stacksLeft;
+            printStack();
+        }
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+
+// Bullet allocates with malloc, not operator new: counted apart.
+void* bulletAlloc(size_t n) {
+    if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active()) {
+        g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+        if (g_stacksLeft > 0 && !t_inStack) {
+            --g_stacksLeft;
+            printStack();
+        }
+    }
+    return std::malloc(n);
+}
+void bulletFree(void* p) { std::free(p); }
+const bool g_bulletCounted = [] {
+    btAlignedAllocSetCustom(bulletAlloc, bulletFree);
+    return true;
+}();
 }  // namespace
 
 void* operator new(std::size_t n) { return counted(n); }
@@ -44,7 +94,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
         while (rt.timeSinceLevelLoad() < kWarmUp && !pilot->done()) rt.frame(1.0 / 60);
     };
     begin();
-    long frames = 0, total = 0, worst = 0, withAny = 0;
+    long frames = 0, total = 0, worst = 0, withAny = 0, bullet = 0;
     for (auto _ : state) {
         if (pilot->done()) {
             state.PauseTiming();
@@ -52,16 +102,19 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
             state.ResumeTiming();
         }
         g_allocations = 0;
+        g_bulletAllocations = 0;
         g_counting = true;
         rt.frame(1.0 / 60);
         g_counting = false;
-        long n = g_allocations;
+        long n = g_allocations + g_bulletAllocations;
+        bullet += g_bulletAllocations;
         ++frames;
         total += n;
         worst = std::max(worst, n);
         withAny += n > 0;
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0;
+    state.counters["bullet_per_frame"] = frames ? static_cast<double>(bullet) / static_cast<double>(frames) : 0;
     state.counters["frames_with_allocs"] = static_cast<double>(withAny);
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames"] = static_cast<double>(frames);

@@ -297,4 +297,10 @@ const std::vector<float>& runCheckpoints() {
     return r ? r->checkpointSeconds() : none;
 }
 
+std::optional<float> runFinish() {
+    Recorder* r = current();
+    if (!r || !r->recording() || !r->recordingNow().finishStep) return std::nullopt;
+    return static_cast<float>(*r->recordingNow().finishStep) * kStep;
+}
+
 }  // namespace vr::game::replay

@@ -85,7 +85,8 @@ void Input::releaseAxis(std::string_view name, float value) {
     auto it = held_.find(std::string(name));
     if (it == held_.end() || !std::isfinite(value)) return;
     it->second -= value;
-    if (std::fabs(it->second) < 1e-6f) held_.erase(it);
+    // Back to nothing: the entry stays, at exactly 0, for the next hold.
+    if (std::fabs(it->second) < 1e-6f) it->second = 0;
 }
 
 void Input::pointerDown(Vec2 pos, int id) {

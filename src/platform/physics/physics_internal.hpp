@@ -121,6 +121,7 @@ struct WorldImpl {
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<ColliderRecord>> spareRecords;  // of removed colliders, for reuse
     uint32_t nextId = 1;
     bool structureDirty = true;  // some colliders must look for their body again
     bool attachAll = true;       // ... all of them
@@ -154,7 +155,8 @@ struct WorldImpl {
     std::vector<ContactPoint> pairPoints, nextPoints;
     std::vector<PhysicsWorld::TouchingPair> debugPairs;
     bool debugDirty = true;
-    std::vector<PendingEvent> pendingExits;
+    std::vector<PendingEvent> pendingExits, scratchExits;
+    Contact scratchExitContact;
     struct FoundManifold {
         uint64_t key;
         btPersistentManifold* m;

@@ -196,6 +196,12 @@ void BodyRecord::teleport() {
 // ---------------------------------------------------------------- world state
 
 WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
+    // Room for a busy scene's touches from the start, so steps do not grow them.
+    for (auto* list : {&pairs, &nextPairs}) list->reserve(128);
+    for (auto* list : {&pairPoints, &nextPoints}) list->reserve(512);
+    scratchManifolds.reserve(128);
+    scratchEvents.reserve(128);
+    scratchContact.contacts.reserve(16);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
@@ -251,7 +257,14 @@ void WorldImpl::removeBody(BodyRecord* b) {
 }
 
 ColliderRecord* WorldImpl::addCollider(Collider& c) {
-    auto r = std::make_unique<ColliderRecord>();
+    // Colliders come and go with their objects (pickups, pooled road): records are reused.
+    std::unique_ptr<ColliderRecord> r;
+    if (spareRecords.empty()) {
+        r = std::make_unique<ColliderRecord>();
+    } else {
+        r = std::move(spareRecords.back());
+        spareRecords.pop_back();
+    }
     r->world = this;
     r->collider = &c;
     r->id = nextId++;
@@ -273,7 +286,13 @@ void WorldImpl::removeCollider(ColliderRecord* c) {
     }
     dropStandalone(*c);
     c->collider->record_ = nullptr;
-    std::erase_if(colliders, [c](const auto& p) { return p.get() == c; });
+    auto it = std::find_if(colliders.begin(), colliders.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != colliders.end()) {
+        std::unique_ptr<ColliderRecord> gone = std::move(*it);
+        colliders.erase(it);
+        *gone = ColliderRecord{};
+        spareRecords.push_back(std::move(gone));
+    }
     structureDirty = true;
     debugDirty = true;
 }
@@ -975,9 +994,10 @@ void WorldImpl::step(float dt) {
     if (!(dt > 0)) return;
     CostMeter::Scope metered(meter, &meter.steps);
     if (!pendingExits.empty()) {
-        std::vector<PendingEvent> exits;
-        exits.swap(pendingExits);
-        Contact contact;
+        std::vector<PendingEvent>& exits = scratchExits;
+        exits.clear();
+        exits.swap(pendingExits);  // both keep their room
+        Contact& contact = scratchExitContact;
         for (const PendingEvent& e : exits) {
             for (int side = 0; side < 2; ++side) {
                 Collider* self = (side == 0 ? e.a : e.b).get();
@@ -1103,10 +1123,12 @@ void PhysicsWorld::physicsWorldStep(float dt) { impl_->step(dt); }
 
 void PhysicsWorld::objectDeactivated(SceneObject& o) {
     // The colliders' own "when disabled" calls normally did this already.
-    for (Collider* c : o.getAll<Collider>())
-        if (c->record_) impl_->removeCollider(c->record_);
-    for (RigidBody* b : o.getAll<RigidBody>())
-        if (b->record_) impl_->removeBody(b->record_);
+    o.forEach<Collider>([&](Collider& c) {
+        if (c.record_) impl_->removeCollider(c.record_);
+    });
+    o.forEach<RigidBody>([&](RigidBody& b) {
+        if (b.record_) impl_->removeBody(b.record_);
+    });
 }
 
 void PhysicsWorld::behaviourDestroyed(Behaviour& b) {

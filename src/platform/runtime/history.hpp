@@ -11,6 +11,7 @@ namespace vr {
 
 template <class T>
 void appendToHistory(std::vector<T>& history, T entry, size_t limit) {
+    if (history.capacity() < limit) history.reserve(limit);  // once: it never grows again
     if (history.size() >= limit)
         history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(limit / 2));
     history.push_back(std::move(entry));

@@ -42,9 +42,7 @@ constexpr size_t kMemoryLines = 20000;
 
 // One line stays one line: text from outside (a key in a settings file, a
 // script) may hold newlines or terminal controls, written here as escapes.
-std::string escaped(std::string_view line) {
-    std::string out;
-    out.reserve(line.size());
+void appendEscaped(std::string& out, std::string_view line) {
     static const char* hex = "0123456789abcdef";
     for (char ch : line) {
         auto c = static_cast<unsigned char>(ch);
@@ -62,6 +60,12 @@ std::string escaped(std::string_view line) {
             out += ch;
         }
     }
+}
+
+std::string escaped(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    appendEscaped(out, line);
     return out;
 }
 
@@ -69,7 +73,15 @@ void write(Level level, std::string_view line) {
     State& s = state();
     appendToHistory(s.lines, std::string(line), kMemoryLines);
     if (s.file < 0 && !s.echo && level == Level::Info) return;
-    std::string stamped = utcTimestamp() + " " + levelName(level) + " " + escaped(line) + "\n";
+    // Built in a line kept from call to call: logging allocates nothing once it has room.
+    static thread_local std::string stamped;
+    char when[40];
+    stamped.assign(when, formatUtc(std::chrono::system_clock::now(), when, sizeof when));
+    stamped += ' ';
+    stamped += levelName(level);
+    stamped += ' ';
+    appendEscaped(stamped, line);
+    stamped += '\n';
     bool toStderr = s.echo || (s.file < 0 && level != Level::Info);
     if (s.file >= 0) {
         std::string why;

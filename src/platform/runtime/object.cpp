@@ -236,19 +236,19 @@ void SceneObject::setParent(SceneObject* p, bool keepWorldPose) {
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
     touch();
-    std::vector<SceneObject*> on, off;
-    refreshActive(p ? p->activeInHierarchy_ : true, on, off);
-    rt_.deactivated(off);
-    rt_.activated(on);
+    ScratchStack<SceneObject*>::Lease on(rt_.activationScratch_), off(rt_.activationScratch_);
+    refreshActive(p ? p->activeInHierarchy_ : true, *on, *off);
+    rt_.deactivated(*off);
+    rt_.activated(*on);
 }
 
 void SceneObject::setActive(bool on) {
     if (on == activeSelf_) return;
     activeSelf_ = on;
-    std::vector<SceneObject*> activated, deactivated;
-    refreshActive(parent_ ? parent_->activeInHierarchy_ : true, activated, deactivated);
-    rt_.deactivated(deactivated);
-    rt_.activated(activated);
+    ScratchStack<SceneObject*>::Lease activated(rt_.activationScratch_), deactivated(rt_.activationScratch_);
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true, *activated, *deactivated);
+    rt_.deactivated(*deactivated);
+    rt_.activated(*activated);
 }
 
 void SceneObject::refreshActive(bool parentActive, std::vector<SceneObject*>& activated,

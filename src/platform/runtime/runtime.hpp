@@ -16,6 +16,7 @@
 #include "platform/runtime/math.hpp"
 #include "platform/runtime/object.hpp"
 #include "platform/runtime/random.hpp"
+#include "platform/runtime/scratch.hpp"
 #include "platform/runtime/sequence.hpp"
 
 namespace vr {
@@ -316,6 +317,10 @@ private:
     HookList hookLists_[3];
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
+    // Lists of the lifecycle's passes and of activation changes, kept with their room.
+    ScratchStack<Behaviour*> batchScratch_;
+    ScratchStack<Ref<Behaviour>> refScratch_;
+    ScratchStack<SceneObject*> activationScratch_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> destroyBehaviourQueue_;
     struct TimedDestroy {
@@ -325,6 +330,9 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<DelayedCall> calls_;
     int runningCalls_ = 0;  // while > 0, calls_ keeps its indices (the due calls are running)
+    // No call is due before this (a lower bound): most frames nothing is, and
+    // the list is not looked over.
+    double nextDue_ = INFINITY;
     struct DueCall {
         size_t index;  // in calls_
         Ref<Behaviour> owner;

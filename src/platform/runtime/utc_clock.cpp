@@ -1,5 +1,6 @@
 #include "platform/runtime/utc_clock.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -39,6 +40,11 @@ void UtcClock::advance(double seconds) {
 }
 
 std::string utcText(UtcTime t) {
+    char buf[96];
+    return std::string(buf, formatUtc(t, buf, sizeof buf));
+}
+
+size_t formatUtc(UtcTime t, char* buf, size_t size) {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
     long long secs = ms / 1000, rem = ms % 1000;
@@ -49,10 +55,9 @@ std::string utcText(UtcTime t) {
     std::time_t tt = static_cast<std::time_t>(secs);
     std::tm tm{};
     gmtime_r(&tt, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(rem));
-    return buf;
+    int n = std::snprintf(buf, size, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                          tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(rem));
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size ? size - 1 : 0);
 }
 
 }  // namespace vr

@@ -36,5 +36,7 @@ private:
 
 // "2026-12-25T02:00:23.123Z"
 std::string utcText(UtcTime t);
+// The same into buf (room for 32 is plenty); its length.
+size_t formatUtc(UtcTime t, char* buf, size_t size);
 
 }  // namespace vr

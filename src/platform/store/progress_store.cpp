@@ -8,7 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <set>
+#include <algorithm>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/runtime/files.hpp"
@@ -130,8 +131,14 @@ const std::string& ourTableSql() {
 struct ProgressStore::Impl {
     std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> values;
     // Keys whose latest value is not on disk yet (a write failed or the
-    // store is read-only); retried with every later write.
-    std::set<std::string, std::less<>> unsaved;
+    // store is read-only); retried with every later write. In key order, in
+    // a list that keeps its room: a write allocates nothing for it.
+    std::vector<std::string> unsaved;
+    void markUnsaved(std::string_view key) {
+        auto it = std::lower_bound(unsaved.begin(), unsaved.end(), key);
+        if (it == unsaved.end() || *it != key) unsaved.emplace(it, key);
+    }
+    bool isUnsaved(std::string_view key) const { return std::binary_search(unsaved.begin(), unsaved.end(), key); }
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     std::string path;
@@ -381,7 +388,7 @@ struct ProgressStore::Impl {
         else
             it->second = std::move(e);
         if (!open) return;  // memory only
-        unsaved.insert(it->first);
+        markUnsaved(it->first);
         if (batchDepth == 0) flush();
     }
 };
@@ -461,7 +468,7 @@ void ProgressStore::close() {
 bool ProgressStore::isOpen() const { return impl_->open && impl_->db; }
 bool ProgressStore::writeFailed() const { return impl_->writeFailed; }
 bool ProgressStore::isSaved(std::string_view key) const {
-    return isOpen() && !impl_->readOnly && !impl_->unsaved.contains(key);
+    return isOpen() && !impl_->readOnly && !impl_->isUnsaved(key);
 }
 
 int ProgressStore::getInt(std::string_view key, int defaultValue) const {

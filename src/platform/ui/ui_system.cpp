@@ -157,16 +157,16 @@ SceneObject* UiSystem::pointerTarget(Vec2 p) const {
 }
 
 bool UiSystem::deliver(SceneObject& obj, const char* kind, const std::function<void(PointerHandler&)>& call) {
-    std::vector<Ref<Behaviour>> targets;
+    ScratchStack<Ref<Behaviour>>::Lease targets(deliverScratch_);  // a handler may deliver again
     for (const auto& b : obj.behaviours()) {
         auto* h = dynamic_cast<PointerHandler*>(b.get());
-        if (h && b->isActiveAndEnabled() && h->acceptsPointer()) targets.emplace_back(b.get());
+        if (h && b->isActiveAndEnabled() && h->acceptsPointer()) targets->emplace_back(b.get());
     }
-    appendToHistory(deliveries_, {targets.empty() ? std::string() : obj.name, kind}, kDeliveriesKept);
-    for (auto& r : targets)
+    appendToHistory(deliveries_, {targets->empty() ? std::string() : obj.name, kind}, kDeliveriesKept);
+    for (auto& r : *targets)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled())
             guardedCall(b, kind, [&] { call(*dynamic_cast<PointerHandler*>(b)); });
-    return !targets.empty();
+    return !targets->empty();
 }
 
 UiSystem::Press* UiSystem::press(int id) {
@@ -330,7 +330,8 @@ void UiSystem::inputPhase() {
     shortcutKeys();
     input::Input& in = input::Input::of(rt_);
     // A copy: a handler may feed more pointer events while these are delivered.
-    std::vector<input::PointerEvent> events = in.pointerEvents();
+    std::vector<input::PointerEvent>& events = eventScratch_;
+    events = in.pointerEvents();
     for (const auto& e : events) {
         switch (e.kind) {
             case input::PointerEvent::Kind::Down: pointerDown(e.pointerId, e.position); break;

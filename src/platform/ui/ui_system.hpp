@@ -19,6 +19,7 @@
 
 namespace vr::input {
 class DesktopKeys;
+struct PointerEvent;
 }
 
 namespace vr::ui {
@@ -121,6 +122,8 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Press> presses_;
     std::vector<Delivery> deliveries_;
+    std::vector<input::PointerEvent> eventScratch_;  // of inputPhase
+    ScratchStack<Ref<Behaviour>> deliverScratch_;
 };
 
 }  // namespace vr::ui
