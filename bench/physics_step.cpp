@@ -3,7 +3,7 @@
 // LevelScene: a level's real scene ridden by the autopilot (its own rays left
 // out), with the layer's cost meter on: the time inside the layer's entry
 // points (steps, ray casts, syncs, mass updates), less Bullet's world step,
-// against that step, per frame, in one run.
+// against that step, per frame, in one run; medians of 100-frame stretches.
 //
 // OurLayer / BareBullet: one physics step of an endless-run-like scene,
 // through our physics layer and through bare Bullet with the same bodies: 60
@@ -260,34 +260,53 @@ void BM_LevelScene(benchmark::State& state) {
     begin();
     PhysicsWorld* world = rt.service<PhysicsWorld>();
     physics::CostMeter& meter = world->impl().meter;
+    // Each timed entry and each timed call into Bullet pays about one read of
+    // the clock inside what it measures; taken off.
+    const double read = 0.5 * clockPairSeconds();
+    // Per stretch of frames, so a stretch the machine took the core away
+    // from moves a median, not the figure.
+    constexpr int kStretch = 100;
+    std::vector<double> ours, bullet, rays, ratio;
+    auto close = [&](int frames) {
+        double overhead = read * static_cast<double>(meter.entries + meter.steps + meter.raycasts);
+        double o = meter.layer - meter.step - overhead;
+        ours.push_back(o * 1e6 / frames);
+        bullet.push_back(meter.step * 1e6 / frames);
+        rays.push_back(meter.rays * 1e6 / frames);
+        if (meter.step > 0) ratio.push_back(o / meter.step);
+        meter.reset();
+    };
     meter.reset();
     meter.on = true;
+    int inStretch = 0;
+    double steps = 0, raycasts = 0;
     long frames = 0;
     for (auto _ : state) {
         if (pilot->done()) {
             state.PauseTiming();
             meter.on = false;
             begin();
+            meter.reset();
+            inStretch = 0;
             meter.on = true;
             state.ResumeTiming();
         }
         rt.frame(1.0 / 60);
         ++frames;
+        if (++inStretch == kStretch) {
+            steps += static_cast<double>(meter.steps);
+            raycasts += static_cast<double>(meter.raycasts);
+            close(kStretch);
+            inStretch = 0;
+        }
     }
     meter.on = false;
-    // Each timed entry and each timed call into Bullet pays about one read
-    // of the clock inside what it measures.
-    double reads = 0.5 * clockPairSeconds();
-    double overhead = reads * static_cast<double>(meter.entries + meter.steps + meter.raycasts);
-    double ours = meter.layer - meter.step - overhead;
-    double perFrame = 1e6 / static_cast<double>(std::max(frames, 1L));
-    state.counters["ours_us"] = ours * perFrame;
-    state.counters["bullet_step_us"] = meter.step * perFrame;
-    state.counters["ray_walks_us"] = meter.rays * perFrame;
-    state.counters["meter_us"] = overhead * perFrame;
-    state.counters["ratio"] = meter.step > 0 ? ours / meter.step : 0;
-    state.counters["steps"] = static_cast<double>(meter.steps) / static_cast<double>(std::max(frames, 1L));
-    state.counters["rays"] = static_cast<double>(meter.raycasts) / static_cast<double>(std::max(frames, 1L));
+    state.counters["ours_us"] = bench::quantile(ours, 0.5);
+    state.counters["bullet_step_us"] = bench::quantile(bullet, 0.5);
+    state.counters["ray_walks_us"] = bench::quantile(rays, 0.5);
+    state.counters["ratio"] = bench::quantile(ratio, 0.5);
+    state.counters["steps"] = steps / static_cast<double>(std::max(frames, 1L));
+    state.counters["rays"] = raycasts / static_cast<double>(std::max(frames, 1L));
 }
 BENCHMARK(BM_LevelScene)->Arg(20)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
