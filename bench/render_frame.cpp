@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -55,11 +56,20 @@ struct Game {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The process's processor time, every thread (the rasteriser's too), in ms:
+// steadier than the wall clock on a machine shared with other work.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Run {
     const char* scene = nullptr;                   // a scene standing still, or
     const content::AutopilotOptions* plan = nullptr;  // a ride by the autopilot
     int width = 1280, height = 720;
     int scalePercent = 100;  // the render scale pinned, or 0: chosen as the window chooses it
+    bool uiCache = true;     // the UI pass keeps its picture between frames
 };
 
 void frames(benchmark::State& state, const Run& run) {
@@ -70,6 +80,7 @@ void frames(benchmark::State& state, const Run& run) {
     bool ok = true;
     render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
     g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
+    g.renderer->ui().setCaching(run.uiCache);
     // One frame as the window times it: the game's frame and its picture finished.
     auto timed = [&] {
         auto t0 = Clock::now();
@@ -96,6 +107,7 @@ void frames(benchmark::State& state, const Run& run) {
     std::vector<double> times;
     int drawCalls = 0;
     float lowest = 1, highest = 0;
+    double cpu0 = cpuMs();
     for (auto _ : state) {
         times.push_back(timed());
         drawCalls = std::max(drawCalls, g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls);
@@ -103,6 +115,7 @@ void frames(benchmark::State& state, const Run& run) {
         highest = std::max(highest, g.renderer->renderScale());
     }
     double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+    state.counters["cpu_ms"] = (cpuMs() - cpu0) / static_cast<double>(times.size());
     std::sort(times.begin(), times.end());
     state.counters["mean_ms"] = mean;
     state.counters["median_ms"] = times[times.size() / 2];
@@ -125,7 +138,12 @@ content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level,
 
 void BM_FrameShowcase(benchmark::State& s) { frames(s, {"Render Showcase"}); }
 void BM_FrameTraffic(benchmark::State& s) { frames(s, {"Render Traffic"}); }
-void BM_FrameMenu(benchmark::State& s) { frames(s, {"MainMenu"}); }
+// Arg: 1 the UI kept between frames, 0 drawn straight every frame.
+void BM_FrameMenu(benchmark::State& s) {
+    Run run{"MainMenu"};
+    run.uiCache = s.range(0) != 0;
+    frames(s, run);
+}
 // Args: level, width, height, render scale in percent (0: the window's own choice).
 void BM_FrameLevel(benchmark::State& s) {
     auto plan = quiet(content::AutopilotOptions::Plan::Level, static_cast<int>(s.range(0)), 0);
@@ -162,7 +180,7 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameTraffic)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameMenu)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrameMenu)->ArgName("ui_cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameLevel)
     ->ArgNames({"level", "w", "h", "scale"})
     ->Args({20, 1280, 720, 100})
