@@ -214,13 +214,13 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
     }
     // Kerbs, centre dashes (and the meadow's fences) in chunks, drawn only.
     const std::array<Color, 2>& kerb = kKerbs[static_cast<size_t>(env)];
-    auto kerbOdd = visual::makeMaterial("KerbOdd", kerb[0]), kerbEven = visual::makeMaterial("KerbEven", kerb[1]);
+    auto kerbBase = visual::makeMaterial("Kerb", kerb[0]), kerbStripe = visual::makeMaterial("KerbStripe", kerb[1]);
     auto paint = visual::makeMaterial("CentreLine", look.line);
     for (float z = z0; z < z1; z += kDressingChunk) {
         SceneObject* chunk = rt.create("RoadPaint", road);
         chunk->setLocalPosition({0, 0.5f, z + kDressingChunk / 2 - (z0 + z1) / 2});
         const std::pair<const char*, const std::shared_ptr<visual::Material>*> pieces[] = {
-            {"kerb_odd", &kerbOdd}, {"kerb_even", &kerbEven}, {"centre_dashes", &paint}, {"fence", &paint}};
+            {"kerb", &kerbBase}, {"kerb_stripes", &kerbStripe}, {"centre_dashes", &paint}, {"fence", &paint}};
         for (const auto& [model, material] : pieces) {
             if (std::string_view(model) == "fence" && env != Environment::Meadow) continue;
             auto* r = mesh(chunk, PrimitiveShape::Box, {1, 1, 1}, *material);

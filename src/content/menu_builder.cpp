@@ -469,7 +469,11 @@ void Menu::backdrop() {
 }
 
 void Menu::previews() {
-    SceneObject* cam = rt.create("MenuCamera");
+    // The camera circles the stand slowly, the bicycle turning on it the other way.
+    SceneObject* orbit = rt.create("MenuCameraOrbit");
+    orbit->setPosition({0, 0, 0.6f});
+    orbit->add<game::RotateG>()->RotationAmount = {0, -5, 0};
+    SceneObject* cam = rt.create("MenuCamera", orbit);
     cam->add<visual::Camera>();
     cam->setPosition({0, 1.4f, -4.5f});
     cam->lookAt(Vec3{0, 0.9f, 0});

@@ -9,8 +9,14 @@ namespace vr::render {
 namespace {
 
 constexpr float kP = kBackdropRepeat;
-// Drawn from one repeat behind the eye to past the far plane ahead.
+// Drawn from one repeat behind the eye to past the far plane ahead, near
+// repeats first and each place's parts nearest first, so the depth test
+// spares the pixels behind.
 constexpr float kFrom = -kP, kTo = 4 * kP;
+// Small things (trees, barns, rocks, windows) only where the fog leaves them
+// showing: from half a repeat behind to 500 m past the eye's furthest place.
+constexpr float kDetailFrom = -kP / 2, kDetailTo = kP + 500;
+bool detailAt(float z) { return z > kDetailFrom && z < kDetailTo; }
 constexpr float kGroundReach = 420;   // where the ground ends, deep in the fog
 constexpr float kGroundInside = 29;   // the verges' own ground covers the rest
 
@@ -102,12 +108,12 @@ void everyRepeat(F each) {
 
 std::vector<ModelPart> meadow() {
     Parts p;
-    ground(p.part(true));
-    Builder far = p.part(false, {0.36f, 0.52f, 0.4f, 1});
-    Builder near = p.part(false, {0.3f, 0.52f, 0.26f, 1});
     Builder trees = p.part(false, {0.13f, 0.32f, 0.14f, 1});
     Builder barns = p.part(false, {0.72f, 0.16f, 0.12f, 1});
     Builder roofs = p.part(false, {0.9f, 0.9f, 0.86f, 1});
+    Builder near = p.part(false, {0.3f, 0.52f, 0.26f, 1});
+    Builder far = p.part(false, {0.36f, 0.52f, 0.4f, 1});
+    ground(p.part(true));
     for (float s : {-1.0f, 1.0f}) {
         float ph = s > 0 ? 0.0f : 1.7f;
         range(far, s, 170, 250, 12, [&](float z) { return wave(z, 28, 11, 2, 4, 3, ph); });
@@ -119,14 +125,16 @@ std::vector<ModelPart> meadow() {
             float s = row % 2 ? 1.0f : -1.0f;
             float x = s * (52 + 10 * rnd(static_cast<uint32_t>(row * 7 + 1)));
             float zr = z0 + kP * static_cast<float>(row) / 6;
+            if (!detailAt(zr)) continue;
             for (int t = 0; t < 7; ++t) {
                 float r = 3.2f + 1.6f * rnd(static_cast<uint32_t>(row * 31 + t));
-                trees.blob({x + s * 2 * rnd(static_cast<uint32_t>(t * 13 + row)), r * 0.9f, zr + static_cast<float>(t) * 5.5f}, {r, r * 1.05f, r}, 8, 4);
+                trees.blob({x + s * 2 * rnd(static_cast<uint32_t>(t * 13 + row)), r * 0.9f, zr + static_cast<float>(t) * 5.5f}, {r, r * 1.05f, r}, 6, 3);
             }
         }
         // A red barn under a white roof, gable to the road, one each side.
         for (float s : {-1.0f, 1.0f}) {
             float zb = z0 + (s > 0 ? 70.0f : 170.0f), x = s * 80;
+            if (!detailAt(zb)) continue;
             block(barns, {x, 0, zb}, 6, 9, 7);
             roofs.extrude({{zb - 9.4f, 7}, {zb + 9.4f, 7}, {zb + 9.4f, 7.3f}, {zb, 11.5f}, {zb - 9.4f, 7.3f}}, x - 6.6f, x + 6.6f);
         }
@@ -136,10 +144,10 @@ std::vector<ModelPart> meadow() {
 
 std::vector<ModelPart> city() {
     Parts p;
-    ground(p.part(true));
-    Builder far = p.part(false, {0.55f, 0.6f, 0.7f, 1});
     Builder mid = p.part(false, {0.62f, 0.6f, 0.62f, 1});
     Builder glass = p.part(false, {0.28f, 0.36f, 0.48f, 1});
+    Builder far = p.part(false, {0.55f, 0.6f, 0.7f, 1});
+    ground(p.part(true));
     everyRepeat([&](float z0, int rep) {
         (void)rep;
         for (float s : {-1.0f, 1.0f}) {
@@ -158,7 +166,7 @@ std::vector<ModelPart> city() {
                 float x = s * (44 + 16 * rnd(seed++));
                 block(mid, {x, 0, z + w / 2}, hx, w / 2, h);
                 float face = x - s * hx - s * 0.06f;
-                for (float y = 3; y + 1.4f < h - 1; y += 3.4f)
+                for (float y = 3; detailAt(z) && y + 1.4f < h - 1; y += 3.4f)
                     glass.polygon({{face, y, z + 1}, {face, y, z + w - 1}, {face, y + 1.4f, z + w - 1}, {face, y + 1.4f, z + 1}}, {-s, 0, 0});
                 z += w + 6 + 8 * rnd(seed++);
             }
@@ -169,10 +177,10 @@ std::vector<ModelPart> city() {
 
 std::vector<ModelPart> desert() {
     Parts p;
-    ground(p.part(true));
+    Builder rocks = p.part(false, {0.56f, 0.31f, 0.2f, 1});
     Builder mesas = p.part(false, {0.76f, 0.46f, 0.32f, 1});
     Builder caps = p.part(false, {0.62f, 0.36f, 0.26f, 1});
-    Builder rocks = p.part(false, {0.56f, 0.31f, 0.2f, 1});
+    ground(p.part(true));
     for (float s : {-1.0f, 1.0f})
         range(mesas, s, 230, 290, 16, [&](float z) { return wave(z, 14, 4, 2, 3, 3, s > 0 ? 0.4f : 2.1f); });
     everyRepeat([&](float z0, int) {
@@ -192,7 +200,7 @@ std::vector<ModelPart> desert() {
                 float z = z0 + kP * (static_cast<float>(k) + rnd(seed++)) / 9;
                 float x = s * (34 + 40 * rnd(seed++)), r = 1.2f + 3.5f * rnd(seed++);
                 float depth = r * (0.7f + 0.6f * rnd(seed++)), height = r * (0.8f + rnd(seed++));
-                block(rocks, {x, 0, z}, r, depth, height, 0.6f);
+                if (detailAt(z)) block(rocks, {x, 0, z}, r, depth, height, 0.6f);
             }
         }
     });
@@ -201,11 +209,11 @@ std::vector<ModelPart> desert() {
 
 std::vector<ModelPart> night() {
     Parts p;
-    ground(p.part(true));
-    Builder hills = p.part(false, {0.07f, 0.09f, 0.14f, 1});
     Builder town = p.part(false, {0.1f, 0.11f, 0.17f, 1});
     // Lit panes: bright enough that the night's dim light leaves them glowing.
     Builder lit = p.part(false, {2.6f, 1.9f, 0.9f, 1});
+    Builder hills = p.part(false, {0.07f, 0.09f, 0.14f, 1});
+    ground(p.part(true));
     for (float s : {-1.0f, 1.0f})
         range(hills, s, 160, 230, 12, [&](float z) { return wave(z, 26, 12, 2, 6, 5, s > 0 ? 1.1f : 0.2f); });
     everyRepeat([&](float z0, int) {
@@ -216,7 +224,8 @@ std::vector<ModelPart> night() {
                 float x = s * (85 + 55 * rnd(seed++));
                 block(town, {x, 0, z + w / 2}, hx, w / 2, h);
                 uint32_t lights = seed++ * 977u;
-                windows(lit, x - s * hx, -s, z, z + w, 0, h, [&](int k) { return rnd(lights + static_cast<uint32_t>(k)) > 0.7f; });
+                if (detailAt(z))
+                    windows(lit, x - s * hx, -s, z, z + w, 0, h, [&](int k) { return rnd(lights + static_cast<uint32_t>(k)) > 0.7f; });
                 z += w + 5 + 12 * rnd(seed++);
             }
         }

@@ -1,6 +1,7 @@
 #include "render/object_models.hpp"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <string>
 
@@ -360,17 +361,39 @@ std::vector<ModelPart> magnet() {
 
 constexpr float kChunk = kRoadChunk, kKerbIn = 4.8f, kKerbOut = 5.1f, kKerbHigh = 0.15f, kPaintY = 0.012f;
 
-// Every other kerb block along both edges: `odd` the ones the even set leaves.
-std::vector<ModelPart> kerbBlocks(bool odd) {
+// The kerb along both edges in its material's colour: one strip a side.
+std::vector<ModelPart> kerbStrip() {
     Maker mk;
     Builder b = mk.part(true);
-    const float block = 1.0f;
+    for (float s : {-1.0f, 1.0f})
+        b.box({s * (kKerbIn + kKerbOut) / 2, kKerbHigh / 2, 0}, {(kKerbOut - kKerbIn) / 2, kKerbHigh / 2, kChunk / 2});
+    return std::move(mk.parts);
+}
+
+// Every other metre of a kerb painted over, a centimetre proud of it: the
+// top and the face toward the road (the faces seen from it), or with
+// `bothSides` the outer face as well.
+void kerbPaint(Builder& b, float xIn, float xOut, float y0, float y1, float z0, float z1, bool bothSides) {
+    const float e = 0.01f;
+    const float lo = std::min(xIn, xOut) - e, hi = std::max(xIn, xOut) + e, face = xIn < xOut ? lo : hi;
+    const float toRoad = xIn < xOut ? -1.0f : 1.0f;
     int i = 0;
-    for (float z = -kChunk / 2; z < kChunk / 2 - 0.01f; z += block, ++i) {
-        if ((i % 2 == 1) != odd) continue;
-        for (float s : {-1.0f, 1.0f})
-            b.box({s * (kKerbIn + kKerbOut) / 2, kKerbHigh / 2, z + block / 2}, {(kKerbOut - kKerbIn) / 2, kKerbHigh / 2, block / 2});
+    for (float z = z0; z < z1 - 0.01f; z += 1.0f, ++i) {
+        if (i % 2 == 0) continue;
+        float za = z, zb = std::min(z + 1.0f, z1);
+        b.polygon({{lo, y1 + e, za}, {hi, y1 + e, za}, {hi, y1 + e, zb}, {lo, y1 + e, zb}}, {0, 1, 0});
+        for (float x : bothSides ? std::vector<float>{lo, hi} : std::vector<float>{face}) {
+            float n = bothSides ? (x == lo ? -1.0f : 1.0f) : toRoad;
+            b.polygon({{x, y0, za}, {x, y0, zb}, {x, y1 + e, zb}, {x, y1 + e, za}}, {n, 0, 0});
+        }
     }
+}
+
+// The kerb's other colour over every other metre of both edges.
+std::vector<ModelPart> kerbStripes() {
+    Maker mk;
+    Builder b = mk.part(true);
+    for (float s : {-1.0f, 1.0f}) kerbPaint(b, s * kKerbIn, s * kKerbOut, 0, kKerbHigh, -kChunk / 2, kChunk / 2, false);
     return std::move(mk.parts);
 }
 
@@ -388,7 +411,14 @@ std::vector<ModelPart> fence() {
     Maker mk;
     Builder b = mk.part(false, kPaint);
     for (float s : {-1.0f, 1.0f}) {
-        for (float z = -kChunk / 2 + 1.5f; z < kChunk / 2; z += 3) b.box({s * 7.6f, 0.5f, z}, {0.05f, 0.5f, 0.05f});
+        for (float z = -kChunk / 2 + 2; z < kChunk / 2; z += 4) {
+            const float x0 = s * 7.6f - 0.05f, x1 = s * 7.6f + 0.05f, z0 = z - 0.05f, z1 = z + 0.05f;
+            // A post's four sides: its top and foot are never seen.
+            b.polygon({{x0, 0, z0}, {x0, 0, z1}, {x0, 1, z1}, {x0, 1, z0}}, {-1, 0, 0});
+            b.polygon({{x1, 0, z0}, {x1, 0, z1}, {x1, 1, z1}, {x1, 1, z0}}, {1, 0, 0});
+            b.polygon({{x0, 0, z0}, {x1, 0, z0}, {x1, 1, z0}, {x0, 1, z0}}, {0, 0, -1});
+            b.polygon({{x0, 0, z1}, {x1, 0, z1}, {x1, 1, z1}, {x0, 1, z1}}, {0, 0, 1});
+        }
         for (float y : {0.45f, 0.85f}) b.box({s * 7.6f, y, 0}, {0.03f, 0.05f, kChunk / 2});
     }
     return std::move(mk.parts);
@@ -404,15 +434,14 @@ std::vector<ModelPart> laneDashes() {
     return mk.inUnits({0.15f, 0.02f, l});
 }
 
-// A kerb's box (0.5 x 0.3 x 60) in blocks of its colour and a darker stone.
+// A kerb's box (0.5 x 0.3 x 60) with every other metre in a darker stone.
 std::vector<ModelPart> kerbStones() {
     Maker mk;
     Builder own = mk.part(true);
+    own.box({0, 0, 0}, {0.25f, 0.15f, 30});
     Builder dark = mk.part(false, {0.4f, 0.4f, 0.42f, 1});
-    const float l = 60;
-    int i = 0;
-    for (float z = -l / 2; z < l / 2 - 0.01f; z += 1.0f, ++i) (i % 2 ? dark : own).box({0, 0, z + 0.5f}, {0.25f, 0.15f, 0.5f});
-    return mk.inUnits({0.5f, 0.3f, l});
+    kerbPaint(dark, -0.25f, 0.25f, -0.15f, 0.15f, -30, 30, true);
+    return mk.inUnits({0.5f, 0.3f, 60});
 }
 
 // The finish line across the road (box of 1 m on the road's top): two rows
@@ -523,8 +552,8 @@ const ModelTable& models() {
         {"checkpoint_banner", gateBanner(false)},
         {"clearing_zone", clearingZone()},
         {"magnet", magnet()},
-        {"kerb_odd", kerbBlocks(true)},
-        {"kerb_even", kerbBlocks(false)},
+        {"kerb", kerbStrip()},
+        {"kerb_stripes", kerbStripes()},
         {"centre_dashes", centreDashes()},
         {"fence", fence()},
         {"lane_dashes", laneDashes()},
@@ -555,6 +584,13 @@ std::vector<std::string_view> objectModelNames() {
     std::vector<std::string_view> names;
     for (const auto& [name, parts] : models()) names.push_back(name);
     return names;
+}
+
+bool modelHasStandIn(std::string_view name) {
+    static const std::set<std::string_view> props = {"car", "bomb", "clock", "ramp", "hurdle", "hurdle_bar", "spinner_arm",
+                                                     "spinner_arm_cross", "obstacle", "obstacle_wide", "post", "gate_post",
+                                                     "finish_banner", "checkpoint_banner", "magnet", "cactus", "lamp_post"};
+    return props.count(name) > 0;
 }
 
 ModelAnchor modelAnchor(std::string_view name) {

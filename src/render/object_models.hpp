@@ -32,14 +32,19 @@ struct ModelPart {
 // The parts of a named model, or null when the name is none of these.
 const std::vector<ModelPart>* objectModel(std::string_view name);
 std::vector<std::string_view> objectModelNames();  // every name objectModel knows
+// Whether a model's primitive, in its first own part's colour, may stand in
+// for it far away (the props, which the primitive outlines), its other parts
+// left out there.
+bool modelHasStandIn(std::string_view name);
+
 // Where a model is drawn: over its object; upright at its object's place
 // however the object turns ("spinner_stand": the mast a spinner turns on);
 // repeating along the road at the eye ("backdrop_*", src/render/backdrop.hpp:
 // every kBackdropRepeat metres, drawn after the opaque meshes so hidden
 // pixels cost nothing); or about the eye behind everything, unfogged
 // ("sky_*").
-// The road's paint and kerbs come in chunks this long: "kerb_odd" and
-// "kerb_even" (every other kerb block along both edges, each in its own
+// The road's paint and kerbs come in chunks this long: "kerb" (along both
+// edges) and "kerb_stripes" (every other metre of it, each in its own
 // material's colour), "centre_dashes", "fence" (the meadow's white rails).
 inline constexpr float kRoadChunk = 60;
 

@@ -72,7 +72,7 @@ TEST(ObjectModels, EveryModelTheScenesNameIsOneTheRendererDraws) {
     }
     // The course's kinds and every place's land are among them.
     for (const char* name : {"ramp", "ramp_frame", "hurdle", "hurdle_bar", "spinner_arm", "spinner_stand", "obstacle_wide", "post",
-                             "gate_post", "finish_banner", "checkpoint_banner", "clearing_zone", "magnet", "kerb_odd", "centre_dashes",
+                             "gate_post", "finish_banner", "checkpoint_banner", "clearing_zone", "magnet", "kerb", "kerb_stripes", "kerb_stones", "centre_dashes",
                              "finish_line", "lane_dashes", "backdrop_meadow", "backdrop_city", "backdrop_desert", "backdrop_night",
                              "sky_night", "street_lamp", "cactus", "bunting", "car", "bomb", "clock"})
         EXPECT_TRUE(seen.count(name)) << "no scene names \"" << name << "\"";
