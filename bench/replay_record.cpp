@@ -33,7 +33,7 @@ void BM_RecordingFrame(benchmark::State& state) {
         ++i;
     }
     const double minutes = static_cast<double>(rec->stepsDone()) * Runtime::kPhysicsStep / 60;
-    state.counters["KB_a_minute"] = static_cast<double>(game::replay::encode(rec->recordingNow()).size()) / 1000 / minutes;
+    state.counters["KB_a_minute"] = static_cast<double>(rec->encoded().size()) / 1000 / minutes;
 }
 BENCHMARK(BM_RecordingFrame)->Iterations(kFramesAnHour)->Unit(benchmark::kNanosecond);
 
@@ -44,9 +44,9 @@ void BM_RecordingSize(benchmark::State& state) {
         content::Autopilot pilot(game.rt(), levelPilot(static_cast<int>(state.range(0))));
         pilot.run();
         auto* rec = game::replay::Recorder::of(game.rt());
-        const auto& r = rec->recordingNow();
+        const game::replay::Recording r = rec->recordingNow();
         const double minutes = static_cast<double>(r.totalSteps) * Runtime::kPhysicsStep / 60;
-        state.counters["KB_a_minute"] = static_cast<double>(game::replay::encode(r).size()) / 1000 / minutes;
+        state.counters["KB_a_minute"] = static_cast<double>(rec->encoded().size()) / 1000 / minutes;
     }
 }
 BENCHMARK(BM_RecordingSize)->Arg(1)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);

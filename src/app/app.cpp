@@ -38,14 +38,14 @@ int commandLineError(const std::string& what) {
 int writeRecording(Runtime& rt, const std::string& file) {
     auto* rec = game::replay::Recorder::of(rt);
     if (rec) rec->endRun();
-    if (!rec || !rec->lastRun()) {
+    if (!rec || rec->lastRunBytes().empty()) {
         std::fprintf(stderr, "veloroad: --record %s: no level or endless run was played\n", file.c_str());
         return 1;
     }
     const std::filesystem::path p(file);
     std::string why;
     const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
-    if (!files::replaceAtomically(folder, p.filename().string(), game::replay::encode(*rec->lastRun()), why)) {
+    if (!files::replaceAtomically(folder, p.filename().string(), rec->lastRunBytes(), why)) {
         std::fprintf(stderr, "veloroad: --record %s: %s\n", file.c_str(), why.c_str());
         return 1;
     }

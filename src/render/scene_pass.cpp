@@ -175,6 +175,11 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(4, bufs);
     GLuint vaos[] = {emptyVao_, blobVao_, trailVao_, resolveVao_};
     glDeleteVertexArrays(4, vaos);
+    for (GLuint p : {ghostColourProgram_, ghostDepthProgram_})
+        if (p) glDeleteProgram(p);
+    GLuint ghostBufs[] = {ghostVbo_, ghostIbo_};
+    glDeleteBuffers(2, ghostBufs);
+    glDeleteVertexArrays(1, &ghostVao_);
     for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
     for (GLuint p : {skyProgram_, blobProgram_, trailProgram_, shadowProgram_, resolveProgram_})
@@ -422,15 +427,6 @@ void ScenePass::addItem(const GpuMesh* const* lods, const Mat4& model, Color col
     it.transparent = (mat && mat->transparent) || color.a < 0.999f;
     it.mirrored = det3(model) < 0;
     it.caster = caster >= 0 && mr.castShadows ? caster : -1;
-    it.ghost = ghostPaint_.on;
-    if (it.ghost) {
-        const float k = ghostPaint_.paleness;
-        const Color& t = ghostPaint_.tint;
-        it.color = {color.r + (t.r - color.r) * k, color.g + (t.g - color.g) * k, color.b + (t.b - color.b) * k,
-                    ghostPaint_.opacity};
-        it.transparent = true;  // never the ground a shadow falls on
-        it.caster = -1;         // nor a shadow of its own
-    }
     items_.push_back(it);
     if (it.caster >= 0) {
         Caster& c = casters_[static_cast<size_t>(caster)];
@@ -491,11 +487,15 @@ void ScenePass::addFigure(const visual::MeshRenderer& mr, const Mat4& world, boo
                    Mat4::trs(figureCrankCentre() * -u, Quat::identity(), {u, u, u});
         }
     }
-    addFigureParts(pose, body, mr.sharedMaterial, mr, caster);
+    const std::shared_ptr<visual::Material>& mat = mr.sharedMaterial;
+    figureParts(pose, body, mat.get(), [&](const FigurePart& part, const Mat4& at, Color c, bool shirt) {
+        GLuint tex = shirt && mat && riderKindOf(mat->mainTexture) < 0 ? texture(mat->mainTexture) : white_;
+        addItem(part.shape, 0.15f, at, c, tex, mr, caster);
+    });
 }
 
-void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
-                               const visual::MeshRenderer& mr, int caster) {
+void ScenePass::figureParts(const RiderPose& pose, const Mat4& body, const visual::Material* mat,
+                            const std::function<void(const FigurePart&, const Mat4&, Color, bool)>& each) {
     buildFigure(pose, figure_);
     // The shop's riders ("rider_N") wear their look in plain colours; any
     // other figure wears its material on the shirt.
@@ -505,8 +505,7 @@ void ScenePass::addFigureParts(const RiderPose& pose, const Mat4& body, const st
     for (const FigurePart& part : figure_) {
         bool shirt = part.paint == BodyPaint::Shirt;
         Color c = look ? lookColor(*look, part.paint) : shirt && mat ? mat->color : bodyColor(part.paint);
-        GLuint tex = !look && shirt && mat ? texture(mat->mainTexture) : white_;
-        addItem(part.shape, 0.15f, built * part.local, c, tex, mr, caster);
+        each(part, built * part.local, c, shirt);
     }
 }
 
@@ -706,7 +705,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     }
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
-    std::vector<const Item*> opaque, transparent, ghosts;
+    std::vector<const Item*> opaque, transparent;
     float pixelsPerUnit = cam.orthographic ? static_cast<float>(vh) / (2 * std::max(0.001f, cam.orthographicSize))
                                            : static_cast<float>(vh) / (2 * std::tan(fov * kDeg2Rad / 2));
     std::vector<const Item*> backdrop, skyItems;
@@ -730,7 +729,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         float px = it.radius / dist * pixelsPerUnit;  // radius on screen
         it.mesh = it.lods[px > 40 ? 0 : px > 12 ? 1 : 2];
         if (!it.mesh) continue;  // a detail the far stand-in leaves out
-        (it.ghost ? ghosts : it.transparent ? transparent : opaque).push_back(&it);
+        (it.transparent ? transparent : opaque).push_back(&it);
     }
     bool points = light.points > 0;
     // Build the variants this view needs before their uniforms are set.
@@ -738,7 +737,6 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
     for (const Item* it : transparent) meshProgram(variantOf(*it, points));
     for (const Item* it : backdrop) meshProgram(variantOf(*it, points));
     for (const Item* it : skyItems) meshProgram(variantOf(*it, points));
-    for (const Item* it : ghosts) meshProgram(variantOf(*it, points));
     for (int v = 0; v < kVariants; ++v)
         if ((v & 2) == (points ? 2 : 0) && meshPrograms_[v]) setMeshUniforms(meshPrograms_[v], viewProj, eye, rot * Vec3::forward(), light, fogColor, fogDensity);
     glEnable(GL_DEPTH_TEST);
@@ -781,7 +779,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         glDepthMask(GL_TRUE);
     }
     drawTrails(viewProj, eye, fogColor, fogDensity);
-    drawGhosts(ghosts, eye, points);
+    drawGhosts(viewProj, light);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }

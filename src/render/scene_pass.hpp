@@ -3,6 +3,7 @@
 // sky, lit meshes (instanced by mesh and texture), blob shadows under the
 // player's bicycle and the vehicles, trails, and fog toward the horizon.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -89,7 +90,6 @@ private:
         bool transparent;
         bool mirrored;
         ModelAnchor anchor = ModelAnchor::Object;  // Repeating and Sky items move to each camera's eye
-        bool ghost;           // drawn see-through after the scene (GhostFigure)
         int caster;           // the shadow caster it belongs to; -1 none; kNotGround: an effect, never ground
     };
     struct Caster {
@@ -138,12 +138,14 @@ private:
     RiderPose riderPose(const visual::MeshRenderer& mr);
     // One bicycle piece of a kind in all its paints.
     void addBikePiece(int kind, int piece, const Mat4& at, const visual::MeshRenderer& mr, int caster);
-    // The rider figure in `pose` at `body` (body units), in the look `mat` names.
-    void addFigureParts(const RiderPose& pose, const Mat4& body, const std::shared_ptr<visual::Material>& mat,
-                        const visual::MeshRenderer& mr, int caster);
-    // Ghost riders (ghost_pass.cpp): gathered after the scene, drawn after everything else.
+    // The rider figure's parts in `pose` at `body` (body units), each with its
+    // place and colour in the look `mat` names, and whether it is the shirt.
+    void figureParts(const RiderPose& pose, const Mat4& body, const visual::Material* mat,
+                     const std::function<void(const FigurePart&, const Mat4&, Color, bool)>& each);
+    // Ghost riders (ghost_pass.cpp): built into one mesh after the scene is
+    // gathered, drawn see-through after everything else.
     void addGhosts(Runtime& rt);
-    void drawGhosts(std::vector<const Item*>& items, Vec3 eye, bool pointLights);
+    void drawGhosts(const Mat4& viewProj, const Lighting& light);
     GLuint texture(const std::string& name);
     GLuint lightmap(int index);
     void collect(Runtime& rt);
@@ -220,13 +222,16 @@ private:
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};
-    // While a ghost is gathered, items take its tint and opacity.
-    struct GhostPaint {
-        bool on = false;
-        Color tint;
-        float paleness = 0, opacity = 0;
-    } ghostPaint_;
-    visual::MeshRenderer ghostRenderer_;  // what ghost parts are drawn as: no shadow, no light-map
+    // This frame's ghosts, in world space in one buffer: position, normal and
+    // colour (10 floats) a vertex.
+    std::vector<float> ghostVertices_;
+    std::vector<uint32_t> ghostIndices_;        // the bicycles' triangles, then (once uploaded) the figures'
+    std::vector<uint32_t> ghostFigureIndices_;
+    size_t ghostBikeCount_ = 0;                 // indices of the bicycles
+    std::map<int, MeshData> ghostShapes_;  // the figure's primitives, at a level of detail of their own
+    GLuint ghostVao_ = 0, ghostVbo_ = 0, ghostIbo_ = 0;
+    GLuint ghostColourProgram_ = 0, ghostDepthProgram_ = 0;
+    bool ghostProgramsBuilt_ = false;
 };
 
 }  // namespace vr::render

@@ -311,6 +311,13 @@ protected:
         if (levels) {
             run("GameManager", "GameComplete");
             checkEverySize(scene, "level complete", true);
+            // A new best: its line (the longest it gets) and the button to race the new ghost.
+            named("NewBestText").get<ui::Text>()->text = "New best 123.4 s (was 130.9 s)";
+            named("NewBest").setActive(true);
+            named("CompleteLateTip").setActive(true);
+            checkEverySize(scene, "level complete with a new best", true);
+            named("NewBest").setActive(false);
+            named("CompleteLateTip").setActive(false);
             for (const char* p : {"CrashPanel", "RateUsHandler", "RewardPanel"}) {
                 run("GameManager", "AllPanelDisbale");
                 named(p).setActive(true);

@@ -2,7 +2,7 @@
 // a whole recording of this format is refused with the reason.
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstring>
 
 #include "game/replay/replay_file.hpp"
 
@@ -66,7 +66,7 @@ TEST(ReplayFile, EveryFieldComesBackAsWritten) {
     EXPECT_EQ(back.launchState, r.launchState);
     ASSERT_EQ(back.frameTimes.size(), r.frameTimes.size());
     for (size_t i = 0; i < r.frameTimes.size(); ++i)  // bit for bit: a re-simulation runs on these
-        EXPECT_EQ(std::bit_cast<uint64_t>(back.frameTimes[i]), std::bit_cast<uint64_t>(r.frameTimes[i])) << i;
+        EXPECT_EQ(std::memcmp(&back.frameTimes[i], &r.frameTimes[i], sizeof(double)), 0) << i;
     ASSERT_EQ(back.feeds.size(), r.feeds.size());
     for (size_t i = 0; i < r.feeds.size(); ++i) {
         EXPECT_EQ(back.feeds[i].frame, r.feeds[i].frame);

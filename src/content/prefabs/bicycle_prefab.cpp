@@ -60,7 +60,7 @@ Bicycle buildBicycle(Runtime& rt, const BicycleOptions& options) {
     bike->tag = kPlayerTag;
     bike->setPosition(options.position);
     bike->setRotation(Quat::euler(0, options.yaw, 0));
-    rt.setFocus(bike);  // the activation window follows the rider
+    if (options.isplayer) rt.setFocus(bike);  // the activation window follows the rider
     auto* body = bike->add<RigidBody>();
     body->setMass(tune::mass);
     auto* frame = bike->add<BoxCollider>();

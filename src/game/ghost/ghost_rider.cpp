@@ -8,7 +8,6 @@
 #include "game/core/level_api.hpp"
 #include "game/core/play_session.hpp"
 #include "game/ghost/ghost_rules.hpp"
-#include "game/levels/timer.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/runtime.hpp"
 #include "platform/store/progress_store.hpp"
@@ -35,13 +34,12 @@ void GhostRider::setSwitchedOn(bool on) { ProgressStore::instance().setInt(keys:
 void GhostRider::onStart() {
     const PlaySession session = PlaySession::read();
     if (!switchedOn() || !session.levels()) return;
+    watching_ = true;  // a first best deserves its line too
+    // A file that cannot be used (another course version, damaged) is logged by the loader.
     replay::Loaded loaded = replay::loadBest(session.level);
-    if (!loaded.run) {
-        if (!loaded.why.empty()) log::warn("Ghost: none this run: " + loaded.why);
-        return;
-    }
+    if (!loaded.run) return;
     if (loaded.run->poses.empty()) {
-        log::warn("Ghost: none this run: the best run of level " + std::to_string(session.level) + " has no poses");
+        log::warn("ghost: none this run: the best run of level " + std::to_string(session.level) + " has no poses");
         return;
     }
     best_ = std::move(loaded.run);
@@ -49,10 +47,12 @@ void GhostRider::onStart() {
 }
 
 void GhostRider::onLateFrame() {
-    if (!racing) return;
-    const double now = replay::runSeconds();
-    if (now >= 0) pose(static_cast<float>(now));
-    watchMarks();
+    if (!watching_) return;
+    if (racing) {
+        const double now = replay::runSeconds();
+        if (now >= 0) pose(static_cast<float>(now));
+        watchMarks();
+    }
     showNewBest();
 }
 
@@ -88,17 +88,16 @@ void GhostRider::pose(float seconds) {
 }
 
 void GhostRider::watchMarks() {
+    if (!finishSeen_)
+        if (const std::optional<float> finish = replay::runFinish()) {
+            finishSeen_ = true;
+            if (best_->finish) showGap(*finish - *best_->finish);
+        }
+    // A checkpoint the rider rolls through past the finish keeps the finish's gap up.
     const std::vector<float>& marks = replay::runCheckpoints();
     while (marksSeen_ < marks.size()) {
         const size_t i = marksSeen_++;
-        if (i < best_->checkpoints.size()) showGap(marks[i] - best_->checkpoints[i]);
-    }
-    // The finish stops the level's timer, and nothing else does.
-    const Timer* timer = Timer::Instance();
-    if (!finishSeen_ && timer && !timer->enabled()) {
-        finishSeen_ = true;
-        const double now = replay::runSeconds();
-        if (best_->finish && now >= 0) showGap(static_cast<float>(now) - *best_->finish);
+        if (!finishSeen_ && i < best_->checkpoints.size()) showGap(marks[i] - best_->checkpoints[i]);
     }
 }
 

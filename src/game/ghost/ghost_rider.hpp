@@ -48,6 +48,7 @@ private:
     void showNewBest();
     Sequence hideGapLater();
 
+    bool watching_ = false;  // switched on, in the Levels family
     std::optional<replay::Run> best_;
     size_t marksSeen_ = 0;
     bool finishSeen_ = false;

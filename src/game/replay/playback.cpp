@@ -121,7 +121,11 @@ std::string verify(Runtime& rt, const Recording& rec) {
         Playback play(rt, rec);
         while (auto dt = play.nextFrame()) rt.frame(*dt);
     }
-    const Recording& again = recorder->recording() ? recorder->recordingNow() : recorder->lastRun().value_or(Recording{});
+    // The re-simulation's own recording, read back as a file would be.
+    Recording again;
+    std::string why;
+    if (!decode(recorder->recording() ? recorder->encoded() : recorder->lastRunBytes(), again, why))
+        return "the re-simulation's recording does not read back: " + why;
     const double step = Runtime::kPhysicsStep;
     for (size_t i = 0; i < rec.poses.size(); ++i) {
         const uint64_t at = (i + 1) * rec.poseEverySteps;

@@ -110,12 +110,12 @@ void Recorder::beginRun(int sceneIndex) {
     rec_.insetLeft = static_cast<float>(in.left), rec_.insetRight = static_cast<float>(in.right);
     rec_.store = ProgressStore::instance().values();
     rec_.launchState = captureLaunchState();
-    if (thisFrame) rec_.frameTimes.push_back(frameTime_);
+    frames_ = {};
+    poses_ = {};
+    if (thisFrame) frames_.add(frameTime_);
     std::vector<Feed> held;
     input::Input::of(rt_).heldFeeds(held);
     for (const Feed& f : held) rec_.feeds.push_back({0, false, f});
-    rec_.frameTimes.reserve(8192);
-    rec_.poses.reserve(2048);
     recording_ = true;
     steps_ = 0;
     wheelTurn_ = crankTurn_ = 0;
@@ -131,21 +131,30 @@ void Recorder::endRun() {
     recording_ = false;
     rec_.totalSteps = steps_;
     // Feeds after the last frame belong to what comes next.
-    std::erase_if(rec_.feeds, [&](const Recording::TimedFeed& f) { return f.frame >= rec_.frameTimes.size(); });
-    lastRun_ = rec_;
+    std::erase_if(rec_.feeds, [&](const Recording::TimedFeed& f) { return f.frame >= frames_.count(); });
+    lastRun_ = encode(rec_, frames_, poses_);
+}
+
+std::string Recorder::encoded() const { return encode(rec_, frames_, poses_); }
+
+Recording Recorder::recordingNow() const {
+    Recording out;
+    std::string why;
+    decode(encoded(), out, why);
+    return out;
 }
 
 void Recorder::fed(const Feed& f, bool inFrame) {
     if (!recording_) return;
     // Made during a frame it acts in that frame; between frames, in the next.
-    const auto frames = static_cast<uint32_t>(rec_.frameTimes.size());
+    const auto frames = static_cast<uint32_t>(frames_.count());
     if (inFrame && frames == 0) return;  // the frame before the run's first
     rec_.feeds.push_back({inFrame ? frames - 1 : frames, inFrame, f});
 }
 
 void Recorder::frameBegins(double realFrameTime) {
     frameTime_ = realFrameTime;
-    if (recording_) rec_.frameTimes.push_back(realFrameTime);
+    if (recording_) frames_.add(realFrameTime);
 }
 
 void Recorder::physicsWorldStep(float) {
@@ -189,7 +198,7 @@ void Recorder::samplePose() {
         if (auto* anim = body->get<ui::Animator>()) p.lean = anim->getFloat("lean");
     p.wheelTurn = wheelTurn_;
     p.crankTurn = crankTurn_;
-    rec_.poses.push_back(p);
+    poses_.add(p);
 }
 
 void Recorder::markCheckpoint() {
@@ -219,10 +228,10 @@ void Recorder::levelCompleted() {
         std::string why;
         Recording best = rec_;
         best.totalSteps = steps_;
-        std::erase_if(best.feeds, [&](const Recording::TimedFeed& f) { return f.frame >= best.frameTimes.size(); });
+        std::erase_if(best.feeds, [&](const Recording::TimedFeed& f) { return f.frame >= frames_.count(); });
         if (dataDir_.empty()) {
             c.newBest = true;
-        } else if (files::replaceAtomically(dataDir_, bestRunFile(level), encode(best), why)) {
+        } else if (files::replaceAtomically(dataDir_, bestRunFile(level), encode(best, frames_, poses_), why)) {
             c.newBest = true;
         } else {
             log::warn("replay: the best run of level " + std::to_string(level) + " could not be kept in " +
@@ -286,6 +295,12 @@ const std::vector<float>& runCheckpoints() {
     static const std::vector<float> none;
     Recorder* r = current();
     return r ? r->checkpointSeconds() : none;
+}
+
+std::optional<float> runFinish() {
+    Recorder* r = current();
+    if (!r || !r->recording() || !r->finishStep()) return std::nullopt;
+    return static_cast<float>(*r->finishStep()) * kStep;
 }
 
 }  // namespace vr::game::replay

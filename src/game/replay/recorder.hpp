@@ -45,14 +45,18 @@ public:
     // While off, completed levels keep no best (a replay being watched or checked).
     void setKeepBest(bool on) { keepBest_ = on; }
     bool recording() const { return recording_; }
-    // The run being recorded (or the last one, once its scene is gone).
-    const Recording& recordingNow() const { return rec_; }
-    // The last run recorded whole (its scene left); empty before.
-    const std::optional<Recording>& lastRun() const { return lastRun_; }
+    // The run being recorded (or the last one, once its scene is gone), as a
+    // file holds it: coded (or decoded) whole at each call, not for every frame.
+    std::string encoded() const;
+    Recording recordingNow() const;
+    // The last run recorded whole (its scene left), as a file holds it; empty before.
+    const std::string& lastRunBytes() const { return lastRun_; }
     // Run seconds of the run being recorded; negative when none is.
     double runSeconds() const;
     uint32_t stepsDone() const { return steps_; }
     const std::vector<float>& checkpointSeconds() const { return checkpointSeconds_; }
+    // The step the run being recorded crossed the finish on; empty before.
+    const std::optional<uint32_t>& finishStep() const { return rec_.finishStep; }
     const std::optional<Completion>& completion() const { return completion_; }
     const std::string& dataDir() const { return dataDir_; }
 
@@ -79,8 +83,10 @@ private:
     uint64_t buildingSub_ = 0;
     bool keepBest_ = true;
     bool recording_ = false;
-    Recording rec_;
-    std::optional<Recording> lastRun_;
+    Recording rec_;  // its frame times and poses are kept coded:
+    FrameTimes frames_;
+    Poses poses_;
+    std::string lastRun_;
     std::optional<Completion> completion_;
     std::vector<float> checkpointSeconds_;
     double frameTime_ = 0;  // of the frame under way

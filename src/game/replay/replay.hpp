@@ -76,4 +76,8 @@ double runSeconds();
 // The marks of the run being played so far (run seconds), for the HUD.
 const std::vector<float>& runCheckpoints();
 
+// The finish mark of the run being played (run seconds), once it crossed
+// the finish; empty before, and when no run is being recorded.
+std::optional<float> runFinish();
+
 }  // namespace vr::game::replay

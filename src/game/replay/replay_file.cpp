@@ -1,7 +1,6 @@
 #include "game/replay/replay_file.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +11,15 @@ namespace vr::game::replay {
 namespace {
 
 constexpr float kPhysicsStep = 0.02f;
+
+// The bits of a float as an integer and back (libc++ 14, the browser's, has no std::bit_cast).
+template <class To, class From>
+To bitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 constexpr double kPositionUnit = 1e-4;  // metres
 constexpr double kQuatUnit = 32767;
 constexpr double kSteerUnit = 100;      // per degree
@@ -40,7 +48,7 @@ int64_t quantise(double v, double unit) {
 }
 
 struct Writer {
-    std::string out;
+    std::string& out;
     void byte(uint8_t b) { out.push_back(static_cast<char>(b)); }
     void u16(uint16_t v) { byte(static_cast<uint8_t>(v)), byte(static_cast<uint8_t>(v >> 8)); }
     void u32(uint32_t v) {
@@ -57,8 +65,8 @@ struct Writer {
         byte(static_cast<uint8_t>(v));
     }
     void svar(int64_t v) { var(zigzag(v)); }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
+    void f32(float v) { u32(bitsAs<uint32_t>(v)); }
+    void f64(double v) { u64(bitsAs<uint64_t>(v)); }
     void text(std::string_view s) {
         var(s.size());
         out.append(s);
@@ -119,13 +127,13 @@ struct Reader {
     bool f32(float& v, const char* what, bool finite = true) {
         uint64_t u = 0;
         if (!fixed(u, 4, what)) return false;
-        v = std::bit_cast<float>(static_cast<uint32_t>(u));
+        v = bitsAs<float>(static_cast<uint32_t>(u));
         return !finite || std::isfinite(v) || fail(what);
     }
     bool f64(double& v, const char* what) {
         uint64_t u = 0;
         if (!fixed(u, 8, what)) return false;
-        v = std::bit_cast<double>(u);
+        v = bitsAs<double>(u);
         return std::isfinite(v) || fail(what);
     }
     bool text(std::string& s, size_t max, const char* what) {
@@ -184,6 +192,21 @@ std::optional<int64_t> wholeMicros(double dt) {
 
 constexpr size_t kFeedKinds = static_cast<size_t>(Feed::Kind::Count);
 
+// One run of a frame time. Head: the time (its difference in microseconds
+// from the last whole one, or 1 for a raw time), then a bit saying a run
+// length follows (a window's frames rarely repeat).
+void frameRun(Writer& w, double dt, size_t len, int64_t& lastUs) {
+    const uint64_t more = len > 1 ? 1 : 0;
+    if (auto us = wholeMicros(dt)) {
+        w.var((zigzag(*us - lastUs) << 2) | (more << 1));
+        lastUs = *us;
+    } else {
+        w.var(1 | (more << 1));
+        w.f64(dt);
+    }
+    if (more) w.var(len - 2);
+}
+
 }  // namespace
 
 uint32_t crc32(std::string_view bytes, uint32_t crc) {
@@ -208,10 +231,42 @@ Run Recording::run() const {
     return r;
 }
 
+void FrameTimes::add(double dt) {
+    ++count_;
+    if (pendingLen_ > 0 && bitsAs<uint64_t>(dt) == bitsAs<uint64_t>(pending_)) {
+        ++pendingLen_;
+        return;
+    }
+    if (pendingLen_ > 0) {
+        Writer w{bytes_};
+        frameRun(w, pending_, pendingLen_, lastUs_);
+        ++runs_;
+    }
+    pending_ = dt;
+    pendingLen_ = 1;
+}
+
+void Poses::add(const PoseSample& p) {
+    Writer w{bytes_};
+    const PoseUnits u = units(p);
+    for (size_t i = 0; i < u.v.size(); ++i) w.svar(u.v[i] - last_[i]);
+    last_ = u.v;
+    ++count_;
+}
+
 std::string encode(const Recording& r) {
-    Writer w;
-    w.out.reserve(4096 + r.poses.size() * 20 + r.feeds.size() * 8 + r.frameTimes.size() / 8);
-    w.out.append(kMagic, sizeof kMagic);
+    FrameTimes frames;
+    for (double dt : r.frameTimes) frames.add(dt);
+    Poses poses;
+    for (const PoseSample& p : r.poses) poses.add(p);
+    return encode(r, frames, poses);
+}
+
+std::string encode(const Recording& r, const FrameTimes& frames, const Poses& poses) {
+    std::string out;
+    Writer w{out};
+    out.reserve(4096 + poses.bytes_.size() + frames.bytes_.size() + r.feeds.size() * 12);
+    out.append(kMagic, sizeof kMagic);
     w.u16(kFormatVersion);
     w.text(r.gameVersion);
     w.svar(r.level);
@@ -236,28 +291,12 @@ std::string encode(const Recording& r) {
     w.var(r.launchState.size());
     for (int32_t v : r.launchState) w.svar(v);
 
-    // Frame times: runs of one time; a whole number of microseconds by its
-    // difference from the last such, anything else raw.
-    size_t runs = 0;
-    for (size_t i = 0; i < r.frameTimes.size(); ++i)
-        if (i == 0 || std::bit_cast<uint64_t>(r.frameTimes[i]) != std::bit_cast<uint64_t>(r.frameTimes[i - 1])) ++runs;
-    w.var(runs);
-    int64_t lastUs = 0;
-    for (size_t i = 0; i < r.frameTimes.size();) {
-        size_t j = i + 1;
-        while (j < r.frameTimes.size() && std::bit_cast<uint64_t>(r.frameTimes[j]) == std::bit_cast<uint64_t>(r.frameTimes[i])) ++j;
-        // Head: the time (difference in microseconds, or 1 for raw), then a
-        // bit saying a run length follows (a window's frames rarely repeat).
-        const uint64_t more = j - i > 1 ? 1 : 0;
-        if (auto us = wholeMicros(r.frameTimes[i])) {
-            w.var((zigzag(*us - lastUs) << 2) | (more << 1));
-            lastUs = *us;
-        } else {
-            w.var(1 | (more << 1));
-            w.f64(r.frameTimes[i]);
-        }
-        if (more) w.var(j - i - 2);
-        i = j;
+    // Frame times: the runs coded so far, then the one still growing.
+    w.var(frames.runs_ + (frames.pendingLen_ > 0 ? 1 : 0));
+    out += frames.bytes_;
+    if (frames.pendingLen_ > 0) {
+        int64_t lastUs = frames.lastUs_;
+        frameRun(w, frames.pending_, frames.pendingLen_, lastUs);
     }
 
     w.var(r.feeds.size());
@@ -273,13 +312,8 @@ std::string encode(const Recording& r) {
     }
 
     w.var(r.poseEverySteps);
-    w.var(r.poses.size());
-    PoseUnits last;
-    for (const auto& p : r.poses) {
-        PoseUnits u = units(p);
-        for (size_t i = 0; i < u.v.size(); ++i) w.svar(u.v[i] - last.v[i]);
-        last = u;
-    }
+    w.var(poses.count_);
+    out += poses.bytes_;
     w.var(r.checkpointSteps.size());
     uint32_t lastMark = 0;
     for (uint32_t s : r.checkpointSteps) {
@@ -288,8 +322,8 @@ std::string encode(const Recording& r) {
     }
     w.var(r.finishStep ? uint64_t{*r.finishStep} + 1 : 0);
     w.var(r.totalSteps);
-    w.u32(crc32(w.out));
-    return std::move(w.out);
+    w.u32(crc32(out));
+    return out;
 }
 
 bool decode(std::string_view bytes, Recording& out, std::string& why) {
@@ -332,13 +366,14 @@ bool decode(std::string_view bytes, Recording& out, std::string& why) {
         s = static_cast<uint32_t>(u);
     }
     uint64_t w = 0, h = 0;
-    if (!rd.svar(r.utcMicros, "UTC time") || !rd.f32(r.timeScale, "time scale") || r.timeScale < 0 ||
-        !rd.f64(r.accumulator, "physics accumulator") || !rd.bounded(w, 100000, "screen width") ||
+    // A time scale or an accumulator past what the game sets would run steps without end.
+    if (!rd.svar(r.utcMicros, "UTC time") || !rd.f32(r.timeScale, "time scale") || ((r.timeScale < 0 || r.timeScale > 100) && !rd.fail("time scale")) ||
+        !rd.f64(r.accumulator, "physics accumulator") || ((r.accumulator < 0 || r.accumulator > 1) && !rd.fail("physics accumulator")) || !rd.bounded(w, 100000, "screen width") ||
         !rd.bounded(h, 100000, "screen height"))
         return bad();
     r.screenWidth = static_cast<int>(w), r.screenHeight = static_cast<int>(h);
     for (float* f : {&r.screenDpi, &r.insetTop, &r.insetBottom, &r.insetLeft, &r.insetRight})
-        if (!rd.f32(*f, "screen")) return bad();
+        if (!rd.f32(*f, "screen") || *f < 0 || *f > 100000) return rd.fail("screen"), bad();
     size_t n = 0;
     if (!rd.count(n, 3, "store")) return bad();
     r.store.resize(n);

@@ -10,6 +10,7 @@
 // number of frames since the previous one; poses are quantised (0.1 mm,
 // 1/32767 of a quaternion unit, 0.01 degree, 0.1 degree for the turns) and
 // coded by difference.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,9 +69,40 @@ struct Recording {
     Run run() const;
 };
 
+// The parts of a recording that grow with every frame, kept coded as the
+// file keeps them: a long run costs its few bytes a frame, not vectors.
+class FrameTimes {
+public:
+    void add(double realFrameTime);
+    size_t count() const { return count_; }
+
+private:
+    friend std::string encode(const struct Recording&, const FrameTimes&, const class Poses&);
+    std::string bytes_;  // whole runs
+    size_t runs_ = 0, count_ = 0;
+    int64_t lastUs_ = 0;
+    double pending_ = 0;  // the run still growing
+    size_t pendingLen_ = 0;
+};
+
+class Poses {
+public:
+    void add(const PoseSample& p);
+    size_t count() const { return count_; }
+    size_t bytes() const { return bytes_.size(); }
+
+private:
+    friend std::string encode(const struct Recording&, const FrameTimes&, const Poses&);
+    std::string bytes_;
+    size_t count_ = 0;
+    std::array<int64_t, 11> last_{};
+};
+
 uint32_t crc32(std::string_view bytes, uint32_t crc = 0);
 
 std::string encode(const Recording& r);
+// The same, with r's frame times and poses (left empty) given coded.
+std::string encode(const Recording& r, const FrameTimes& frames, const Poses& poses);
 // False with why ("truncated", "not a replay file", "altered: its checksum
 // does not match"...) when the bytes are not a whole recording of this format.
 bool decode(std::string_view bytes, Recording& out, std::string& why);

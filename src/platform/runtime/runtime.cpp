@@ -432,7 +432,9 @@ void Runtime::schedule(Behaviour* b, std::string_view op, float delay, float rat
         log::warn("Trying to call " + b->className() + "." + std::string(op) + " later: no such operation");
         return;
     }
-    calls_.push_back({Ref<Behaviour>(b), std::string(op), scaledTime_ + std::max(0.0f, delay), rate, frameCount_});
+    const double due = scaledTime_ + std::max(0.0f, delay);
+    calls_.push_back({Ref<Behaviour>(b), std::string(op), due, rate, frameCount_});
+    nextDue_ = std::min(nextDue_, due);
 }
 
 void Runtime::cancel(Behaviour* b, std::string_view op) {
@@ -463,11 +465,17 @@ void Runtime::runDelayedCalls() {
     // Calls scheduled while these run wait for the next frame. Once-calls
     // leave the list before running, repeating ones move on; the list keeps
     // its places until all have run, so each due call is one pass, not a search.
+    if (nextDue_ > scaledTime_ + kTimeTolerance) return;
     const size_t n = calls_.size();
     dueCalls_.clear();
+    double next = INFINITY;
     for (size_t i = 0; i < n; ++i) {
         DelayedCall& c = calls_[i];
-        if (c.due > scaledTime_ + kTimeTolerance || c.lastFrame == frameCount_) continue;
+        if (c.gone) continue;
+        if (c.due > scaledTime_ + kTimeTolerance || c.lastFrame == frameCount_) {
+            next = std::min(next, c.due);
+            continue;
+        }
         dueCalls_.push_back({i, c.owner, c.rate});
         if (c.rate < 0) {
             c.gone = true;
@@ -475,8 +483,10 @@ void Runtime::runDelayedCalls() {
             c.due += std::max(c.rate, 1e-6f);
             if (c.rate == 0) c.due = scaledTime_;
             c.lastFrame = frameCount_;
+            next = std::min(next, c.due);
         }
     }
+    nextDue_ = next;  // calls scheduled by the ones about to run lower it again
     if (dueCalls_.empty()) return;
     ++runningCalls_;
     std::vector<DueCall> work;

@@ -330,6 +330,9 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<DelayedCall> calls_;
     int runningCalls_ = 0;  // while > 0, calls_ keeps its indices (the due calls are running)
+    // No call is due before this (a lower bound): most frames nothing is, and
+    // the list is not looked over.
+    double nextDue_ = INFINITY;
     struct DueCall {
         size_t index;  // in calls_
         Ref<Behaviour> owner;
