@@ -121,10 +121,10 @@ std::vector<ModelPart> meadow() {
     }
     everyRepeat([&](float z0, int) {
         // Hedgerows of round trees, a gap between each.
-        for (int row = 0; row < 6; ++row) {
+        for (int row = 0; row < 4; ++row) {
             float s = row % 2 ? 1.0f : -1.0f;
             float x = s * (52 + 10 * rnd(static_cast<uint32_t>(row * 7 + 1)));
-            float zr = z0 + kP * static_cast<float>(row) / 6;
+            float zr = z0 + kP * static_cast<float>(row) / 4;
             if (!detailAt(zr)) continue;
             for (int t = 0; t < 7; ++t) {
                 float r = 3.2f + 1.6f * rnd(static_cast<uint32_t>(row * 31 + t));

@@ -360,6 +360,7 @@ std::vector<ModelPart> magnet() {
 // (box of 1 m about the chunk's middle, on the road's top)
 
 constexpr float kChunk = kRoadChunk, kKerbIn = 4.8f, kKerbOut = 5.1f, kKerbHigh = 0.15f, kPaintY = 0.012f;
+constexpr float kStripe = 1.5f;  // a kerb's stripes, each this long
 
 // The kerb along both edges in its material's colour: one strip a side.
 std::vector<ModelPart> kerbStrip() {
@@ -370,7 +371,7 @@ std::vector<ModelPart> kerbStrip() {
     return std::move(mk.parts);
 }
 
-// Every other metre of a kerb painted over, a centimetre proud of it: the
+// Every other stripe of a kerb painted over, a centimetre proud of it: the
 // top and the face toward the road (the faces seen from it), or with
 // `bothSides` the outer face as well.
 void kerbPaint(Builder& b, float xIn, float xOut, float y0, float y1, float z0, float z1, bool bothSides) {
@@ -378,9 +379,9 @@ void kerbPaint(Builder& b, float xIn, float xOut, float y0, float y1, float z0, 
     const float lo = std::min(xIn, xOut) - e, hi = std::max(xIn, xOut) + e, face = xIn < xOut ? lo : hi;
     const float toRoad = xIn < xOut ? -1.0f : 1.0f;
     int i = 0;
-    for (float z = z0; z < z1 - 0.01f; z += 1.0f, ++i) {
+    for (float z = z0; z < z1 - 0.01f; z += kStripe, ++i) {
         if (i % 2 == 0) continue;
-        float za = z, zb = std::min(z + 1.0f, z1);
+        float za = z, zb = std::min(z + kStripe, z1);
         b.polygon({{lo, y1 + e, za}, {hi, y1 + e, za}, {hi, y1 + e, zb}, {lo, y1 + e, zb}}, {0, 1, 0});
         for (float x : bothSides ? std::vector<float>{lo, hi} : std::vector<float>{face}) {
             float n = bothSides ? (x == lo ? -1.0f : 1.0f) : toRoad;
@@ -389,7 +390,7 @@ void kerbPaint(Builder& b, float xIn, float xOut, float y0, float y1, float z0, 
     }
 }
 
-// The kerb's other colour over every other metre of both edges.
+// The kerb's other colour over every other stripe of both edges.
 std::vector<ModelPart> kerbStripes() {
     Maker mk;
     Builder b = mk.part(true);
@@ -411,7 +412,7 @@ std::vector<ModelPart> fence() {
     Maker mk;
     Builder b = mk.part(false, kPaint);
     for (float s : {-1.0f, 1.0f}) {
-        for (float z = -kChunk / 2 + 2; z < kChunk / 2; z += 4) {
+        for (float z = -kChunk / 2 + 2.5f; z < kChunk / 2; z += 5) {
             const float x0 = s * 7.6f - 0.05f, x1 = s * 7.6f + 0.05f, z0 = z - 0.05f, z1 = z + 0.05f;
             // A post's four sides: its top and foot are never seen.
             b.polygon({{x0, 0, z0}, {x0, 0, z1}, {x0, 1, z1}, {x0, 1, z0}}, {-1, 0, 0});
@@ -434,7 +435,7 @@ std::vector<ModelPart> laneDashes() {
     return mk.inUnits({0.15f, 0.02f, l});
 }
 
-// A kerb's box (0.5 x 0.3 x 60) with every other metre in a darker stone.
+// A kerb's box (0.5 x 0.3 x 60) with every other stripe in a darker stone.
 std::vector<ModelPart> kerbStones() {
     Maker mk;
     Builder own = mk.part(true);

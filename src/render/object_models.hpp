@@ -44,7 +44,7 @@ bool modelHasStandIn(std::string_view name);
 // pixels cost nothing); or about the eye behind everything, unfogged
 // ("sky_*").
 // The road's paint and kerbs come in chunks this long: "kerb" (along both
-// edges) and "kerb_stripes" (every other metre of it, each in its own
+// edges) and "kerb_stripes" (every other 1.5 m of it, each in its own
 // material's colour), "centre_dashes", "fence" (the meadow's white rails).
 inline constexpr float kRoadChunk = 60;
 
