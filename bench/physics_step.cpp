@@ -3,14 +3,17 @@
 // LevelScene: a level's real scene ridden by the autopilot (its own rays left
 // out), with the layer's cost meter on: the time inside the layer's entry
 // points (steps, ray casts, syncs, mass updates), less Bullet's world step,
-// against that step, per frame, in one run.
+// against that step, per frame, in one run; medians of 100-frame stretches.
 //
 // OurLayer / BareBullet: one physics step of an endless-run-like scene,
 // through our physics layer and through bare Bullet with the same bodies: 60
 // static boxes (road and roadside), 40 traffic boxes held on the road and
 // driven at a set speed, one body on two wheels, and three ray casts a step
 // (left, right, ahead). Cars and the rider that reach the end of the road go
-// back 360 m, as the pools of an endless road move them.
+// back 360 m, as the pools of an endless road move them. The bare side asks
+// of Bullet what our layer asks: no gyroscopic term, the same friction, rays
+// that test the traffic only, and a broadphase tree rebuilt balanced once the
+// road is in.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -101,8 +104,9 @@ void BM_OurLayer(benchmark::State& state) {
             cars[i]->setVelocity({0, 0, laneSpeed(static_cast<int>(i))});
         }
         if (bike->position().z > kRoadEnd) bike->setPosition(bike->position() - Vec3{0, 0, kWrap});
+        rear->motorTorque = bikeBody->velocity().z < 12 ? 40.0f : 0.0f;  // as the bare side's engine
         Vec3 e = bike->localEulerAngles();
-        bike->setLocalEulerAngles({0.1f, 0.1f, e.z});  // the rider's orientation pin
+        bike->setLocalEulerAngles({0.1f, 0, e.z});  // the rider's orientation pin: straight down the gap between lanes
         world.physicsWorldStep(kStep);
         Vec3 at = bike->position();
         RaycastHit hit;
@@ -123,6 +127,7 @@ void BM_OurLayer(benchmark::State& state) {
 
 void BM_BareBullet(benchmark::State& state) {
     Layout lay;
+    constexpr int kTrafficGroup = 64;  // a filter bit of the cars' own, for the rays
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
@@ -132,13 +137,19 @@ void BM_BareBullet(benchmark::State& state) {
     world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    auto add = [&](btCollisionShape* shape, float mass, const btTransform& t, const btVector3& inertia) {
+    auto add = [&](btCollisionShape* shape, float mass, const btTransform& t, const btVector3& inertia,
+                   int group = 0) {
         shapes.emplace_back(shape);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_friction = 0.7746f;
         bodies.push_back(std::make_unique<btRigidBody>(info));
-        bodies.back()->setWorldTransform(t);
-        world.addRigidBody(bodies.back().get());
-        return bodies.back().get();
+        btRigidBody* b = bodies.back().get();
+        b->setWorldTransform(t);
+        b->setFlags(b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        if (mass > 0) b->setSleepingThresholds(0.1f, 0.1f);
+        if (group) world.addRigidBody(b, btBroadphaseProxy::DefaultFilter | group, btBroadphaseProxy::AllFilter);
+        else world.addRigidBody(b);
+        return b;
     };
     for (auto& [c, s] : lay.statics)
         add(new btBoxShape({s.x / 2, s.y / 2, s.z / 2}), 0, btTransform(btQuaternion::getIdentity(), {c.x, c.y, c.z}), btVector3(0, 0, 0));
@@ -147,7 +158,7 @@ void BM_BareBullet(benchmark::State& state) {
         auto* shape = new btBoxShape({1, 0.75f, 2});
         btVector3 inertia;
         shape->calculateLocalInertia(1000, inertia);
-        btRigidBody* b = add(shape, 1000, btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}), inertia);
+        btRigidBody* b = add(shape, 1000, btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}), inertia, kTrafficGroup);
         b->setLinearFactor({1, 0, 1});
         b->setAngularFactor({0, 1, 0});
         b->setDamping(0.63f, 0.98f);  // drag 1 and 4 at the 0.02 s step
@@ -180,9 +191,14 @@ void BM_BareBullet(benchmark::State& state) {
     int hits = 0;
     auto ray = [&](const btVector3& from, const btVector3& dir, float length) {
         btCollisionWorld::ClosestRayResultCallback cb(from, from + dir * length);
+        cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        cb.m_collisionFilterMask = kTrafficGroup;
         world.rayTest(from, from + dir * length, cb);
         return cb.hasHit();
     };
+    // The road went in in road order: rebuilt balanced, as our layer does.
+    for (btDbvt& set : broadphase.m_sets)
+        if (set.m_root) set.optimizeTopDown();
     auto step = [&] {
         for (size_t i = 0; i < cars.size(); ++i) {
             btTransform t = cars[i]->getWorldTransform();
@@ -244,34 +260,53 @@ void BM_LevelScene(benchmark::State& state) {
     begin();
     PhysicsWorld* world = rt.service<PhysicsWorld>();
     physics::CostMeter& meter = world->impl().meter;
+    // Each timed entry and each timed call into Bullet pays about one read of
+    // the clock inside what it measures; taken off.
+    const double read = 0.5 * clockPairSeconds();
+    // Per stretch of frames, so a stretch the machine took the core away
+    // from moves a median, not the figure.
+    constexpr int kStretch = 100;
+    std::vector<double> ours, bullet, rays, ratio;
+    auto close = [&](int frames) {
+        double overhead = read * static_cast<double>(meter.entries + meter.steps + meter.raycasts);
+        double o = meter.layer - meter.step - overhead;
+        ours.push_back(o * 1e6 / frames);
+        bullet.push_back(meter.step * 1e6 / frames);
+        rays.push_back(meter.rays * 1e6 / frames);
+        if (meter.step > 0) ratio.push_back(o / meter.step);
+        meter.reset();
+    };
     meter.reset();
     meter.on = true;
+    int inStretch = 0;
+    double steps = 0, raycasts = 0;
     long frames = 0;
     for (auto _ : state) {
         if (pilot->done()) {
             state.PauseTiming();
             meter.on = false;
             begin();
+            meter.reset();
+            inStretch = 0;
             meter.on = true;
             state.ResumeTiming();
         }
         rt.frame(1.0 / 60);
         ++frames;
+        if (++inStretch == kStretch) {
+            steps += static_cast<double>(meter.steps);
+            raycasts += static_cast<double>(meter.raycasts);
+            close(kStretch);
+            inStretch = 0;
+        }
     }
     meter.on = false;
-    // Each timed entry and each timed call into Bullet pays about one read
-    // of the clock inside what it measures.
-    double reads = 0.5 * clockPairSeconds();
-    double overhead = reads * static_cast<double>(meter.entries + meter.steps + meter.raycasts);
-    double ours = meter.layer - meter.step - overhead;
-    double perFrame = 1e6 / static_cast<double>(std::max(frames, 1L));
-    state.counters["ours_us"] = ours * perFrame;
-    state.counters["bullet_step_us"] = meter.step * perFrame;
-    state.counters["ray_walks_us"] = meter.rays * perFrame;
-    state.counters["meter_us"] = overhead * perFrame;
-    state.counters["ratio"] = meter.step > 0 ? ours / meter.step : 0;
-    state.counters["steps"] = static_cast<double>(meter.steps) / static_cast<double>(std::max(frames, 1L));
-    state.counters["rays"] = static_cast<double>(meter.raycasts) / static_cast<double>(std::max(frames, 1L));
+    state.counters["ours_us"] = bench::quantile(ours, 0.5);
+    state.counters["bullet_step_us"] = bench::quantile(bullet, 0.5);
+    state.counters["ray_walks_us"] = bench::quantile(rays, 0.5);
+    state.counters["ratio"] = bench::quantile(ratio, 0.5);
+    state.counters["steps"] = steps / static_cast<double>(std::max(frames, 1L));
+    state.counters["rays"] = raycasts / static_cast<double>(std::max(frames, 1L));
 }
 BENCHMARK(BM_LevelScene)->Arg(20)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 

@@ -299,8 +299,8 @@ const std::vector<float>& runCheckpoints() {
 
 std::optional<float> runFinish() {
     Recorder* r = current();
-    if (!r || !r->recording() || !r->recordingNow().finishStep) return std::nullopt;
-    return static_cast<float>(*r->recordingNow().finishStep) * kStep;
+    if (!r || !r->recording() || !r->finishStep()) return std::nullopt;
+    return static_cast<float>(*r->finishStep()) * kStep;
 }
 
 }  // namespace vr::game::replay

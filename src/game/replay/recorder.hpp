@@ -45,7 +45,8 @@ public:
     // While off, completed levels keep no best (a replay being watched or checked).
     void setKeepBest(bool on) { keepBest_ = on; }
     bool recording() const { return recording_; }
-    // The run being recorded (or the last one, once its scene is gone), as a file holds it.
+    // The run being recorded (or the last one, once its scene is gone), as a
+    // file holds it: coded (or decoded) whole at each call, not for every frame.
     std::string encoded() const;
     Recording recordingNow() const;
     // The last run recorded whole (its scene left), as a file holds it; empty before.
@@ -54,6 +55,8 @@ public:
     double runSeconds() const;
     uint32_t stepsDone() const { return steps_; }
     const std::vector<float>& checkpointSeconds() const { return checkpointSeconds_; }
+    // The step the run being recorded crossed the finish on; empty before.
+    const std::optional<uint32_t>& finishStep() const { return rec_.finishStep; }
     const std::optional<Completion>& completion() const { return completion_; }
     const std::string& dataDir() const { return dataDir_; }
 
