@@ -289,6 +289,12 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
     log::info("window: " + std::to_string(o.width) + "x" + std::to_string(o.height) + " on " + window->driver() +
               (window->vsync() ? ", vsync" : ""));
 
+    // However the loop ends, early errors included, the window is kept to the
+    // process's exit (after the renderer lets go of its GL objects).
+    struct KeepWindow {
+        std::unique_ptr<render::Window>& w;
+        ~KeepWindow() { render::keepUntilExit(std::move(w)); }
+    } keepWindow{window};
     render::Renderer renderer(rt);
     if (!renderer.ok()) {
         log::error("window: the renderer cannot start (see above)");
@@ -445,7 +451,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
     }
     output.reset();  // the device stops pulling before the mixer lets go
     sound.reset();
-    render::keepUntilExit(std::move(window));
     return status;
 }
 
