@@ -138,6 +138,13 @@ bool startScene(Runtime& rt, const std::string& scene) {
     return rt.loadScene(scene);
 }
 
+bool sceneKnown(const Runtime& rt, const std::string& scene) {
+    if (scene.empty()) return true;
+    int index = 0;
+    if (parseInt(scene, index)) return index >= 0 && index < rt.sceneCount();
+    return rt.sceneIndexOf(scene) >= 0;
+}
+
 bool adOnScreen(Runtime& rt) {
     ads::HouseAdNetwork* net = ads::HouseAdNetwork::of(rt);
     return net && net->fullScreen();
@@ -258,6 +265,12 @@ std::unique_ptr<System> demoScreenshots(Runtime& rt, const std::string& folder) 
 }
 
 std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::string& audioOut) {
+    // A bad --scene is a bad command line: said before any window opens.
+    if (!o.playback && !sceneKnown(rt, o.scene)) {
+        log::error("window: no scene \"" + o.scene + "\" to start in");
+        std::fprintf(stderr, "veloroad: --scene: no scene \"%s\" in the scene table\n", log::escaped(o.scene).c_str());
+        return 2;
+    }
     using Clock = std::chrono::steady_clock;
     auto started = Clock::now();
     bool shooting = !o.screenshot.empty();
@@ -276,6 +289,12 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
     log::info("window: " + std::to_string(o.width) + "x" + std::to_string(o.height) + " on " + window->driver() +
               (window->vsync() ? ", vsync" : ""));
 
+    // However the loop ends, early errors included, the window is kept to the
+    // process's exit (after the renderer lets go of its GL objects).
+    struct KeepWindow {
+        std::unique_ptr<render::Window>& w;
+        ~KeepWindow() { render::keepUntilExit(std::move(w)); }
+    } keepWindow{window};
     render::Renderer renderer(rt);
     if (!renderer.ok()) {
         log::error("window: the renderer cannot start (see above)");
@@ -316,7 +335,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
 
     if (!o.playback && !startScene(rt, o.scene)) {
         log::error("window: no scene \"" + o.scene + "\" to start in");
-        std::fprintf(stderr, "veloroad: --scene: no scene \"%s\" in the scene table\n", log::escaped(o.scene).c_str());
         return 2;
     }
 
@@ -433,7 +451,6 @@ std::optional<int> runWindow(Runtime& rt, const WindowOptions& o, const std::str
     }
     output.reset();  // the device stops pulling before the mixer lets go
     sound.reset();
-    render::keepUntilExit(std::move(window));
     return status;
 }
 

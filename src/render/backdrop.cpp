@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "render/model_builder.hpp"
+#include "render/model_maker.hpp"
 
 namespace vr::render {
 namespace {
@@ -19,15 +19,6 @@ constexpr float kDetailFrom = -kP / 2, kDetailTo = kP + 500;
 bool detailAt(float z) { return z > kDetailFrom && z < kDetailTo; }
 constexpr float kGroundReach = 420;   // where the ground ends, deep in the fog
 constexpr float kGroundInside = 29;   // the verges' own ground covers the rest
-
-struct Parts {
-    std::vector<ModelPart> list;
-    Parts() { list.reserve(8); }  // builders keep a part's mesh by reference
-    Builder part(bool own, Color c = Color::white()) {
-        list.push_back({{}, own, c});
-        return Builder{list.back().mesh};
-    }
-};
 
 // The same every launch: a hash of the index to 0..1.
 float rnd(uint32_t i) {
@@ -107,7 +98,7 @@ void everyRepeat(F each) {
 }
 
 std::vector<ModelPart> meadow() {
-    Parts p;
+    ModelMaker p;
     Builder trees = p.part(false, {0.13f, 0.32f, 0.14f, 1});
     Builder barns = p.part(false, {0.72f, 0.16f, 0.12f, 1});
     Builder roofs = p.part(false, {0.9f, 0.9f, 0.86f, 1});
@@ -139,11 +130,11 @@ std::vector<ModelPart> meadow() {
             roofs.extrude({{zb - 9.4f, 7}, {zb + 9.4f, 7}, {zb + 9.4f, 7.3f}, {zb, 11.5f}, {zb - 9.4f, 7.3f}}, x - 6.6f, x + 6.6f);
         }
     });
-    return std::move(p.list);
+    return std::move(p.parts);
 }
 
 std::vector<ModelPart> city() {
-    Parts p;
+    ModelMaker p;
     Builder mid = p.part(false, {0.62f, 0.6f, 0.62f, 1});
     Builder glass = p.part(false, {0.28f, 0.36f, 0.48f, 1});
     Builder far = p.part(false, {0.55f, 0.6f, 0.7f, 1});
@@ -172,11 +163,11 @@ std::vector<ModelPart> city() {
             }
         }
     });
-    return std::move(p.list);
+    return std::move(p.parts);
 }
 
 std::vector<ModelPart> desert() {
-    Parts p;
+    ModelMaker p;
     Builder rocks = p.part(false, {0.56f, 0.31f, 0.2f, 1});
     Builder mesas = p.part(false, {0.76f, 0.46f, 0.32f, 1});
     Builder caps = p.part(false, {0.62f, 0.36f, 0.26f, 1});
@@ -204,11 +195,11 @@ std::vector<ModelPart> desert() {
             }
         }
     });
-    return std::move(p.list);
+    return std::move(p.parts);
 }
 
 std::vector<ModelPart> night() {
-    Parts p;
+    ModelMaker p;
     Builder town = p.part(false, {0.1f, 0.11f, 0.17f, 1});
     // Lit panes: bright enough that the night's dim light leaves them glowing.
     Builder lit = p.part(false, {2.6f, 1.9f, 0.9f, 1});
@@ -230,12 +221,12 @@ std::vector<ModelPart> night() {
             }
         }
     });
-    return std::move(p.list);
+    return std::move(p.parts);
 }
 
 // The night sky about the eye: a moon low over the road ahead and stars.
 std::vector<ModelPart> nightSky() {
-    Parts p;
+    ModelMaker p;
     Builder moon = p.part(false, {3.2f, 3.1f, 2.6f, 1});
     Builder stars = p.part(false, {2.6f, 2.6f, 3.0f, 1});
     auto facingEye = [](Builder& b, Vec3 dir, float dist, float r, int sides) {
@@ -254,7 +245,7 @@ std::vector<ModelPart> nightSky() {
         Vec3 d{std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)};
         facingEye(stars, d, 100, 0.18f + 0.22f * rnd(i * 3 + 3), 4);
     }
-    return std::move(p.list);
+    return std::move(p.parts);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ void confetti(const Vec3& gate, float floor, Vec3 forward, float t, float life, 
                            : Quat::euler(300 * t * (rnd(seed, i, 6) + 0.3f), 200 * t * rnd(seed, i, 7), 250 * t);
         Color c = kPaper[i % 6];
         c.a = fade;
-        out.push_back({PrimitiveShape::Box, Mat4::trs(p, spin, {0.2f, 0.015f, 0.14f}), c});
+        out.push_back({PrimitiveShape::Box, Mat4::trs(p, spin, {0.2f, 0.015f, 0.14f}), c, true});  // bright whichever way it turns
     }
 }
 

@@ -6,33 +6,14 @@
 #include <string>
 
 #include "render/backdrop.hpp"
-#include "render/model_builder.hpp"
+#include "render/model_maker.hpp"
 
 namespace vr::render {
 namespace {
 
 using Profile = std::vector<std::pair<float, float>>;
 
-struct Maker {
-    std::vector<ModelPart> parts;
-    Maker() { parts.reserve(8); }  // builders keep a part's mesh by reference
-    Builder part(bool own, Color c = Color::white()) {
-        parts.push_back({{}, own, c});
-        return Builder{parts.back().mesh};
-    }
-    // Models drawn in metres at the size their renderer has on the course
-    // (`size`: its local size) go back to the primitive's unit space, so an
-    // object of another size stretches the model as it would the primitive.
-    std::vector<ModelPart> inUnits(Vec3 size) {
-        for (ModelPart& p : parts)
-            for (Vertex& v : p.mesh.vertices) {
-                v.px /= size.x, v.py /= size.y, v.pz /= size.z;
-                Vec3 n = Vec3{v.nx * size.x, v.ny * size.y, v.nz * size.z}.normalized();
-                v.nx = n.x, v.ny = n.y, v.nz = n.z;
-            }
-        return std::move(parts);
-    }
-};
+using Maker = ModelMaker;
 
 // Colours the course's props share.
 constexpr Color kSteel{0.55f, 0.57f, 0.6f, 1}, kDark{0.16f, 0.16f, 0.18f, 1}, kPaint{0.95f, 0.95f, 0.92f, 1};
