@@ -37,7 +37,9 @@ namespace {
 // a point keeps the ad banners' dp the page's own.
 constexpr float kCssDpi = 160;
 constexpr double kPilotFrame = 1.0 / 50.0;
-constexpr int kPilotCatchUp = 8;
+// A second of game a picture: a software renderer drawing a phone's screen
+// a picture or two a second still rides the run at about real time.
+constexpr int kPilotCatchUp = 50;
 
 struct Game {
     explicit Game(Runtime& r) : rt(r) {}
