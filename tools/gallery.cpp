@@ -123,6 +123,11 @@ struct Game {
         content::setAutopilotRiding(rt, true, [](const std::string&) {});
         ride(5, [&] { return has("RewardOfferPanel"); });
         declineOffer();
+        // A held start waits behind its panel: ride off as a player would.
+        if (SceneObject* held = rt.find("StartPanel"); held && held->activeInHierarchy()) {
+            click("StartRideButton");
+            ride(4);
+        }
         return true;
     }
 };
