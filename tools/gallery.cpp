@@ -109,6 +109,21 @@ struct Game {
         Vec3 target = best->position() + Vec3{0, 0.6f, 0};
         lookFrom(target + offset, target, name);
     }
+    // The bicycle put just short of the finish, ridden over it until the
+    // level-complete panel is up.
+    bool finishLevel() {
+        SceneObject* bike = rt.find("rigid_bike");
+        game::FinishPoint* finish = rt.findBehaviour<game::FinishPoint>();
+        if (!bike || !finish) return false;
+        Vec3 f = finish->object()->position();
+        bike->setPosition({f.x, bike->position().y, f.z - 4});
+        ride(20, [&] {
+            declineOffer();
+            return has("LevelCompletePanel");
+        });
+        rt.runFrames(30);
+        return true;
+    }
     // A level or endless run as the menu starts it, ridden by the autopilot.
     bool start(const std::string& family, int level, const std::string& scene) {
         ProgressStore& store = ProgressStore::instance();
@@ -265,16 +280,7 @@ void panels(int w, int h) {
     {
         Game g(w, h);
         if (!g.start("LevelsButton", 3, "LevelScene 3")) return;
-        SceneObject* bike = g.rt.find("rigid_bike");
-        game::FinishPoint* finish = g.rt.findBehaviour<game::FinishPoint>();
-        if (!bike || !finish) return;
-        Vec3 f = finish->object()->position();
-        bike->setPosition({f.x, bike->position().y, f.z - 4});
-        g.ride(20, [&] {
-            g.declineOffer();
-            return g.has("LevelCompletePanel");
-        });
-        g.rt.runFrames(30);
+        if (!g.finishLevel()) return;
         g.shoot("panel-level-complete");
     }
 }
@@ -302,15 +308,7 @@ void ghost(int w, int h) {
     g.closeUp("closeup-ghost", {4.5f, 0.8f, 3.5f});
     g.rt.setTimeScale(1);
     rider->GapText->object()->setActive(false);
-    game::FinishPoint* finish = g.rt.findBehaviour<game::FinishPoint>();
-    if (!finish) return;
-    Vec3 f = finish->object()->position();
-    bike->setPosition({f.x, bike->position().y, f.z - 4});
-    g.ride(20, [&] {
-        g.declineOffer();
-        return g.has("LevelCompletePanel");
-    });
-    g.rt.runFrames(30);
+    if (!g.finishLevel()) return;
     rider->NewBestText->text = game::ghost::newBestLine(42.7f, 45.1f);
     rider->NewBest->setActive(true);
     g.shoot("panel-level-complete-new-best");
