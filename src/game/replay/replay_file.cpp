@@ -423,6 +423,8 @@ bool decode(std::string_view bytes, Recording& out, std::string& why) {
         if (!rd.var(step, "feed") || !rd.byte(kind, "feed") || !rd.byte(tf.feed.code, "feed") || !rd.svar(id, "feed") ||
             !rd.f32(tf.feed.x, "feed") || !rd.f32(tf.feed.y, "feed"))
             return bad();
+        // Checked before adding: a huge step must not wrap round to an early frame.
+        if (step >= r.frameTimes.size() - frame) return rd.fail("feed"), bad();
         frame += step;
         if (frame >= r.frameTimes.size() || (kind & 0x7F) >= kFeedKinds || id < std::numeric_limits<int32_t>::min() ||
             id > std::numeric_limits<int32_t>::max())
@@ -441,6 +443,8 @@ bool decode(std::string_view bytes, Recording& out, std::string& why) {
         for (auto& v : last.v) {
             int64_t d = 0;
             if (!rd.svar(d, "pose")) return bad();
+            // Bounded before adding, so the sum cannot overflow.
+            if (d < -(int64_t{1} << 41) || d > (int64_t{1} << 41)) return rd.fail("pose"), bad();
             v += d;
             if (v < -(int64_t{1} << 40) || v > (int64_t{1} << 40)) return rd.fail("pose"), bad();
         }
@@ -450,7 +454,7 @@ bool decode(std::string_view bytes, Recording& out, std::string& why) {
     uint64_t mark = 0;
     for (size_t i = 0; i < n; ++i) {
         uint64_t d = 0;
-        if (!rd.var(d, "checkpoint") || (mark += d) > 0xFFFFFFFFu) return rd.fail("checkpoint"), bad();
+        if (!rd.var(d, "checkpoint") || d > 0xFFFFFFFFu || (mark += d) > 0xFFFFFFFFu) return rd.fail("checkpoint"), bad();
         r.checkpointSteps.push_back(static_cast<uint32_t>(mark));
     }
     uint64_t fin = 0, total = 0;
