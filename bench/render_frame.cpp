@@ -28,41 +28,18 @@
 #include "render/renderer.hpp"
 #include "render/window.hpp"
 
+#include "render_stage.hpp"
+
 namespace {
 
 using namespace vr;
 using Clock = std::chrono::steady_clock;
 
-// The offscreen window, or none with the benchmark skipped.
-std::unique_ptr<render::Window> openWindow(benchmark::State& state, int w, int h) {
-    std::string error;
-    auto win = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
-    if (!win) state.SkipWithError(("no offscreen GL context: " + error).c_str());
-    return win;
-}
-
-struct Game {
-    Runtime rt;
-    std::unique_ptr<render::Renderer> renderer;
-    Game(int w, int h) {
-        installServices(rt);
-        content::registerScenes(rt);
-        device::Device::of(rt).setScreenSize(w, h);
-        device::Device::of(rt).setDpi(160);
-        renderer = std::make_unique<render::Renderer>(rt);
-        renderer->setSize(w, h);
-    }
-};
+using bench::cpuMs;
+using bench::openWindow;
+using Game = bench::RenderGame;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The process's processor time, every thread (the rasteriser's too), in ms:
-// steadier than the wall clock on a machine shared with other work.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 struct Run {
     const char* scene = nullptr;                   // a scene standing still, or

@@ -27,16 +27,14 @@
 #include "render/renderer.hpp"
 #include "render/window.hpp"
 
+#include "render_stage.hpp"
+
 namespace {
 
 using namespace vr;
 using Clock = std::chrono::steady_clock;
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::cpuMs;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -44,23 +42,12 @@ double median(std::vector<double> v) {
 }
 
 // An offscreen window with a fresh runtime and renderer at its size.
+// The window comes first: the renderer needs its GL context.
 struct Stage {
     std::unique_ptr<render::Window> window;
-    Runtime rt;
-    std::unique_ptr<render::Renderer> renderer;
-    Stage(benchmark::State& state, int w, int h) {
-        std::string error;
-        window = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
-        if (!window) {
-            state.SkipWithError(("no offscreen GL context: " + error).c_str());
-            return;
-        }
-        installServices(rt);
-        content::registerScenes(rt);
-        device::Device::of(rt).setScreenSize(w, h);
-        device::Device::of(rt).setDpi(160);
-        renderer = std::make_unique<render::Renderer>(rt);
-        renderer->setSize(w, h);
+    std::unique_ptr<bench::RenderGame> game;
+    Stage(benchmark::State& state, int w, int h) : window(bench::openWindow(state, w, h)) {
+        if (window) game = std::make_unique<bench::RenderGame>(w, h);
     }
 };
 
@@ -78,11 +65,11 @@ void timeGhost(benchmark::State& state, Stage& stage, visual::GhostFigure& ghost
         ghost.opacity = on ? 0.4f : 0;
         auto t0 = Clock::now();
         const double c0 = cpuMs();
-        stage.rt.frame(1.0 / 60.0);
+        stage.game->rt.frame(1.0 / 60.0);
         glFinish();
         (on ? with : without).push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         (on ? cpuWith : cpuWithout).push_back(cpuMs() - c0);
-        drawCalls[on ? 1 : 0] = stage.renderer->scene().stats().drawCalls;
+        drawCalls[on ? 1 : 0] = stage.game->renderer->scene().stats().drawCalls;
     }
     state.counters["with_ms"] = median(with);
     state.counters["without_ms"] = median(without);
@@ -99,11 +86,11 @@ void BM_GhostDraw(benchmark::State& state) {
     plan.plan = content::AutopilotOptions::Plan::Level;
     plan.level = static_cast<int>(state.range(0));
     plan.print = [](const std::string&) {};
-    content::Autopilot pilot(stage.rt, plan);
+    content::Autopilot pilot(stage.game->rt, plan);
     pilot.start();
-    stage.rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
-    SceneObject* bike = stage.rt.find("rigid_bike");
-    SceneObject* ghostObj = stage.rt.find("Ghost");
+    stage.game->rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
+    SceneObject* bike = stage.game->rt.find("rigid_bike");
+    SceneObject* ghostObj = stage.game->rt.find("Ghost");
     visual::GhostFigure* ghost = ghostObj ? ghostObj->get<visual::GhostFigure>() : nullptr;
     if (!bike || !ghost) {
         state.SkipWithError("the level has no rider or no ghost");
@@ -119,14 +106,14 @@ void BM_GhostDraw(benchmark::State& state) {
 void BM_GhostDrawAlone(benchmark::State& state) {
     Stage stage(state, 1280, 720);
     if (!stage.window) return;
-    SceneObject* cam = stage.rt.create("Camera");
+    SceneObject* cam = stage.game->rt.create("Camera");
     cam->add<visual::Camera>()->clearFlags = visual::ClearFlags::SolidColor;
     cam->setPosition({0, 2.4f, -4.5f});
     cam->lookAt(Vec3{0, 1, 3});
-    stage.rt.create("Sun")->add<visual::Light>()->type = visual::LightType::Directional;
-    auto* ghost = stage.rt.create("Ghost")->add<visual::GhostFigure>();
+    stage.game->rt.create("Sun")->add<visual::Light>()->type = visual::LightType::Directional;
+    auto* ghost = stage.game->rt.create("Ghost")->add<visual::GhostFigure>();
     ghost->pose.position = {2.0f, 1.1f, 3.0f};
-    stage.rt.runFrames(10);
+    stage.game->rt.runFrames(10);
     timeGhost(state, stage, *ghost, [] {});
 }
 
