@@ -72,11 +72,17 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
     bench::Game game;
     Runtime& rt = game.rt();
     std::optional<content::Autopilot> pilot;
+    bool loaded = false;
+    rt.sceneLoaded.add([&](int) { loaded = true; });
+    auto settle = [&] {
+        while (rt.timeSinceLevelLoad() < kWarmUp && !pilot->done()) rt.frame(1.0 / 60);
+        loaded = false;
+    };
     auto begin = [&] {
         pilot.reset();
         pilot.emplace(rt, plan);
         pilot->start();
-        while (rt.timeSinceLevelLoad() < kWarmUp && !pilot->done()) rt.frame(1.0 / 60);
+        settle();
     };
     begin();
     long frames = 0, total = 0, worst = 0, withAny = 0, bullet = 0;
@@ -91,6 +97,12 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
         g_counting = true;
         rt.frame(1.0 / 60);
         g_counting = false;
+        if (loaded) {
+            // A frame that loaded a scene (a level's end going on to the
+            // next screen), and the seconds after it, are not steady play.
+            settle();
+            continue;
+        }
         long n = g_allocations;
         bullet += static_cast<long>(physics::bulletPool().stats().heapTakes - poolTakes);
         ++frames;
