@@ -175,11 +175,7 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(4, bufs);
     GLuint vaos[] = {emptyVao_, blobVao_, trailVao_, resolveVao_};
     glDeleteVertexArrays(4, vaos);
-    for (GLuint p : {ghostColourProgram_, ghostDepthProgram_})
-        if (p) glDeleteProgram(p);
-    GLuint ghostBufs[] = {ghostVbo_, ghostIbo_};
-    glDeleteBuffers(2, ghostBufs);
-    glDeleteVertexArrays(1, &ghostVao_);
+    ghosts_.release();
     for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
     for (GLuint p : {skyProgram_, blobProgram_, trailProgram_, shadowProgram_, resolveProgram_})
