@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vr::render {
@@ -37,8 +38,8 @@ Vec3 side(Vec3 p, float x) { return {p.x + x, p.y, p.z}; }
 using Pieces = std::array<MeshData, static_cast<size_t>(BikePaint::Count)>;
 
 // Builds a piece in full (the player's bicycle) or coarse (the ghost's):
-// about half the segments, tubes left open at the ends and no spokes, which
-// nobody sees in a see-through bicycle but software GL pays for.
+// about half the segments, tubes left open at the ends, no spokes and no
+// slivers, which nobody sees in a see-through bicycle but software GL pays for.
 struct Shaper {
     Builder b;
     bool coarse;
@@ -49,7 +50,7 @@ struct Shaper {
     }
     void path(const std::vector<Vec3>& pts, float r, int sides = 8) { b.path(pts, r, fewer(sides, 4), !coarse); }
     void ring(Vec3 c, float radius, float r, int segments, int sides, float a0 = 0, float a1 = 2 * kPi, float squashX = 1) {
-        b.ring(c, radius, r, fewer(segments, 6), fewer(sides, 4), a0, a1, squashX);
+        b.ring(c, radius, r, fewer(segments, 6), fewer(sides, 3), a0, a1, squashX);
     }
     void blob(Vec3 c, Vec3 radii, int segments = 12, int rings = 6) { b.blob(c, radii, fewer(segments, 6), fewer(rings, 3)); }
     void box(Vec3 c, Vec3 h) { b.box(c, h); }
@@ -258,6 +259,8 @@ const MeshData& bicyclePiece(int kind, BikePiece piece, BikePaint paint, bool co
             case BikePiece::Wheel: wheel(kind, k, coarse, ps); break;
             case BikePiece::Crank: crank(kind, k, coarse, ps); break;
         }
+        if (coarse)
+            for (MeshData& m : ps) m = withoutSlivers(std::move(m));
     }
     return ps[static_cast<size_t>(paint)];
 }

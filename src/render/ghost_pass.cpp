@@ -73,16 +73,11 @@ float det3(const Mat4& m) {
     return Vec3::dot(x, Vec3::cross(y, z));
 }
 
-// The mesh without its zero-area triangles (the rows of a sphere's grid at its poles).
-MeshData withoutSlivers(MeshData m) {
-    auto at = [&](uint16_t i) { return Vec3{m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz}; };
-    std::vector<uint16_t> kept;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const Vec3 a = at(m.indices[i]), b = at(m.indices[i + 1]), c = at(m.indices[i + 2]);
-        if (Vec3::cross(b - a, c - a).sqrMagnitude() > 1e-12f) kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
-    }
-    m.indices = std::move(kept);
-    return m;
+// A figure's primitive for the ghost: the lowest level of detail, its limbs
+// six-sided, without slivers.
+MeshData ghostShape(visual::PrimitiveShape shape) {
+    if (shape == visual::PrimitiveShape::Capsule) return withoutSlivers(makeCapsule(6, 2));
+    return withoutSlivers(makeShape(shape, 0.15f, kFigureLod));
 }
 
 // Appends `mesh` as part `part` in `color`; a mirrored part keeps winding outward.
@@ -198,11 +193,7 @@ void ScenePass::addGhosts(Runtime& rt) {
             const int part = GhostPass::kBikeParts + static_cast<int>(j);
             auto shape = gp.shapes.find(gp.figure[j].shape);
             if (shape == gp.shapes.end())
-                shape = gp.shapes
-                            .emplace(gp.figure[j].shape, withoutSlivers(makeShape(static_cast<visual::PrimitiveShape>(
-                                                                                      gp.figure[j].shape),
-                                                                                  0.15f, kFigureLod)))
-                            .first;
+                shape = gp.shapes.emplace(gp.figure[j].shape, ghostShape(static_cast<visual::PrimitiveShape>(gp.figure[j].shape))).first;
             append(shape->second, part, gp.figure[j].color, mirrored >> part & 1, gp.vertices, gp.figureIndices);
         }
         // One index buffer: the bicycle's, then the figure's.
