@@ -175,10 +175,13 @@ void wheel(int kind, const BicycleKind& k, bool coarse, Pieces& out) {
     Vec3 c{0, -bicycleWheelDrop(kind), 0};
     float r = k.wheelRadius, tyre = k.tyre;
     float rim = r - 2 * tyre;
-    dark.ring(c, r - tyre, tyre, 28, 6);
+    // The ghost's tyre keeps more of its segments than the rest: its outline
+    // is what reads as a wheel. A plain metal rim inside it it does without.
+    if (coarse) dark.b.ring(c, r - tyre, tyre, 16, 3);
+    else dark.ring(c, r - tyre, tyre, 28, 6);
     if (kind == 4) accent.ring(c, rim - 0.025f, 0.03f, 24, 4, 0, 2 * kPi, 0.45f);  // deep aero rim
     else if (kind == 2) accent.ring(c, rim, 0.012f, 24, 4);
-    else metal.ring(c, rim, 0.011f, 24, 4);
+    else if (!coarse) metal.ring(c, rim, 0.011f, 24, 4);
     metal.tube(c + Vec3{-0.05f, 0, 0}, c + Vec3{0.05f, 0, 0}, 0.022f, 8);
     int spokes = coarse ? 0 : kind == 4 ? 12 : kind == 2 ? 24 : 20;
     float inner = kind == 4 ? rim - 0.05f : rim;

@@ -73,10 +73,17 @@ float det3(const Mat4& m) {
     return Vec3::dot(x, Vec3::cross(y, z));
 }
 
-// A figure's primitive for the ghost: the lowest level of detail, its limbs
-// six-sided, without slivers.
-MeshData ghostShape(visual::PrimitiveShape shape) {
-    if (shape == visual::PrimitiveShape::Capsule) return withoutSlivers(makeCapsule(6, 2));
+// A figure's primitive for the ghost, by the key below: the lowest level of
+// detail, without slivers; its limbs six-sided with pointed ends, which lie
+// inside the next limb, the head, a hand or a shoe. The body, broader than
+// the head, keeps round shoulders.
+int shapeKey(const FigurePart& part) {
+    const bool broad = Vec3{part.local.at(0, 0), part.local.at(1, 0), part.local.at(2, 0)}.magnitude() > 0.25f;
+    return static_cast<int>(part.shape) * 2 + (broad ? 1 : 0);
+}
+MeshData ghostShape(int key) {
+    const auto shape = static_cast<visual::PrimitiveShape>(key / 2);
+    if (shape == visual::PrimitiveShape::Capsule) return withoutSlivers(makeCapsule(6, key % 2 ? 2 : 1));
     return withoutSlivers(makeShape(shape, 0.15f, kFigureLod));
 }
 
@@ -160,7 +167,7 @@ void ScenePass::addGhosts(Runtime& rt) {
         pose.parts = GhostPass::kBikeParts;
         figureParts(rider, body, g->riderMaterial.get(), [&gp, &pose](const FigurePart& part, const Mat4& model, Color c, bool) {
             if (pose.parts == GhostPass::kMaxParts) return;  // past what the shaders hold
-            gp.figure.push_back({static_cast<int>(part.shape), c});
+            gp.figure.push_back({shapeKey(part), c});
             pose.model[static_cast<size_t>(pose.parts++)] = model;
         });
         uint32_t mirrored = 0;
@@ -193,7 +200,7 @@ void ScenePass::addGhosts(Runtime& rt) {
             const int part = GhostPass::kBikeParts + static_cast<int>(j);
             auto shape = gp.shapes.find(gp.figure[j].shape);
             if (shape == gp.shapes.end())
-                shape = gp.shapes.emplace(gp.figure[j].shape, ghostShape(static_cast<visual::PrimitiveShape>(gp.figure[j].shape))).first;
+                shape = gp.shapes.emplace(gp.figure[j].shape, ghostShape(gp.figure[j].shape)).first;
             append(shape->second, part, gp.figure[j].color, mirrored >> part & 1, gp.vertices, gp.figureIndices);
         }
         // One index buffer: the bicycle's, then the figure's.

@@ -19,7 +19,7 @@ struct GhostPass {
 
     // One part of the figure as the mesh was built for it.
     struct FigurePiece {
-        int shape;
+        int shape;  // the primitive and how round (ghost_pass.cpp)
         Color color;
         bool operator==(const FigurePiece&) const = default;
     };
@@ -44,7 +44,7 @@ struct GhostPass {
     std::vector<Mesh> meshes;  // one per ghost, in the order they are found
     std::vector<Pose> poses;
     size_t posed = 0;          // poses in use this frame
-    std::map<int, MeshData> shapes;  // the figure's primitives at the ghost's detail
+    std::map<int, MeshData> shapes;  // the figure's primitives at the ghost's detail, by that key
     // Scratch for a frame's figure (no allocation once warm).
     std::vector<FigurePiece> figure;
     std::vector<float> vertices;
