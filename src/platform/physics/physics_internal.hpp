@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/bullet_pool.hpp"
 #include "platform/physics/cost_meter.hpp"
 #include "platform/physics/physics_world.hpp"
 
@@ -109,6 +110,7 @@ struct WorldImpl {
     ~WorldImpl();
 
     PhysicsWorld& owner;
+    BulletPoolUse poolUse{owner.runtime()};  // before every Bullet member
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
