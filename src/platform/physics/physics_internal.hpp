@@ -144,6 +144,7 @@ struct WorldImpl {
     void placeMovedStandalone(ColliderRecord& c);
     void listUnder(SceneObject& o);
     uint64_t steps = 0;
+    uint64_t fixedPlacements = 0;  // colliders without a body placed or built
     float lastDt = 0.02f;
 
     // Touching pairs of the last step, sorted by (a id, b id).
