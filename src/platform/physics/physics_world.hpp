@@ -61,6 +61,10 @@ public:
     const std::vector<TouchingPair>& lastContacts() const;
     bool touching(const Collider& a, const Collider& b) const;
     uint64_t stepCount() const;
+    // Counts every time a collider without a body was placed in the world
+    // (joined it, or its object moved), up to date with the objects now:
+    // while it stands still, so does every such collider.
+    uint64_t fixedPlacements();
 
     // Brings Bullet up to date with the objects now (new colliders, shape
     // changes, transform writes). Steps and ray casts do it themselves.
