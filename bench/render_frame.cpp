@@ -8,6 +8,9 @@
 // machine: the figures follow pixels. The last argument is the render scale
 // in percent; 0 lets it follow the frame times as the window does (after
 // four seconds to settle), and scale_lo/scale_hi say where it went.
+// cpu_p95_ms is the slow end of a frame's processor time: when it stays near
+// cpu_ms while p95_ms runs far above median_ms, the spikes were other work
+// on the machine, not the game's.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -58,12 +61,15 @@ void frames(benchmark::State& state, const Run& run) {
     render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
     g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
     g.renderer->ui().setCaching(run.uiCache);
+    double frameCpu = 0;
     // One frame as the window times it: the game's frame and its picture finished.
     auto timed = [&] {
         auto t0 = Clock::now();
+        double c0 = cpuMs();
         g.rt.frame(1.0 / 60.0);
         glFinish();
         double t = ms(Clock::now() - t0);
+        frameCpu = cpuMs() - c0;
         if (run.scalePercent == 0) g.renderer->setRenderScale(scaler.frame(t));
         return t;
     };
@@ -77,26 +83,37 @@ void frames(benchmark::State& state, const Run& run) {
         ok = g.rt.sceneIndexOf(run.scene) >= 0 && g.rt.loadScene(run.scene);
         g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
     }
+    // The settling frames' pictures are still queued: finished here, not in the first timed frame.
+    glFinish();
     if (!ok || g.rt.objects().size() < 20) {
         state.SkipWithError("the scene does not exist or holds no course yet");
         return;
     }
-    std::vector<double> times;
+    std::vector<double> times, cpus;
     int drawCalls = 0;
     float lowest = 1, highest = 0;
     double cpu0 = cpuMs();
     for (auto _ : state) {
         times.push_back(timed());
+        cpus.push_back(frameCpu);
         drawCalls = std::max(drawCalls, g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls);
         lowest = std::min(lowest, g.renderer->renderScale());
         highest = std::max(highest, g.renderer->renderScale());
     }
     double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
     state.counters["cpu_ms"] = (cpuMs() - cpu0) / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
+    auto at = [](std::vector<double>& v, size_t percent) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * percent / 100)];
+    };
     state.counters["mean_ms"] = mean;
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters["median_ms"] = at(times, 50);
+    state.counters["p95_ms"] = at(times, 95);
+    state.counters["p99_ms"] = at(times, 99);
+    // The slow end of each frame's processor time (every thread): what the
+    // game asks of the machine, where the wall clock also counts what other
+    // processes took from the two cores.
+    state.counters["cpu_p95_ms"] = at(cpus, 95);
     state.counters["objects"] = static_cast<double>(g.rt.objects().size());
     state.counters["draw_calls"] = drawCalls;
     state.counters["scale_lo"] = lowest;
