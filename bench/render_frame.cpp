@@ -50,6 +50,7 @@ struct Run {
     int width = 1280, height = 720;
     int scalePercent = 100;  // the render scale pinned, or 0: chosen as the window chooses it
     bool uiCache = true;     // the UI pass keeps its picture between frames
+    bool uiCover = true;     // the scene leaves unshaded what opaque UI covers
 };
 
 void frames(benchmark::State& state, const Run& run) {
@@ -61,6 +62,7 @@ void frames(benchmark::State& state, const Run& run) {
     render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
     g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
     g.renderer->ui().setCaching(run.uiCache);
+    g.renderer->ui().setCovering(run.uiCover);
     double frameCpu = 0;
     // One frame as the window times it: the game's frame and its picture finished.
     auto timed = [&] {
@@ -116,6 +118,7 @@ void frames(benchmark::State& state, const Run& run) {
     state.counters["cpu_p95_ms"] = at(cpus, 95);
     state.counters["objects"] = static_cast<double>(g.rt.objects().size());
     state.counters["draw_calls"] = drawCalls;
+    state.counters["ui_covers"] = g.renderer->ui().stats().covers;
     state.counters["scale_lo"] = lowest;
     state.counters["scale_hi"] = highest;
 }
@@ -132,10 +135,12 @@ content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level,
 
 void BM_FrameShowcase(benchmark::State& s) { frames(s, {"Render Showcase"}); }
 void BM_FrameTraffic(benchmark::State& s) { frames(s, {"Render Traffic"}); }
-// Arg: 1 the UI kept between frames, 0 drawn straight every frame.
+// Args: the UI kept between frames (1) or drawn straight every frame (0);
+// the scene left unshaded under opaque UI (1) or shaded everywhere (0).
 void BM_FrameMenu(benchmark::State& s) {
     Run run{"MainMenu"};
     run.uiCache = s.range(0) != 0;
+    run.uiCover = s.range(1) != 0;
     frames(s, run);
 }
 // Args: level, width, height, render scale in percent (0: the window's own choice).
@@ -174,7 +179,7 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameTraffic)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameMenu)->ArgName("ui_cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrameMenu)->ArgNames({"ui_cache", "cover"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameLevel)
     ->ArgNames({"level", "w", "h", "scale"})
     ->Args({20, 1280, 720, 100})
