@@ -454,11 +454,15 @@ struct Autopilot::State : System {
         for (Seen& s : hazards) s.zNear += s.vz * dt, s.zFar += s.vz * dt;
         std::erase_if(hazards, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
         std::erase_if(ramps, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
+        std::array<Vec3, kSamples> from;
+        std::array<RaycastHit, kSamples> hits;
+        std::array<bool, kSamples> found;
+        for (int i = 0; i < kSamples; ++i) from[static_cast<size_t>(i)] = {sampleX(i), kRayHeight, p.z + 1.4f};
+        physics::raycastParallel(from.data(), kSamples, Vec3::forward(), hits.data(), found.data(), reach,
+                                 kDefaultRaycastLayers, QueryTriggers::Ignore);
         for (int i = 0; i < kSamples; ++i) {
-            RaycastHit hit;
-            Vec3 from{sampleX(i), kRayHeight, p.z + 1.4f};
-            if (!physics::raycast(from, Vec3::forward(), hit, reach, kDefaultRaycastLayers, QueryTriggers::Ignore))
-                continue;
+            if (!found[static_cast<size_t>(i)]) continue;
+            const RaycastHit& hit = hits[static_cast<size_t>(i)];
             if (hit.object && hit.object->compareTag("Player")) continue;
             Seen seen{i, hit.point.z, hit.collider ? hit.collider->bounds().max().z : hit.point.z + 1};
             SceneObject* what = hit.rigidbodyObject ? hit.rigidbodyObject : hit.object;

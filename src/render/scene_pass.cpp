@@ -699,6 +699,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         case visual::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case visual::ClearFlags::Nothing: break;
     }
+    if (afterClear_) afterClear_();
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
     std::vector<const Item*> opaque, transparent;

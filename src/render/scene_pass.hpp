@@ -66,8 +66,12 @@ public:
     const Effects& effects() const { return effects_; }
     // The values taken pickups pop this frame.
     const std::vector<Pop>& pops() const { return pops_; }
+    // Called after each camera clears its depth, with its scissor set: marks
+    // what the UI will cover so those pixels are not shaded.
+    void setAfterClear(std::function<void()> f) { afterClear_ = std::move(f); }
 
 private:
+    std::function<void()> afterClear_;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;

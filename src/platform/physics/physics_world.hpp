@@ -46,6 +46,10 @@ public:
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = INFINITY,
                  int layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Collide,
                  const RigidBody* ignoreBody = nullptr);
+    // Parallel rays of one length (see physics::raycastParallel).
+    void raycastParallel(const Vec3* origins, size_t count, Vec3 direction, RaycastHit* hits, bool* found,
+                         float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
+                         QueryTriggers triggers = QueryTriggers::Collide);
 
     // ---- debug access (tests, tools)
     // Every body and collider the world knows, live or waiting to join.
