@@ -1,8 +1,9 @@
 // Heap allocations of a frame in steady play, counted by a counting global
-// allocator (and Bullet's own, which goes around it): a level and an endless
-// mode ridden by the autopilot, its own work left out (ToolScope). Scene loads
+// allocator: a level and an endless mode ridden by the autopilot, its own work
+// left out (ToolScope). Bullet's memory comes from the physics layer's pool,
+// which takes its chunks through the same operator new: a frame that grows
+// the pool counts, and the pool's own figure tells them apart. Scene loads
 // and the first seconds after them are not steady play and are skipped.
-#include <LinearMath/btAlignedAllocator.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
@@ -12,12 +13,12 @@
 #include <new>
 
 #include "bench_game.hpp"
+#include "platform/physics/bullet_pool.hpp"
 #include "platform/runtime/tool_scope.hpp"
 
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
-std::atomic<long> g_bulletAllocations{0};
 // VELOROAD_ALLOC_STACKS=N prints the call stacks of the first N allocations
 // counted, to stderr: one "file +offset" a frame, for addr2line -f -C -e file.
 long g_stacksLeft = [] {
@@ -53,22 +54,6 @@ void* counted(std::size_t n) {
     throw std::bad_alloc();
 }
 
-// Bullet allocates with malloc, not operator new: counted apart.
-void* bulletAlloc(size_t n) {
-    if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active()) {
-        g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-        if (g_stacksLeft > 0 && !t_inStack) {
-            --g_stacksLeft;
-            printStack();
-        }
-    }
-    return std::malloc(n);
-}
-void bulletFree(void* p) { std::free(p); }
-const bool g_bulletCounted = [] {
-    btAlignedAllocSetCustom(bulletAlloc, bulletFree);
-    return true;
-}();
 }  // namespace
 
 void* operator new(std::size_t n) { return counted(n); }
@@ -87,11 +72,17 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
     bench::Game game;
     Runtime& rt = game.rt();
     std::optional<content::Autopilot> pilot;
+    bool loaded = false;
+    rt.sceneLoaded.add([&](int) { loaded = true; });
+    auto settle = [&] {
+        while (rt.timeSinceLevelLoad() < kWarmUp && !pilot->done()) rt.frame(1.0 / 60);
+        loaded = false;
+    };
     auto begin = [&] {
         pilot.reset();
         pilot.emplace(rt, plan);
         pilot->start();
-        while (rt.timeSinceLevelLoad() < kWarmUp && !pilot->done()) rt.frame(1.0 / 60);
+        settle();
     };
     begin();
     long frames = 0, total = 0, worst = 0, withAny = 0, bullet = 0;
@@ -102,12 +93,18 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
             state.ResumeTiming();
         }
         g_allocations = 0;
-        g_bulletAllocations = 0;
+        const auto poolTakes = physics::bulletPool().stats().heapTakes;
         g_counting = true;
         rt.frame(1.0 / 60);
         g_counting = false;
-        long n = g_allocations + g_bulletAllocations;
-        bullet += g_bulletAllocations;
+        if (loaded) {
+            // A frame that loaded a scene (a level's end going on to the
+            // next screen), and the seconds after it, are not steady play.
+            settle();
+            continue;
+        }
+        long n = g_allocations;
+        bullet += static_cast<long>(physics::bulletPool().stats().heapTakes - poolTakes);
         ++frames;
         total += n;
         worst = std::max(worst, n);

@@ -43,6 +43,7 @@ const char* usage() {
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    std::string windowFlag;  // the first window option given, refused with --headless
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -133,6 +134,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.dataRoot = v;
         } else if (int taken = parseWindowOption(a, value, o.window, error)) {
             if (taken < 0) return false;
+            if (windowFlag.empty()) windowFlag = a;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -142,13 +144,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "--script needs --headless";
         return false;
     }
-    if (!o.window.screenshot.empty()) {
-        if (o.headless) {
-            error = "--screenshot needs the window build without --headless";
-            return false;
-        }
-        o.window.frames = o.frames.value_or(1);
+    if (o.headless && !windowFlag.empty()) {
+        error = windowFlag == "--screenshot" ? "--screenshot needs the window build without --headless"
+                                             : windowFlag + " is a window option; --headless has no window";
+        return false;
     }
+    if (!o.window.screenshot.empty()) o.window.frames = o.frames.value_or(1);
     if ((o.level || o.endless) && !o.autopilot) {
         error = std::string(o.level ? "--level" : "--endless") + " needs --autopilot";
         return false;

@@ -61,14 +61,21 @@ SceneObject* block(Runtime& rt, SceneObject* parent, const char* name, Vec3 at, 
     return o;
 }
 
-void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i) {
-    const EnvironmentLook& look = lookOf(env);
+// Day scenery ridden at night keeps its shapes but takes the dark: a tenth of
+// its colour would be black, a third reads as moonlit.
+constexpr float kMoonlit = 0.35f;
+
+Color shaded(Color c, float shade) { return {c.r * shade, c.g * shade, c.b * shade, c.a}; }
+
+void scenery(Runtime& rt, SceneObject* parent, Environment env, float z, int i, float shade) {
+    EnvironmentLook look = lookOf(env);
+    look.scenery = shaded(look.scenery, shade);
     for (float side : {-1.0f, 1.0f}) {
         float x = side * (9.0f + static_cast<float>((i * 7 + (side > 0 ? 3 : 0)) % 5));
         SceneObject* o = place(rt, parent, "Scenery", {x, 0, z});
         switch (env) {
             case Environment::Meadow:  // a tree: trunk and crown
-                mesh(o, PrimitiveShape::Cylinder, {0.4f, 1.0f, 0.4f}, {0.4f, 0.28f, 0.15f, 1}, {0, 1, 0});
+                mesh(o, PrimitiveShape::Cylinder, {0.4f, 1.0f, 0.4f}, shaded({0.4f, 0.28f, 0.15f, 1}, shade), {0, 1, 0});
                 mesh(rt.create("Crown", o), PrimitiveShape::Sphere, {2.6f, 2.6f, 2.6f}, look.scenery, {0, 3, 0});
                 break;
             case Environment::City: {  // a block of flats, a street lamp at the kerb before it
@@ -228,17 +235,20 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
             r->castShadows = false;
         }
     }
-    buildVerges(rt, road, z0, z1, env, sceneryStep);
+    buildVerges(rt, road, z0, z1, env, sceneryStep, env);
     return road;
 }
 
-void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep) {
+void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep,
+                 Environment where) {
+    const bool moonlit = where == Environment::Night && env != Environment::Night;
     float len = z1 - z0;
     SceneObject* ground = place(rt, parent, "Ground", {0, -0.52f, (z0 + z1) / 2});
-    mesh(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(env).ground);
+    mesh(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(moonlit ? where : env).ground);
     if (sceneryStep <= 0) return;
     int i = 0;
-    for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep) scenery(rt, parent, env, z, i++);
+    for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep)
+        scenery(rt, parent, env, z, i++, moonlit ? kMoonlit : 1.0f);
 }
 
 void buildBackdrop(Runtime& rt, Environment env) {

@@ -38,7 +38,10 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
                               Color surface, float sceneryStep);
 // The ground either side of a road from z0 to z1 and its scenery every
 // `sceneryStep` metres (0: none), under `parent`.
-void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep);
+// `env` gives the scenery its kind; `where` is the ride's place: day scenery
+// in a night place is drawn moonlit, on the night's ground.
+void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep,
+                 Environment where);
 // The environment's distant land (and at night its moon and stars), drawn only.
 void buildBackdrop(Runtime& rt, Environment env);
 // The sun for the environment.

@@ -44,7 +44,7 @@ SceneObject* buildSegment(Runtime& rt, const SegmentRecipe& r) {
     SceneObject* road = buildRoadSegment(rt, seg);
     const Environment look = sceneryLook(r.kind.scenery, r.environment);
     float step = r.kind.scenery == Scenery::None ? 0 : kSceneryStep;
-    buildVerges(rt, road, kFirstSegmentZ, kFirstSegmentZ + r.kind.length, look, step);
+    buildVerges(rt, road, kFirstSegmentZ, kFirstSegmentZ + r.kind.length, look, step, r.environment);
     if (r.bonus) {
         // Flags strung over the road, drawn only; the renderer's bunting is drawn for 60 m.
         SceneObject* flags = rt.create("Bunting", road);

@@ -792,7 +792,15 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
     if (opaque) {
         // Batches by mesh and texture, nearest batch first and nearest instance first
         // within it, so the depth test rejects hidden pixels before they are shaded.
-        auto dist = [&](const Item* it) { return std::max(0.0f, (it->centre - eye).magnitude() - it->radius); };
+        // From the eye to the nearest point of the item's box: by their spheres a
+        // long road and the wider ground just under it both touch the eye, but
+        // the road is nearer and must go first.
+        auto dist = [&](const Item* it) {
+            Vec3 d = it->centre - eye;
+            Vec3 out{std::max(0.0f, std::fabs(d.x) - it->extent.x), std::max(0.0f, std::fabs(d.y) - it->extent.y),
+                     std::max(0.0f, std::fabs(d.z) - it->extent.z)};
+            return out.magnitude();
+        };
         std::sort(items.begin(), items.end(), [&](const Item* a, const Item* b) {
             if (a->mesh != b->mesh) return a->mesh < b->mesh;
             if (a->texture != b->texture) return a->texture < b->texture;

@@ -1,5 +1,10 @@
 #pragma once
 // GLSL ES 3.00 sources of the renderer's programs.
+//
+// Every fragment stage works at high precision: Mesa's software GL pays
+// dearly for mediump (half floats), the fog alone cost three times the rest
+// of a road pixel; GLES 3 guarantees highp in fragment shaders, and these are
+// a handful of operations a pixel.
 namespace vr::render::shaders {
 
 // Fog: 1 - exp(-f*f) for f = depth * density, without exp. Software GL
@@ -8,10 +13,10 @@ namespace vr::render::shaders {
 // every u >= 0 and falling to 0 as u grows, so the horizon still fades fully.
 // Opens the fragment stages that use it, precision included.
 inline constexpr const char* kFogFunction = R"(
-precision mediump float;
+precision highp float;
 float fogAmount(float depth, float density) {
     float f = max(depth, 0.0) * density;
-    float v = min(f * f * 0.25, 16.0);  // past that it is fog through; keeps half floats finite
+    float v = min(f * f * 0.25, 16.0);  // past that it is fog through
     float r = 1.0 / (1.0 + v * (1.0 + v * (0.5 + v * (0.16666667 + v * 0.041666667))));
     r *= r;
     return 1.0 - r * r;
@@ -166,7 +171,7 @@ void main() {
 )";
 
 inline constexpr const char* kBlobFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vP;
 uniform float uAlpha;
 out vec4 fragColor;
@@ -197,7 +202,7 @@ void main() {
 )";
 
 inline constexpr const char* kShadowFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in float vKeep;
 out vec4 fragColor;
 void main() {
@@ -214,7 +219,7 @@ void main() {
 )";
 
 inline constexpr const char* kShadowResolveFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 out vec4 fragColor;
 void main() {
     fragColor = vec4(0.0, 0.0, 0.0, 1.0);
@@ -267,7 +272,7 @@ void main() {
 )";
 
 inline constexpr const char* kUiFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in float vKind;

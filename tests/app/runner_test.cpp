@@ -386,6 +386,9 @@ TEST(Options, CommandLine) {
         {{"--script", "a.scn"}, "--script needs --headless"},
         {{"--headless", "--script", "a.scn", "--frames", "3"}, "cannot be combined"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--headless", "--size", "800x600"}, "--size is a window option; --headless has no window"},
+        {{"--scene", "Menu", "--headless"}, "--scene is a window option"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window build"},
     };
     for (const auto& [args, message] : bad) {
         Options x;

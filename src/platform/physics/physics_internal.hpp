@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/bullet_pool.hpp"
 #include "platform/physics/cost_meter.hpp"
 #include "platform/physics/physics_world.hpp"
 
@@ -113,6 +114,7 @@ struct WorldImpl {
     ~WorldImpl();
 
     PhysicsWorld& owner;
+    BulletPoolUse poolUse{owner.runtime()};  // before every Bullet member
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -146,6 +148,7 @@ struct WorldImpl {
     void placeMovedStandalone(ColliderRecord& c);
     void listUnder(SceneObject& o);
     uint64_t steps = 0;
+    uint64_t fixedPlacements = 0;  // colliders without a body placed or built
     float lastDt = 0.02f;
 
     // Touching pairs of the last step, sorted by (a id, b id).

@@ -417,6 +417,7 @@ void WorldImpl::placeStandalone(ColliderRecord& c) {
     c.object->setInterpolationWorldTransform(t);
     if (c.object->getBroadphaseHandle()) world.updateSingleAabb(c.object.get());
     if (c.body) c.placedWith = c.body->rb->object()->worldStamp();
+    else ++fixedPlacements;
 }
 
 void WorldImpl::buildStandalone(ColliderRecord& c) {
@@ -1204,6 +1205,11 @@ bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
 }
 
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+uint64_t PhysicsWorld::fixedPlacements() {
+    impl_->sync(false);
+    return impl_->fixedPlacements;
+}
 
 namespace physics {
 

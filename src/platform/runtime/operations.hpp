@@ -139,6 +139,8 @@ public:
         static const ::vr::ClassInfo info = ::vr::makeClassInfo<T>(#T, vrBindOperations_##T); \
         return info;                                                                      \
     }                                                                                     \
+    /* made at start-up, not at the first call later in play */                          \
+    [[maybe_unused]] static const bool vrClassInfoMade_##T = (T::staticClassInfo(), true); \
     static void vrBindOperations_##T([[maybe_unused]] ::vr::OpBinder<T>& ops)
 
 // In the class body of a behaviour whose fields can be copied as they stand
