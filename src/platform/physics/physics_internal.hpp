@@ -50,12 +50,16 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
     uint64_t seenStamp = 0;
     uint64_t keyStamp = 0;  // stamp the shape's scale was read at
+    // A trigger riding on a body: the body object's stamp it was last placed
+    // at (0: to be placed), so a sync that finds neither moved leaves it be.
+    uint64_t placedWith = 0;
     bool needsAttach = false;
     bool zeroReported = false;
     uint64_t candidateMark = 0;  // the sync that last listed it as maybe moved
     // Whether anything but physics components hears of this collider's
     // touches, and the behaviour counts that answer was worked out for.
     bool listens = true;
+    bool hears[2] = {true, true};  // ... and whether any of them has a contact / trigger hook
     SceneObject* listenBody = nullptr;
     size_t listenCounts[2] = {~size_t{0}, 0};
     bool isWheel() const { return key.kind == static_cast<int>(Collider::Kind::Wheel); }
@@ -229,6 +233,7 @@ struct WorldImpl {
     int balancedLeaves[2] = {-1, -1};  // leaf count of each broadphase set when last checked
     static RigidBody* bodyOf(Collider* c);
     static bool listens(ColliderRecord& c);
+    static bool hears(ColliderRecord& c, bool trigger);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     ColliderRecord* recordOf(const btCollisionObject* o, int childIndex) const;
 };

@@ -467,7 +467,8 @@ void WorldImpl::placeStandalone(ColliderRecord& c) {
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);
     if (c.object->getBroadphaseHandle()) world.updateSingleAabb(c.object.get());
-    if (!c.body) ++fixedPlacements;
+    if (c.body) c.placedWith = c.body->rb->object()->worldStamp();
+    else ++fixedPlacements;
 }
 
 void WorldImpl::buildStandalone(ColliderRecord& c) {
@@ -726,13 +727,19 @@ void WorldImpl::sync(bool full) {
         };
         for (ColliderRecord* c : b.solids)
             if (relocate(*c)) b.needsMass = true;
-        for (ColliderRecord* c : b.triggers) relocate(*c);
+        for (ColliderRecord* c : b.triggers)
+            if (relocate(*c)) c->placedWith = 0;
         for (ColliderRecord* c : b.wheels) relocate(*c);
         if (b.needsMass) {
             b.needsMass = false;
             b.readMassProperties();
         }
-        for (ColliderRecord* c : b.triggers) placeStandalone(*c);
+        // Placed again only when it or its body moved since: the same pose
+        // again would change nothing in Bullet (Bullet's own pass over its
+        // active objects touches every trigger's broadphase entry each step).
+        const uint64_t bodyStamp = bo.worldStamp();
+        for (ColliderRecord* c : b.triggers)
+            if (c->placedWith != bodyStamp) placeStandalone(*c);
     }
     owner.runtime().takeWatchedTouches(touched);
     if (dirty || lookAtEveryStandalone) {
@@ -862,7 +869,7 @@ void deliver(CostMeter& meter, SceneObject* target, MakeContact&& contact, Colli
     size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i].get();
-        if (!b->created() || isPhysicsComponent(*b)) continue;
+        if (!b->created() || !b->hearsTouches(trigger) || isPhysicsComponent(*b)) continue;
         if (trigger) {
             CostMeter::Pause handler(meter);
             guardedCall(b, kTriggerNames[phase], [&] {
@@ -890,17 +897,27 @@ bool WorldImpl::listens(ColliderRecord& c) {
     SceneObject* bo = c.body ? c.body->rb->object() : nullptr;
     size_t n0 = o->behaviours().size(), n1 = bo ? bo->behaviours().size() : 0;
     if (bo == c.listenBody && n0 == c.listenCounts[0] && n1 == c.listenCounts[1]) return c.listens;
-    auto any = [](SceneObject* x) {
+    auto any = [](SceneObject* x, auto&& test) {
         if (!x) return false;
         for (const auto& b : x->behaviours())
-            if (!isPhysicsComponent(*b)) return true;
+            if (!isPhysicsComponent(*b) && test(*b)) return true;
         return false;
     };
+    auto all = [](const Behaviour&) { return true; };
+    auto contacts = [](const Behaviour& b) { return b.hearsTouches(false); };
+    auto triggers = [](const Behaviour& b) { return b.hearsTouches(true); };
     c.listenBody = bo;
     c.listenCounts[0] = n0;
     c.listenCounts[1] = n1;
-    c.listens = any(o) || any(bo);
+    c.listens = any(o, all) || any(bo, all);
+    c.hears[0] = any(o, contacts) || any(bo, contacts);
+    c.hears[1] = any(o, triggers) || any(bo, triggers);
     return c.listens;
+}
+
+bool WorldImpl::hears(ColliderRecord& c, bool trigger) {
+    listens(c);  // brings the answers up to date
+    return c.hears[trigger ? 1 : 0];
 }
 
 RigidBody* WorldImpl::bodyOf(Collider* c) {
@@ -977,6 +994,8 @@ void WorldImpl::dispatch() {
             if (phase == 2 && inGroup(nextPairs, g)) return;
             emittedGroups.push_back(g);
         }
+        // No behaviour on either side has a hook for it: nothing to call.
+        if (!hears(*a, p.trigger) && !hears(*b, p.trigger)) return;
         PendingEvent e;
         e.a = a->collider;
         e.b = b->collider;
