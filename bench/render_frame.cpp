@@ -8,6 +8,9 @@
 // machine: the figures follow pixels. The last argument is the render scale
 // in percent; 0 lets it follow the frame times as the window does (after
 // four seconds to settle), and scale_lo/scale_hi say where it went.
+// cpu_p95_ms is the slow end of a frame's processor time: when it stays near
+// cpu_ms while p95_ms runs far above median_ms, the spikes were other work
+// on the machine, not the game's.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -47,6 +50,7 @@ struct Run {
     int width = 1280, height = 720;
     int scalePercent = 100;  // the render scale pinned, or 0: chosen as the window chooses it
     bool uiCache = true;     // the UI pass keeps its picture between frames
+    bool uiCover = true;     // the scene leaves unshaded what opaque UI covers
 };
 
 void frames(benchmark::State& state, const Run& run) {
@@ -58,12 +62,16 @@ void frames(benchmark::State& state, const Run& run) {
     render::RenderScaler scaler(1000.0 / 60.0, render::kMinRenderScale);
     g.renderer->setRenderScale(run.scalePercent > 0 ? static_cast<float>(run.scalePercent) / 100.0f : 1.0f);
     g.renderer->ui().setCaching(run.uiCache);
+    g.renderer->ui().setCovering(run.uiCover);
+    double frameCpu = 0;
     // One frame as the window times it: the game's frame and its picture finished.
     auto timed = [&] {
         auto t0 = Clock::now();
+        double c0 = cpuMs();
         g.rt.frame(1.0 / 60.0);
         glFinish();
         double t = ms(Clock::now() - t0);
+        frameCpu = cpuMs() - c0;
         if (run.scalePercent == 0) g.renderer->setRenderScale(scaler.frame(t));
         return t;
     };
@@ -77,28 +85,40 @@ void frames(benchmark::State& state, const Run& run) {
         ok = g.rt.sceneIndexOf(run.scene) >= 0 && g.rt.loadScene(run.scene);
         g.rt.runFrames(30);  // settle: the first frames bake glyphs and upload textures
     }
+    // The settling frames' pictures are still queued: finished here, not in the first timed frame.
+    glFinish();
     if (!ok || g.rt.objects().size() < 20) {
         state.SkipWithError("the scene does not exist or holds no course yet");
         return;
     }
-    std::vector<double> times;
+    std::vector<double> times, cpus;
     int drawCalls = 0;
     float lowest = 1, highest = 0;
     double cpu0 = cpuMs();
     for (auto _ : state) {
         times.push_back(timed());
+        cpus.push_back(frameCpu);
         drawCalls = std::max(drawCalls, g.renderer->scene().stats().drawCalls + g.renderer->ui().stats().drawCalls);
         lowest = std::min(lowest, g.renderer->renderScale());
         highest = std::max(highest, g.renderer->renderScale());
     }
     double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
     state.counters["cpu_ms"] = (cpuMs() - cpu0) / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
+    auto at = [](std::vector<double>& v, size_t percent) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * percent / 100)];
+    };
     state.counters["mean_ms"] = mean;
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters["median_ms"] = at(times, 50);
+    state.counters["p95_ms"] = at(times, 95);
+    state.counters["p99_ms"] = at(times, 99);
+    // The slow end of each frame's processor time (every thread): what the
+    // game asks of the machine, where the wall clock also counts what other
+    // processes took from the two cores.
+    state.counters["cpu_p95_ms"] = at(cpus, 95);
     state.counters["objects"] = static_cast<double>(g.rt.objects().size());
     state.counters["draw_calls"] = drawCalls;
+    state.counters["ui_covers"] = g.renderer->ui().stats().covers;
     state.counters["scale_lo"] = lowest;
     state.counters["scale_hi"] = highest;
 }
@@ -115,10 +135,12 @@ content::AutopilotOptions quiet(content::AutopilotOptions::Plan plan, int level,
 
 void BM_FrameShowcase(benchmark::State& s) { frames(s, {"Render Showcase"}); }
 void BM_FrameTraffic(benchmark::State& s) { frames(s, {"Render Traffic"}); }
-// Arg: 1 the UI kept between frames, 0 drawn straight every frame.
+// Args: the UI kept between frames (1) or drawn straight every frame (0);
+// the scene left unshaded under opaque UI (1) or shaded everywhere (0).
 void BM_FrameMenu(benchmark::State& s) {
     Run run{"MainMenu"};
     run.uiCache = s.range(0) != 0;
+    run.uiCover = s.range(1) != 0;
     frames(s, run);
 }
 // Args: level, width, height, render scale in percent (0: the window's own choice).
@@ -157,7 +179,7 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FrameShowcase)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameTraffic)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameMenu)->ArgName("ui_cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrameMenu)->ArgNames({"ui_cache", "cover"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_FrameLevel)
     ->ArgNames({"level", "w", "h", "scale"})
     ->Args({20, 1280, 720, 100})

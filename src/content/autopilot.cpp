@@ -36,6 +36,8 @@ constexpr float kSampleX0 = -4.0f, kSampleStep = 0.5f;
 constexpr float kRayHeight = 0.2f;   // obstacles stand on the road; this sees the lowest
 constexpr float kBodyHalfWidth = 0.5f;  // window of samples that must be clear around a line
 constexpr float kTargetLimit = 3.9f;
+// How far ahead a pickup or bomb is heeded: pickups from 2 to 35 m, bombs to the rays' reach.
+constexpr float kPickupNear = 2, kPickupFar = 35;
 
 constexpr std::array<const char*, game::facts::kPanelCount> kPanelNames = {"pause",       "level failed", "level complete", "unused",
                                                     "crash notice", "rate us",      "reward count"};
@@ -87,6 +89,19 @@ struct Autopilot::State : System {
     Ref<SceneObject> bike;
     Ref<game::bicycle_code> code;
     std::vector<Ref<SceneObject>> bombs, pickups;
+    // A level's pickups and bombs sorted along the road, so a frame reads
+    // those ahead of the rider only. Each has a collider without a body, so
+    // they are sorted again whenever the physics world placed such a collider
+    // (a coin flying to a magnet, one coming back). An endless road moves its
+    // pieces, and what is on them, all the time: there every one is read.
+    struct Placed {
+        float z;
+        Ref<SceneObject> what;
+        bool operator<(float at) const { return z < at; }
+    };
+    std::vector<Placed> placedBombs, placedPickups;
+    bool placedCourse = false;
+    uint64_t placedAt = ~0ull;
     std::vector<bool> panelOn;
     bool reviveOn = false, startOn = false, finished = false, fell = false;
     float checkpointZ = 0;
@@ -107,6 +122,7 @@ struct Autopilot::State : System {
     };
     std::vector<Seen> hazards;
     std::vector<Seen> ramps;  // ramp slabs: ridden straight up, never crossed from the side
+    std::vector<Seen> danger;  // this frame's: the hazards and the bombs near
 
     State(Runtime& r, AutopilotOptions opts) : rt(r), o(std::move(opts)) {
         if (!o.print) o.print = [](const std::string& line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
@@ -217,6 +233,12 @@ struct Autopilot::State : System {
         bombs = collect("bomb");
         pickups = collect("coins");
         for (auto& c : collect("clock")) pickups.push_back(c);
+        placedCourse = m->CurrentLevel > 0;
+        placedBombs.clear();
+        placedPickups.clear();
+        for (auto& b : bombs) placedBombs.push_back({0, b});
+        for (auto& c : pickups) placedPickups.push_back({0, c});
+        placedAt = ~0ull;
         storedScore = ProgressStore::instance().getInt(keys::Score);
         obstacleHits = game::GameManager::count;
         chancesText = m->CoillisionText ? m->CoillisionText->text : "";
@@ -239,6 +261,30 @@ struct Autopilot::State : System {
         std::vector<Ref<SceneObject>> out;
         for (SceneObject* s : rt.findAllWithTag(tag)) out.push_back(s);
         return out;
+    }
+
+    void keepPlaced() {
+        PhysicsWorld* world = physics::world();
+        const uint64_t now = world ? world->fixedPlacements() : 0;
+        if (now == placedAt) return;
+        placedAt = now;
+        for (auto* list : {&placedBombs, &placedPickups}) {
+            for (Placed& p : *list) p.z = p.what ? p.what->position().z : INFINITY;
+            std::sort(list->begin(), list->end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
+        }
+    }
+
+    // Calls f on every live object of list that may lie within [from, to].
+    template <class F>
+    void eachNear(const std::vector<Ref<SceneObject>>& list, const std::vector<Placed>& placed, float from, float to,
+                  F&& f) const {
+        if (!placedCourse) {
+            for (const auto& o : list)
+                if (isActive(o)) f(*o);
+            return;
+        }
+        for (auto it = std::lower_bound(placed.begin(), placed.end(), from); it != placed.end() && it->z <= to; ++it)
+            if (isActive(it->what)) f(*it->what);
     }
 
     void closeCard() {
@@ -408,11 +454,15 @@ struct Autopilot::State : System {
         for (Seen& s : hazards) s.zNear += s.vz * dt, s.zFar += s.vz * dt;
         std::erase_if(hazards, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
         std::erase_if(ramps, [&](const Seen& s) { return s.zFar < p.z - 1.0f; });
+        std::array<Vec3, kSamples> from;
+        std::array<RaycastHit, kSamples> hits;
+        std::array<bool, kSamples> found;
+        for (int i = 0; i < kSamples; ++i) from[static_cast<size_t>(i)] = {sampleX(i), kRayHeight, p.z + 1.4f};
+        physics::raycastParallel(from.data(), kSamples, Vec3::forward(), hits.data(), found.data(), reach,
+                                 kDefaultRaycastLayers, QueryTriggers::Ignore);
         for (int i = 0; i < kSamples; ++i) {
-            RaycastHit hit;
-            Vec3 from{sampleX(i), kRayHeight, p.z + 1.4f};
-            if (!physics::raycast(from, Vec3::forward(), hit, reach, kDefaultRaycastLayers, QueryTriggers::Ignore))
-                continue;
+            if (!found[static_cast<size_t>(i)]) continue;
+            const RaycastHit& hit = hits[static_cast<size_t>(i)];
             if (hit.object && hit.object->compareTag("Player")) continue;
             Seen seen{i, hit.point.z, hit.collider ? hit.collider->bounds().max().z : hit.point.z + 1};
             SceneObject* what = hit.rigidbodyObject ? hit.rigidbodyObject : hit.object;
@@ -425,21 +475,21 @@ struct Autopilot::State : System {
             }
             remember(hazards, seen);
         }
-        std::vector<Seen> danger = hazards;
-        for (const auto& b : bombs)
-            if (isActive(b)) {
-                Vec3 q = b->position();
-                if (q.z > p.z - 1.5f && q.z < p.z + reach)
-                    for (int i = 0; i < kSamples; ++i)
-                        if (std::fabs(sampleX(i) - q.x) < 0.8f) danger.push_back({i, q.z - 0.8f, q.z + 0.8f});
-            }
-        for (const auto& c : pickups)
-            if (isActive(c)) {
-                Vec3 q = c->position();
-                if (q.z > p.z + 2 && q.z < p.z + 35)
-                    for (int i = 0; i < kSamples; ++i)
-                        if (std::fabs(sampleX(i) - q.x) < 0.5f) bonus[static_cast<size_t>(i)] += 1;
-            }
+        danger.assign(hazards.begin(), hazards.end());
+        // Both only sum and compare what they find, so the order they are read in does not matter.
+        if (placedCourse) keepPlaced();
+        eachNear(bombs, placedBombs, p.z - 1.5f, p.z + reach, [&](SceneObject& b) {
+            Vec3 q = b.position();
+            if (q.z > p.z - 1.5f && q.z < p.z + reach)
+                for (int i = 0; i < kSamples; ++i)
+                    if (std::fabs(sampleX(i) - q.x) < 0.8f) danger.push_back({i, q.z - 0.8f, q.z + 0.8f});
+        });
+        eachNear(pickups, placedPickups, p.z + kPickupNear, p.z + kPickupFar, [&](SceneObject& c) {
+            Vec3 q = c.position();
+            if (q.z > p.z + kPickupNear && q.z < p.z + kPickupFar)
+                for (int i = 0; i < kSamples; ++i)
+                    if (std::fabs(sampleX(i) - q.x) < 0.5f) bonus[static_cast<size_t>(i)] += 1;
+        });
         // The nearest danger on a line from here on, or `reach` when it is clear.
         auto clearFor = [&](float t) {
             float nearest = reach;

@@ -40,6 +40,7 @@ void drawPops(UiPass& ui, const ScenePass& scene, int width, int height) {
 Renderer::Renderer(Runtime& rt) : rt_(rt), fonts_(std::make_unique<FontAtlas>()), ui_(*fonts_) {
     ui_.addOverlay([this](UiPass& ui, Runtime&, int width, int height) { drawPops(ui, scene_, width, height); });
     installAdOverlay(ui_);
+    scene_.setAfterClear([this] { ui_.occlude(targetWidth_, targetHeight_, width_, height_); });
     rt_.addSystem(this);
 }
 
@@ -59,6 +60,10 @@ void Renderer::setRenderScale(float scale) {
 void Renderer::render() {
     int sw = scaledPixels(width_, scale_), sh = scaledPixels(height_, scale_);
     bool scaled = (sw != width_ || sh != height_) && sceneTarget_.ensure(sw, sh, true, GL_LINEAR);
+    // The UI first, so the scene knows which of its pixels will be covered.
+    ui_.prepare(rt_, width_, height_);
+    targetWidth_ = scaled ? sw : width_;
+    targetHeight_ = scaled ? sh : height_;
     if (scaled) {
         GLuint window = boundFramebuffer();
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.framebuffer());

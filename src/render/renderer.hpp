@@ -51,6 +51,7 @@ private:
     UiPass ui_;
     int width_ = 1, height_ = 1;
     float scale_ = 1;
+    int targetWidth_ = 1, targetHeight_ = 1;  // what the scene is drawn into this frame
     RenderTarget sceneTarget_;
     uint64_t frames_ = 0;
 };

@@ -175,11 +175,7 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(4, bufs);
     GLuint vaos[] = {emptyVao_, blobVao_, trailVao_, resolveVao_};
     glDeleteVertexArrays(4, vaos);
-    for (GLuint p : {ghostColourProgram_, ghostDepthProgram_})
-        if (p) glDeleteProgram(p);
-    GLuint ghostBufs[] = {ghostVbo_, ghostIbo_};
-    glDeleteBuffers(2, ghostBufs);
-    glDeleteVertexArrays(1, &ghostVao_);
+    ghosts_.release();
     for (GLuint p : meshPrograms_)
         if (p) glDeleteProgram(p);
     for (GLuint p : {skyProgram_, blobProgram_, trailProgram_, shadowProgram_, resolveProgram_})
@@ -696,6 +692,7 @@ void ScenePass::drawCamera(const visual::Camera& cam, int width, int height, con
         case visual::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case visual::ClearFlags::Nothing: break;
     }
+    if (afterClear_) afterClear_();
     // Meshes, each at the level of detail its size on screen calls for.
     Frustum fr(viewProj);
     std::vector<const Item*> opaque, transparent;

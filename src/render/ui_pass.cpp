@@ -18,19 +18,23 @@ constexpr float kCornerUnits = 12;  // rounded corners of sliced sprites, in can
 
 UiPass::UiPass(FontAtlas& fonts) : fonts_(fonts) {
     program_ = buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(V);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, kind)));
+    auto layout = [](GLuint& vao, GLuint& vbo) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const GLsizei stride = sizeof(V);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, kind)));
+    };
+    layout(vao_, vbo_);
+    layout(sideVao_, sideVbo_);
     glBindVertexArray(0);
     white_ = whiteTexture();
 }
@@ -41,6 +45,8 @@ UiPass::~UiPass() {
     if (atlas_) glDeleteTextures(1, &atlas_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &sideVbo_);
+    glDeleteVertexArrays(1, &sideVao_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -56,6 +62,7 @@ GLuint UiPass::atlasTexture() {
     if (atlasVersion_ != fonts_.version()) {
         // Glyphs were added since the last upload (nothing is drawn before the pass submits).
         atlasVersion_ = fonts_.version();
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -272,6 +279,7 @@ void UiPass::present(int width, int height) {
 
 void UiPass::quad(Rect r, Rect uv, Color c, GLuint tex, float kind) {
     if (r.width <= 0 || r.height <= 0 || c.a <= 0.001f) return;
+    if (gathering_ && tex == white_ && kind == 0 && c.a >= 1) opaque_.push_back(r);
     use(tex);
     float x0 = r.x, y0 = r.y, x1 = r.xMax(), y1 = r.yMax();
     float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
@@ -507,48 +515,110 @@ void UiPass::begin(int width, int height) {
     glUniformMatrix4fv(glGetUniformLocation(program_, "uProj"), 1, GL_FALSE, proj.data());
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
     glBindVertexArray(vao_);
-    current_ = 0;
+}
+
+void UiPass::drawSide(GLuint tex) {
+    glBindVertexArray(sideVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sideVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(side_.size() * sizeof(V)), side_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(side_.size()));
+    glBindVertexArray(0);
+    side_.clear();
 }
 
 void UiPass::stretch(GLuint texture, int width, int height) {
     if (!ok() || width <= 0 || height <= 0) return;
     begin(width, height);
     glDisable(GL_BLEND);
-    quad({0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 0, 1, 1}, Color::white(), texture, 0);
-    submit();
-    glBindVertexArray(0);
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    V a{0, 0, 0, 0, 1, 1, 1, 1, 0}, b{w, 0, 1, 0, 1, 1, 1, 1, 0}, c{w, h, 1, 1, 1, 1, 1, 1, 0}, d{0, h, 0, 1, 1, 1, 1, 1, 0};
+    side_.assign({a, b, c, a, c, d});
+    drawSide(texture);
+    ++stats_.drawCalls;
+}
+
+void UiPass::occlude(int targetWidth, int targetHeight, int width, int height) {
+    if (!ok() || !covering_ || opaque_.empty() || targetWidth <= 0 || targetHeight <= 0 || width <= 0 || height <= 0) return;
+    const float tw = static_cast<float>(targetWidth), th = static_cast<float>(targetHeight);
+    const float fx = tw / static_cast<float>(width), fy = th / static_cast<float>(height);
+    // Only pixels wholly inside; a stretched picture's filter also reads the
+    // texels next to the ones it lands on, so those stay shaded.
+    const float margin = targetWidth != width || targetHeight != height ? 2.0f : 0.0f;
+    side_.clear();
+    for (const Rect& r : opaque_) {
+        float x0 = std::max(0.0f, std::ceil(r.x * fx) + margin), y0 = std::max(0.0f, std::ceil(r.y * fy) + margin);
+        float x1 = std::min(tw, std::floor(r.xMax() * fx) - margin), y1 = std::min(th, std::floor(r.yMax() * fy) - margin);
+        if (x1 - x0 < 8 || y1 - y0 < 8) continue;  // not worth a rectangle
+        V a{x0, y0, 0, 0, 1, 1, 1, 1, 0}, b{x1, y0, 0, 0, 1, 1, 1, 1, 0}, c{x1, y1, 0, 0, 1, 1, 1, 1, 0}, d{x0, y1, 0, 0, 1, 1, 1, 1, 0};
+        side_.insert(side_.end(), {a, b, c, a, c, d});
+        ++stats_.covers;
+    }
+    if (side_.empty()) return;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glUseProgram(program_);
+    Mat4 proj = Mat4::pixels(tw, th);
+    glUniformMatrix4fv(glGetUniformLocation(program_, "uProj"), 1, GL_FALSE, proj.data());
+    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDepthRangef(0, 0);  // the nearest depth: nothing of the scene passes in front
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawSide(white_);
+    ++stats_.drawCalls;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthRangef(0, 1);
+    glDepthFunc(GL_LEQUAL);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void UiPass::prepare(Runtime& rt, int width, int height) {
+    stats_ = {};
+    verts_.clear();
+    runs_.clear();
+    runStart_ = 0;
+    current_ = 0;
+    opaque_.clear();
+    prepared_ = true;
+    ui::UiSystem* uis = rt.service<ui::UiSystem>();
+    if (!ok() || width <= 0 || height <= 0 || !uis) return;
+    sliderParts_.clear();
+    for (ui::Slider* s : rt.findBehaviours<ui::Slider>()) {
+        if (SceneObject* f = s->fillRect.get()) sliderParts_[f] = {s, false};
+        if (SceneObject* h = s->handleRect.get()) sliderParts_[h] = {s, true};
+    }
+    animate(rt);
+    gathering_ = true;
+    for (ui::Graphic* g : uis->graphicsInOrder()) {
+        ui::RectTransform* rtf = g->rectTransform();
+        if (!rtf) continue;
+        Color c = g->drawColor();
+        if (c.a <= 0.001f) continue;
+        Rect r = rtf->screenRect();
+        if (auto it = sliderParts_.find(g->object()); it != sliderParts_.end()) r = sliderAdjusted(it->second, *g->object(), r);
+        ui::Canvas* canvas = rtf->canvas();
+        float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        Affine anim = animation(*g->object());
+        ++stats_.graphics;
+        if (auto* img = dynamic_cast<ui::Image*>(g)) drawImage(*img, anim.apply(r), c, scale * anim.s);
+        else if (auto* txt = dynamic_cast<ui::Text*>(g)) drawText(*txt, r, c, scale, anim);
+    }
+    gathering_ = false;
 }
 
 void UiPass::draw(Runtime& rt, int width, int height) {
-    stats_ = {};
+    if (!prepared_) prepare(rt, width, height);
+    prepared_ = false;
     if (!ok() || width <= 0 || height <= 0) return;
-    ui::UiSystem* uis = rt.service<ui::UiSystem>();
     begin(width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    if (uis) {
-        sliderParts_.clear();
-        for (ui::Slider* s : rt.findBehaviours<ui::Slider>()) {
-            if (SceneObject* f = s->fillRect.get()) sliderParts_[f] = {s, false};
-            if (SceneObject* h = s->handleRect.get()) sliderParts_[h] = {s, true};
-        }
-        animate(rt);
-        for (ui::Graphic* g : uis->graphicsInOrder()) {
-            ui::RectTransform* rtf = g->rectTransform();
-            if (!rtf) continue;
-            Color c = g->drawColor();
-            if (c.a <= 0.001f) continue;
-            Rect r = rtf->screenRect();
-            if (auto it = sliderParts_.find(g->object()); it != sliderParts_.end()) r = sliderAdjusted(it->second, *g->object(), r);
-            ui::Canvas* canvas = rtf->canvas();
-            float scale = canvas ? canvas->scaleFactor() : 1.0f;
-            Affine anim = animation(*g->object());
-            ++stats_.graphics;
-            if (auto* img = dynamic_cast<ui::Image*>(g)) drawImage(*img, anim.apply(r), c, scale * anim.s);
-            else if (auto* txt = dynamic_cast<ui::Text*>(g)) drawText(*txt, r, c, scale, anim);
-        }
-    }
     for (auto& o : overlays_) o(*this, rt, width, height);
     present(width, height);
     glBindVertexArray(0);

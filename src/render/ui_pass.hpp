@@ -20,6 +20,7 @@ struct UiStats {
     int quads = 0;
     int drawCalls = 0;
     int redrawnTiles = 0;  // tiles of the kept picture drawn again this frame
+    int covers = 0;        // opaque rectangles the scene was told it need not shade
     bool direct = false;   // drawn straight into the window, not through the kept picture
 };
 
@@ -31,6 +32,16 @@ public:
     UiPass& operator=(const UiPass&) = delete;
 
     bool ok() const { return program_ != 0; }
+    // Lays out this frame's canvases; called before the scene is drawn so
+    // what they cover is known then. draw() calls it when nobody did.
+    void prepare(Runtime& rt, int width, int height);
+    // Into the bound framebuffer (the scene at targetW x targetH for a window
+    // of width x height): the nearest depth, colour untouched, where this
+    // frame's opaque UI will cover the picture, so the scene's pixels there
+    // fail the depth test instead of being shaded and then painted over.
+    void occlude(int targetWidth, int targetHeight, int width, int height);
+    // Whether occlude() marks anything (on unless turned off; for comparisons).
+    void setCovering(bool on) { covering_ = on; }
     void draw(Runtime& rt, int width, int height);
     const UiStats& stats() const { return stats_; }
     // Covers the window with a texture (the scene drawn smaller), filtered as
@@ -72,6 +83,7 @@ private:
     void use(GLuint tex);
     void endRun();   // closes the run of quads that share a texture
     void submit();   // uploads the pass's vertices and draws its runs
+    void drawSide(GLuint tex);  // side_'s triangles, apart from the pass's own quads
     void drawRuns();
     // Draws the frame's quads through the kept picture, or straight when
     // they change over most of the area they cover.
@@ -90,6 +102,12 @@ private:
     uint64_t atlasVersion_ = 0;
     GLuint current_ = 0;
     std::vector<V> verts_;  // the whole pass, uploaded once and drawn in runs
+    GLuint sideVao_ = 0, sideVbo_ = 0;
+    std::vector<V> side_;       // a draw of its own: the stretched scene, the cover
+    bool covering_ = true;
+    bool prepared_ = false;     // this frame's canvases are laid out in verts_
+    bool gathering_ = false;    // laying out canvases (overlays are drawn over the cover, not part of it)
+    std::vector<Rect> opaque_;  // pixels: plain quads of full opacity among this frame's canvases
     struct Run {
         GLuint texture;
         GLsizei first, count;

@@ -112,6 +112,13 @@ void Recorder::beginRun(int sceneIndex) {
     rec_.launchState = captureLaunchState();
     frames_ = {};
     poses_ = {};
+    // Room for several minutes of riding, taken here at the load rather than
+    // a doubling at a time during play; a longer run still grows, now and then.
+    frames_.reserve(8 << 10);
+    poses_.reserve(64 << 10);
+    rec_.feeds.reserve(2048);
+    rec_.checkpointSteps.reserve(64);
+    checkpointSeconds_.reserve(64);
     if (thisFrame) frames_.add(frameTime_);
     std::vector<Feed> held;
     input::Input::of(rt_).heldFeeds(held);

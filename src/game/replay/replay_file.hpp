@@ -75,6 +75,7 @@ class FrameTimes {
 public:
     void add(double realFrameTime);
     size_t count() const { return count_; }
+    void reserve(size_t bytes) { bytes_.reserve(bytes); }
 
 private:
     friend std::string encode(const struct Recording&, const FrameTimes&, const class Poses&);
@@ -90,6 +91,7 @@ public:
     void add(const PoseSample& p);
     size_t count() const { return count_; }
     size_t bytes() const { return bytes_.size(); }
+    void reserve(size_t bytes) { bytes_.reserve(bytes); }
 
 private:
     friend std::string encode(const struct Recording&, const FrameTimes&, const Poses&);

@@ -28,10 +28,10 @@ public:
     const Bounds* of(SceneObject& bike) {
         if (&bike != bike_.get()) {
             bike_ = &bike;
-            std::vector<Collider*> found;
-            bike.getAllInChildren(found, true);
+            found_.clear();
+            bike.getAllInChildren(found_, true);
             colliders_.clear();
-            for (Collider* c : found)
+            for (Collider* c : found_)
                 if (c->object()->compareTag("Player") && !dynamic_cast<WheelCollider*>(c)) colliders_.push_back(c);
             stamp_ = ~uint64_t{0};
         }
@@ -57,6 +57,7 @@ public:
 
 private:
     Ref<SceneObject> bike_;
+    std::vector<Collider*> found_;  // kept with its room for the next bicycle
     std::vector<Ref<Collider>> colliders_;
     uint64_t stamp_ = 0, on_ = 0;  // what the box was made from: newest stamp, which colliders were on
     Bounds box_;

@@ -46,6 +46,10 @@ public:
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = INFINITY,
                  int layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Collide,
                  const RigidBody* ignoreBody = nullptr);
+    // Parallel rays of one length (see physics::raycastParallel).
+    void raycastParallel(const Vec3* origins, size_t count, Vec3 direction, RaycastHit* hits, bool* found,
+                         float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
+                         QueryTriggers triggers = QueryTriggers::Collide);
 
     // ---- debug access (tests, tools)
     // Every body and collider the world knows, live or waiting to join.
@@ -61,6 +65,10 @@ public:
     const std::vector<TouchingPair>& lastContacts() const;
     bool touching(const Collider& a, const Collider& b) const;
     uint64_t stepCount() const;
+    // Counts every time a collider without a body was placed in the world
+    // (joined it, or its object moved), up to date with the objects now:
+    // while it stands still, so does every such collider.
+    uint64_t fixedPlacements();
 
     // Brings Bullet up to date with the objects now (new colliders, shape
     // changes, transform writes). Steps and ray casts do it themselves.

@@ -166,23 +166,15 @@ private:
 
 }  // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                           QueryTriggers triggers, const RigidBody* ignoreBody) {
-    if (!origin.finite() || !direction.finite() || std::isnan(maxDistance)) {
-        log::warn("ray cast from " + describe(origin) + " along " + describe(direction) + " refused: not finite");
-        return false;
-    }
-    float len = direction.magnitude();
-    if (len <= 0 || maxDistance <= 0) return false;
-    float reach = std::min(maxDistance, kFarthest);
-    WorldImpl& w = *impl_;
-    physics::CostMeter::Scope metered(w.meter, &w.meter.raycasts);
-    w.sync(false);
-    w.keepBroadphaseBalanced();
-    btVector3 from = toBt(origin), dir = toBt(direction / len);
-    RayWalker walk(from, dir, reach, layerMask, triggers == QueryTriggers::Collide,
-                   ignoreBody ? ignoreBody->record_ : nullptr);
-    w.meter.bullet(w.meter.rays, [&] { w.broadphase.rayTest(from, from + dir * reach, walk); });
+namespace {
+
+bool finiteRay(Vec3 origin, Vec3 direction, float maxDistance) {
+    if (origin.finite() && direction.finite() && !std::isnan(maxDistance)) return true;
+    log::warn("ray cast from " + describe(origin) + " along " + describe(direction) + " refused: not finite");
+    return false;
+}
+
+bool answer(const RayWalker& walk, Vec3 origin, const btVector3& dir, RaycastHit& hit) {
     ColliderRecord* c = walk.hit;
     if (!c) return false;
     hit.distance = walk.distance();
@@ -195,6 +187,112 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return true;
 }
 
+// The broadphase's own ray walk goes depth first, the second child before
+// the first, the moving set before the fixed one, and hands every leaf the
+// ray meets to the walker, whose first hit at a distance keeps it. Every
+// node's box holds its children's, so a ray meets a leaf exactly when its
+// walk reaches it: walking once within the box of all the rays, in that
+// order, and handing each leaf to the rays that meet it gives each ray the
+// leaves it would have had, in the same order.
+void walkTogether(btDbvtBroadphase& broadphase, const btVector3* from, RayWalker* const* walkers, size_t count,
+                  const btVector3& dir, float reach, std::vector<const btDbvtNode*>& stack) {
+    const RayWalker& first = *walkers[0];
+    btVector3 lo = from[0], hi = from[0];
+    for (size_t i = 0; i < count; ++i)
+        for (const btVector3& p : {from[i], from[i] + dir * reach}) lo.setMin(p), hi.setMax(p);
+    // Widened so that rounding never drops a box one of the rays meets.
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    const btDbvtVolume all = btDbvtVolume::FromMM(lo - slack - (hi - lo) * 1e-6f, hi + slack + (hi - lo) * 1e-6f);
+    for (btDbvt* set : {&broadphase.m_sets[0], &broadphase.m_sets[1]}) {
+        if (!set->m_root) continue;
+        stack.clear();
+        stack.push_back(set->m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, all)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            for (size_t i = 0; i < count; ++i) {
+                btScalar tmin = 1;
+                if (btRayAabb2(from[i], first.m_rayDirectionInverse, first.m_signs, bounds, tmin, 0, reach))
+                    walkers[i]->process(proxy);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggers triggers, const RigidBody* ignoreBody) {
+    if (!finiteRay(origin, direction, maxDistance)) return false;
+    float len = direction.magnitude();
+    if (len <= 0 || maxDistance <= 0) return false;
+    float reach = std::min(maxDistance, kFarthest);
+    WorldImpl& w = *impl_;
+    physics::CostMeter::Scope metered(w.meter, &w.meter.raycasts);
+    w.sync(false);
+    w.keepBroadphaseBalanced();
+    btVector3 from = toBt(origin), dir = toBt(direction / len);
+    RayWalker walk(from, dir, reach, layerMask, triggers == QueryTriggers::Collide,
+                   ignoreBody ? ignoreBody->record_ : nullptr);
+    w.meter.bullet(w.meter.rays, [&] { w.broadphase.rayTest(from, from + dir * reach, walk); });
+    return answer(walk, origin, dir, hit);
+}
+
+void PhysicsWorld::raycastParallel(const Vec3* origins, size_t count, Vec3 direction, RaycastHit* hits, bool* found,
+                                   float maxDistance, int layerMask, QueryTriggers triggers) {
+    bool finite = direction.finite() && !std::isnan(maxDistance);
+    for (size_t i = 0; i < count && finite; ++i) finite = origins[i].finite();
+    const float len = direction.magnitude();
+    if (count == 0 || !finite || !(len > 0) || !(maxDistance > 0)) {
+        for (size_t i = 0; i < count; ++i) found[i] = raycast(origins[i], direction, hits[i], maxDistance, layerMask, triggers);
+        return;
+    }
+    WorldImpl& w = *impl_;
+    physics::CostMeter::Scope metered(w.meter, &w.meter.raycasts);
+    const float reach = std::min(maxDistance, kFarthest);
+    const btVector3 dir = toBt(direction / len);
+    const bool withTriggers = triggers == QueryTriggers::Collide;
+    w.sync(false);
+    w.keepBroadphaseBalanced();
+    // Casts one by one would each bring the world up to date first: after
+    // the first, the rest find nothing to do, unless it made more work (a
+    // collider found under another body). Then they go one by one.
+    const bool settled = !w.structureDirty && SceneObject::latestWatchedStamp() == w.syncedStamp &&
+                         w.broadphase.m_sets[0].m_leaves == w.balancedLeaves[0] &&
+                         w.broadphase.m_sets[1].m_leaves == w.balancedLeaves[1];
+    if (!settled) {
+        const btVector3 from = toBt(origins[0]);
+        RayWalker walk(from, dir, reach, layerMask, withTriggers, nullptr);
+        w.meter.bullet(w.meter.rays, [&] { w.broadphase.rayTest(from, from + dir * reach, walk); });
+        found[0] = answer(walk, origins[0], dir, hits[0]);
+        for (size_t i = 1; i < count; ++i) found[i] = raycast(origins[i], direction, hits[i], maxDistance, layerMask, triggers);
+        return;
+    }
+    // Kept from call to call, so a frame's casts allocate nothing.
+    thread_local std::vector<btVector3> from;
+    thread_local std::vector<RayWalker> walkers;
+    thread_local std::vector<RayWalker*> list;
+    thread_local std::vector<const btDbvtNode*> stack;
+    from.clear();
+    walkers.clear();
+    list.clear();
+    for (size_t i = 0; i < count; ++i) {
+        from.push_back(toBt(origins[i]));
+        walkers.emplace_back(from.back(), dir, reach, layerMask, withTriggers, nullptr);
+    }
+    for (RayWalker& r : walkers) list.push_back(&r);
+    w.meter.bullet(w.meter.rays, [&] { walkTogether(w.broadphase, from.data(), list.data(), count, dir, reach, stack); });
+    for (size_t i = 0; i < count; ++i) found[i] = answer(walkers[i], origins[i], dir, hits[i]);
+}
+
 namespace physics {
 
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggers triggers) {
@@ -205,6 +303,12 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, in
 bool raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggers triggers) {
     RaycastHit hit;
     return raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+void raycastParallel(const Vec3* origins, size_t count, Vec3 direction, RaycastHit* hits, bool* found,
+                     float maxDistance, int layerMask, QueryTriggers triggers) {
+    if (PhysicsWorld* w = world()) return w->raycastParallel(origins, count, direction, hits, found, maxDistance, layerMask, triggers);
+    for (size_t i = 0; i < count; ++i) found[i] = false;
 }
 
 }  // namespace physics

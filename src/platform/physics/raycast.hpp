@@ -2,6 +2,7 @@
 // Ray casts against the physics world of the current runtime. They see the
 // world as the transforms stand (also between physics steps).
 #include <cmath>
+#include <cstddef>
 
 #include "platform/physics/layers.hpp"
 #include "platform/runtime/math.hpp"
@@ -33,6 +34,12 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = I
              int layerMask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Collide);
 bool raycast(Vec3 origin, Vec3 direction, float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
              QueryTriggers triggers = QueryTriggers::Collide);
+// count rays of one direction and length, from origins[i]: hits[i] and
+// found[i] are what raycast(origins[i], ...) would give, called one after
+// another, but the world is walked once for all of them.
+void raycastParallel(const Vec3* origins, size_t count, Vec3 direction, RaycastHit* hits, bool* found,
+                     float maxDistance = INFINITY, int layerMask = kDefaultRaycastLayers,
+                     QueryTriggers triggers = QueryTriggers::Collide);
 
 }  // namespace physics
 }  // namespace vr

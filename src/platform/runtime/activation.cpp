@@ -37,6 +37,24 @@ float cellGap(int64_t a, int64_t b) {
 
 }  // namespace
 
+std::vector<uint32_t>& Runtime::cellList(int64_t cell) {
+    if (auto it = cells_.find(cell); it != cells_.end()) return it->second;
+    if (spareCells_.empty()) {
+        std::vector<uint32_t>& list = cells_[cell];
+        list.reserve(16);  // a cell's traffic does not grow it a doubling at a time
+        return list;
+    }
+    auto node = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    node.key() = cell;
+    return cells_.insert(std::move(node)).position->second;
+}
+
+void Runtime::dropCell(decltype(cells_)::iterator it) {
+    spareCells_.push_back(cells_.extract(it));
+    spareCells_.back().mapped().clear();
+}
+
 void Runtime::setFocus(SceneObject* o) {
     focus_ = o;
     nearStale_ = true;
@@ -58,7 +76,7 @@ void Runtime::joinWindow(Behaviour* b, float reach) {
     e.cell = kEverywhere;  // until binned, at the next frame's walk
     e.leftAt = scaledTime_;
     b->reachSlot_ = slot + 1;
-    cells_[kEverywhere].push_back(slot);
+    cellList(kEverywhere).push_back(slot);
     maxReach_ = std::max(maxReach_, reach);
     nearStale_ = true;
     b->object_->markReach(SceneObject::kReachSelf);
@@ -75,7 +93,7 @@ void Runtime::leaveWindow(Behaviour* b) {
             *at = in.back();
             in.pop_back();
         }
-        if (in.empty()) cells_.erase(it);
+        if (in.empty()) dropCell(it);
     }
     if (e.near) std::erase(near_, b);
     e = {};
@@ -96,13 +114,15 @@ void Runtime::rebin(SceneObject* o) {
             if (!b->reachSlot_) continue;
             ReachEntry& e = reach_[b->reachSlot_ - 1];
             if (e.cell == cell) continue;
-            std::vector<uint32_t>& from = cells_[e.cell];
-            if (auto at = std::find(from.begin(), from.end(), b->reachSlot_ - 1); at != from.end()) {
-                *at = from.back();
-                from.pop_back();
+            if (auto it = cells_.find(e.cell); it != cells_.end()) {
+                std::vector<uint32_t>& from = it->second;
+                if (auto at = std::find(from.begin(), from.end(), b->reachSlot_ - 1); at != from.end()) {
+                    *at = from.back();
+                    from.pop_back();
+                }
+                if (from.empty()) dropCell(it);
             }
-            if (from.empty()) cells_.erase(e.cell);
-            cells_[cell].push_back(b->reachSlot_ - 1);
+            cellList(cell).push_back(b->reachSlot_ - 1);
             e.cell = cell;
             nearStale_ = true;
         }

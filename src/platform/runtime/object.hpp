@@ -145,7 +145,7 @@ public:
     template <class T>
     void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : getAll<T>()) out.push_back(t);
+        forEach<T>([&](T& t) { out.push_back(&t); });
         for (SceneObject* c : children_) c->getAllInChildren<T>(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }

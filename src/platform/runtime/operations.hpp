@@ -110,12 +110,14 @@ ClassInfo makeClassInfo(const char* name, void (*bind)(OpBinder<T>&)) {
 
 }  // namespace vr
 
-// Part of both class macros: which frame hooks T leaves to Behaviour's default.
+// Part of both class macros: which frame and touch hooks T leaves to Behaviour's default.
 #define VR_DECLARED_HOOKS(T)                                                              \
     unsigned char hooksNotOverridden(const std::type_info& dynamicType) const override {  \
         return typeid(T) == dynamicType                                                   \
-                   ? ::vr::Behaviour::hooksLeftAsDefault(&T::onFrame, &T::onPhysicsStep,  \
-                                                         &T::onLateFrame)                 \
+                   ? ::vr::Behaviour::hooksLeftAsDefault(                                 \
+                         &T::onFrame, &T::onPhysicsStep, &T::onLateFrame, &T::onContactEnter,   \
+                         &T::onContactStay, &T::onContactExit, &T::onTriggerEnter,            \
+                         &T::onTriggerStay, &T::onTriggerExit)                                \
                    : 0;                                                                   \
     }
 
@@ -137,6 +139,8 @@ public:
         static const ::vr::ClassInfo info = ::vr::makeClassInfo<T>(#T, vrBindOperations_##T); \
         return info;                                                                      \
     }                                                                                     \
+    /* made at start-up, not at the first call later in play */                          \
+    [[maybe_unused]] static const bool vrClassInfoMade_##T = (T::staticClassInfo(), true); \
     static void vrBindOperations_##T([[maybe_unused]] ::vr::OpBinder<T>& ops)
 
 // In the class body of a behaviour whose fields can be copied as they stand

@@ -41,6 +41,13 @@ void detail::suspendFor(Sequence::promise_type& p, Sequence::promise_type::Wait 
 }
 
 Runtime::Runtime() {
+    // Room ahead for what play keeps taking and giving back.
+    spareCells_.reserve(256);
+    near_.reserve(256);
+    oldNear_.reserve(256);
+    calls_.reserve(256);
+    reachMoves_.reserve(256);
+    watchedTouches_.reserve(256);
     liveRuntimes().push_back(this);
     g_current = this;
 }
@@ -428,12 +435,13 @@ void Runtime::compact() {
 // ---------------------------------------------------------------- delayed calls
 
 void Runtime::schedule(Behaviour* b, std::string_view op, float delay, float rate) {
-    if (!b->classInfo().find(op)) {
+    const OperationInfo* info = b->classInfo().find(op);
+    if (!info) {
         log::warn("Trying to call " + b->className() + "." + std::string(op) + " later: no such operation");
         return;
     }
     const double due = scaledTime_ + std::max(0.0f, delay);
-    calls_.push_back({Ref<Behaviour>(b), std::string(op), due, rate, frameCount_});
+    calls_.push_back({Ref<Behaviour>(b), info->name, due, rate, frameCount_});
     nextDue_ = std::min(nextDue_, due);
 }
 
@@ -497,7 +505,7 @@ void Runtime::runDelayedCalls() {
         const DelayedCall& c = calls_[w.index];
         // Cancelled by an earlier call this frame (and not scheduled again).
         if (w.rate >= 0 && c.gone && !pending(b, c.op)) continue;
-        const std::string op = c.op;
+        const std::string_view op = c.op;  // c may move as calls are scheduled
         const OperationInfo* info = b->classInfo().find(op);
         if (info) guardedCall(b, op, [&] { info->call(*b, {}); });
     }

@@ -266,7 +266,7 @@ private:
     friend class Behaviour;
     struct DelayedCall {
         Ref<Behaviour> owner;
-        std::string op;
+        std::string_view op;  // the operation's own name, in its class's table
         double due;
         float rate;  // < 0: once
         uint64_t lastFrame;
@@ -401,6 +401,11 @@ private:
     std::vector<ReachEntry> reach_;
     std::vector<uint32_t> freeReach_;
     std::unordered_map<int64_t, std::vector<uint32_t>> cells_;  // cell -> indices in reach_
+    // Cells emptied, kept with their lists' room: riders and traffic cross
+    // cells all the time, and a fresh node and list each time is two allocations.
+    std::vector<decltype(cells_)::node_type> spareCells_;
+    std::vector<uint32_t>& cellList(int64_t cell);
+    void dropCell(decltype(cells_)::iterator it);
     std::vector<SceneObject*> reachMoves_;
     std::vector<Behaviour*> near_, oldNear_;
     Ref<SceneObject> focus_;
