@@ -47,6 +47,7 @@ Runtime::Runtime() {
     oldNear_.reserve(256);
     calls_.reserve(256);
     reachMoves_.reserve(256);
+    destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
     liveRuntimes().push_back(this);
     g_current = this;
@@ -321,13 +322,16 @@ void Runtime::processDestroys() {
         std::vector<Ref<Behaviour>> brefs(bs.begin(), bs.end());
         for (auto& r : brefs)
             if (Behaviour* b = r.get()) destroyBehaviourNow(b);
-        std::vector<SceneObject*> os;
-        os.swap(destroyQueue_);
-        std::vector<Ref<SceneObject>> orefs(os.begin(), os.end());
-        os.clear();
-        for (auto& r : orefs)
-            if (SceneObject* o = r.get()) os.push_back(o);
-        destroyNow(os);
+        if (destroyQueue_.empty()) continue;
+        // Scratch lists, as a destroy outside a frame comes back in here.
+        ScratchStack<SceneObject*>::Lease os(activationScratch_);
+        ScratchStack<Ref<SceneObject>>::Lease orefs(destroyRefScratch_);
+        os->swap(destroyQueue_);
+        orefs->assign(os->begin(), os->end());
+        os->clear();
+        for (auto& r : *orefs)
+            if (SceneObject* o = r.get()) os->push_back(o);
+        destroyNow(*os);
     }
     compact();
 }
