@@ -20,7 +20,12 @@ PlaySession PlaySession::read(int levelDefault) {
     return s;
 }
 
-PlayFamily storedFamily() { return familyOf(ProgressStore::instance().getString(keys::Mode)); }
+PlayFamily storedFamily() {
+    // Asked at every pickup: the mode's name read into a buffer kept for it.
+    static std::string mode;
+    ProgressStore::instance().getString(keys::Mode, mode);
+    return familyOf(mode);
+}
 
 int storedLevel() { return ProgressStore::instance().getInt(keys::Levels); }
 

@@ -24,7 +24,12 @@ Input& Input::of(Runtime& rt) {
     return systemService<Input>(rt);
 }
 
-Input::Input(Runtime& rt) : rt_(rt) {}
+Input::Input(Runtime& rt) : rt_(rt) {
+    // Touches come and go all through play: room for a hand's worth ahead.
+    pointers_.reserve(10);
+    queued_.reserve(32);
+    frameEvents_.reserve(32);
+}
 Input::~Input() { rt_.removeSystem(this); }
 
 // ---------------------------------------------------------------- feeding

@@ -39,7 +39,11 @@ float cellGap(int64_t a, int64_t b) {
 
 std::vector<uint32_t>& Runtime::cellList(int64_t cell) {
     if (auto it = cells_.find(cell); it != cells_.end()) return it->second;
-    if (spareCells_.empty()) return cells_[cell];
+    if (spareCells_.empty()) {
+        std::vector<uint32_t>& list = cells_[cell];
+        list.reserve(16);  // a cell's traffic does not grow it a doubling at a time
+        return list;
+    }
     auto node = std::move(spareCells_.back());
     spareCells_.pop_back();
     node.key() = cell;

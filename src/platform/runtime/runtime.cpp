@@ -41,7 +41,13 @@ void detail::suspendFor(Sequence::promise_type& p, Sequence::promise_type::Wait 
 }
 
 Runtime::Runtime() {
-    spareCells_.reserve(64);
+    // Room ahead for what play keeps taking and giving back.
+    spareCells_.reserve(256);
+    near_.reserve(256);
+    oldNear_.reserve(256);
+    calls_.reserve(256);
+    reachMoves_.reserve(256);
+    watchedTouches_.reserve(256);
     liveRuntimes().push_back(this);
     g_current = this;
 }

@@ -31,7 +31,10 @@ public:
 
 private:
     std::vector<T>& acquire() {
-        if (depth_ == levels_.size()) levels_.push_back(std::make_unique<std::vector<T>>());
+        if (depth_ == levels_.size()) {
+            levels_.push_back(std::make_unique<std::vector<T>>());
+            levels_.back()->reserve(64);
+        }
         return *levels_[depth_++];
     }
     std::vector<std::unique_ptr<std::vector<T>>> levels_;  // by depth; each level stays where it is

@@ -483,6 +483,12 @@ std::string ProgressStore::getString(std::string_view key) const {
     return it == impl_->values.end() || !it->second.isString ? std::string() : it->second.text;
 }
 
+void ProgressStore::getString(std::string_view key, std::string& into) const {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end() || !it->second.isString) into.clear();
+    else into.assign(it->second.text);
+}
+
 void ProgressStore::setString(std::string_view key, std::string_view value) {
     impl_->set(key, Entry{true, 0, std::string(value)});
 }

@@ -33,6 +33,7 @@ public:
     int getInt(std::string_view key, int defaultValue = 0) const;
     void setInt(std::string_view key, int value);
     std::string getString(std::string_view key) const;  // empty when absent or not a string
+    void getString(std::string_view key, std::string& into) const;  // the same, into a buffer kept by the caller
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
     // Every value held now, by key in byte order (a run starts from these).

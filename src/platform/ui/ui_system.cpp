@@ -56,7 +56,7 @@ UiSystem& UiSystem::of(Runtime& rt) {
     return systemService<UiSystem>(rt);
 }
 
-UiSystem::UiSystem(Runtime& rt) : rt_(rt) {}
+UiSystem::UiSystem(Runtime& rt) : rt_(rt) { eventScratch_.reserve(32); }
 UiSystem::~UiSystem() { rt_.removeSystem(this); }
 
 void UiSystem::addCanvas(Canvas* c) {
