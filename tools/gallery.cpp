@@ -1,11 +1,15 @@
 // Writes the gallery: pictures of every scene, a ride through each place and
 // endless mode, the shop and the panels, in landscape and portrait, and the
-// icon set. Usage: veloroad_gallery OUTPUT_DIR (scripts/gallery.sh runs it).
+// icon set. Usage: veloroad_gallery OUTPUT_DIR [--only ghost] [WxH ...]
+// (scripts/gallery.sh runs it whole, at 960x540 and 540x960; --only ghost
+// makes the ghost's pictures alone, at the sizes given).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/autopilot.hpp"
 #include "content/scene_table.hpp"
@@ -344,16 +348,30 @@ void iconSheet() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: veloroad_gallery OUTPUT_DIR\n");
+    bool ghostOnly = false;
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 2; i < argc; ++i) {
+        int w = 0, h = 0;
+        char end = 0;
+        if (std::string(argv[i]) == "--only" && i + 1 < argc && std::string(argv[i + 1]) == "ghost") ghostOnly = true, ++i;
+        else if (std::sscanf(argv[i], "%dx%d%c", &w, &h, &end) == 2 && w >= 64 && h >= 64 && w <= 4096 && h <= 4096)
+            sizes.emplace_back(w, h);
+        else {
+            std::fprintf(stderr, "veloroad_gallery: bad argument \"%s\" (a size is WxH, 64 to 4096)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: veloroad_gallery OUTPUT_DIR [--only ghost] [WxH ...]\n");
         return 2;
     }
+    if (sizes.empty()) sizes = {{960, 540}, {540, 960}};
     g_out = argv[1];
     std::error_code ec;
     fs::create_directories(g_out, ec);
     log::setEcho(false);
-    iconSheet();
-    for (auto [w, h] : {std::pair{960, 540}, std::pair{540, 960}}) {
+    if (!ghostOnly) iconSheet();
+    for (auto [w, h] : sizes) {
         std::string error;
         auto window = render::Window::open(render::WindowConfig::offscreenOf(w, h), error);
         if (!window) {
@@ -361,10 +379,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         bool landscape = w > h;
-        scenes(w, h);
-        rides(w, h, landscape);
-        if (landscape) panels(w, h);
-        if (landscape) props(w, h);
+        if (!ghostOnly) {
+            scenes(w, h);
+            rides(w, h, landscape);
+            if (landscape) panels(w, h);
+            if (landscape) props(w, h);
+        }
         ghost(w, h);
         render::keepUntilExit(std::move(window));
     }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vr::render {
 namespace {
@@ -35,8 +37,27 @@ Vec3 side(Vec3 p, float x) { return {p.x + x, p.y, p.z}; }
 
 using Pieces = std::array<MeshData, static_cast<size_t>(BikePaint::Count)>;
 
-void frame(int kind, const BicycleKind& k, Pieces& out) {
-    Builder paint{out[0]}, dark{out[1]}, metal{out[2]}, accent{out[3]};
+// Builds a piece in full (the player's bicycle) or coarse (the ghost's):
+// about half the segments, tubes left open at the ends, no spokes and no
+// slivers, which nobody sees in a see-through bicycle but software GL pays for.
+struct Shaper {
+    Builder b;
+    bool coarse;
+    int fewer(int n, int least) const { return coarse ? std::max(least, (n + 1) / 2) : n; }
+    void tube(Vec3 a, Vec3 c, float r, int sides = 8) { b.tube(a, c, r, fewer(sides, 4), !coarse); }
+    void curve(Vec3 a, Vec3 m, Vec3 c, float r, int steps = 8, int sides = 8) {
+        b.curve(a, m, c, r, fewer(steps, 3), fewer(sides, 4), !coarse);
+    }
+    void path(const std::vector<Vec3>& pts, float r, int sides = 8) { b.path(pts, r, fewer(sides, 4), !coarse); }
+    void ring(Vec3 c, float radius, float r, int segments, int sides, float a0 = 0, float a1 = 2 * kPi, float squashX = 1) {
+        b.ring(c, radius, r, fewer(segments, 6), fewer(sides, 3), a0, a1, squashX);
+    }
+    void blob(Vec3 c, Vec3 radii, int segments = 12, int rings = 6) { b.blob(c, radii, fewer(segments, 6), fewer(rings, 3)); }
+    void box(Vec3 c, Vec3 h) { b.box(c, h); }
+};
+
+void frame(int kind, const BicycleKind& k, bool coarse, Pieces& out) {
+    Shaper paint{{out[0]}, coarse}, dark{{out[1]}, coarse}, metal{{out[2]}, coarse}, accent{{out[3]}, coarse};
     float drop = bicycleWheelDrop(kind);
     Vec3 ra = kRearAxle - Vec3{0, drop, 0};
     float t = k.tube;
@@ -60,7 +81,7 @@ void frame(int kind, const BicycleKind& k, Pieces& out) {
     if (kind == 2) paint.tube(lerp(kBB, kHeadBottom, 0.2f), lerp(seatTop, headTop, 0.25f), t * 0.7f);  // BMX gusset
     // Seat post and saddle.
     metal.tube(seatTop, kSaddle - Vec3{0, 0.02f, 0}, 0.013f);
-    Builder& saddle = kind == 3 || kind == 0 ? accent : dark;
+    Shaper& saddle = kind == 3 || kind == 0 ? accent : dark;
     saddle.blob(kSaddle + Vec3{0, 0, -0.02f}, {kind == 3 ? 0.1f : 0.07f, 0.028f, 0.1f});
     saddle.blob(kSaddle + Vec3{0, 0, 0.09f}, {0.025f, 0.022f, 0.07f});
     // Drive side: rear cog and the chain to the chainring.
@@ -75,8 +96,8 @@ void frame(int kind, const BicycleKind& k, Pieces& out) {
     }
 }
 
-void front(int kind, const BicycleKind& k, Pieces& out) {
-    Builder paint{out[0]}, dark{out[1]}, metal{out[2]}, accent{out[3]};
+void front(int kind, const BicycleKind& k, bool coarse, Pieces& out) {
+    Shaper paint{{out[0]}, coarse}, dark{{out[1]}, coarse}, metal{{out[2]}, coarse}, accent{{out[3]}, coarse};
     float drop = bicycleWheelDrop(kind);
     Vec3 fa = kFrontAxle - Vec3{0, drop, 0};
     Vec3 headTop = kind == 2 ? Vec3{0, -0.1f, 0.4f} : kHeadTop;
@@ -91,7 +112,7 @@ void front(int kind, const BicycleKind& k, Pieces& out) {
         }
         dark.tube(side(crown, -0.07f), side(crown, 0.07f), 0.022f);
     } else {
-        Builder& blades = kind == 4 ? accent : paint;
+        Shaper& blades = kind == 4 ? accent : paint;
         for (float s : {-1.0f, 1.0f}) blades.curve(side(crown, 0.045f * s), side(lerp(crown, fa, 0.6f), 0.05f * s), side(fa + Vec3{0, 0, 0.03f}, 0.05f * s), 0.014f, 5, 6);
         blades.tube(side(crown, -0.05f), side(crown, 0.05f), 0.016f);
     }
@@ -149,17 +170,21 @@ void front(int kind, const BicycleKind& k, Pieces& out) {
     }
 }
 
-void wheel(int kind, const BicycleKind& k, Pieces& out) {
-    Builder dark{out[1]}, metal{out[2]}, accent{out[3]};
+void wheel(int kind, const BicycleKind& k, bool coarse, Pieces& out) {
+    Shaper dark{{out[1]}, coarse}, metal{{out[2]}, coarse}, accent{{out[3]}, coarse};
     Vec3 c{0, -bicycleWheelDrop(kind), 0};
     float r = k.wheelRadius, tyre = k.tyre;
     float rim = r - 2 * tyre;
-    dark.ring(c, r - tyre, tyre, 28, 6);
-    if (kind == 4) accent.ring(c, rim - 0.025f, 0.03f, 24, 4, 0, 2 * kPi, 0.45f);  // deep aero rim
-    else if (kind == 2) accent.ring(c, rim, 0.012f, 24, 4);
-    else metal.ring(c, rim, 0.011f, 24, 4);
+    // The ghost's tyre and rim keep more of their segments than the rest:
+    // their outline is what reads as a wheel. A plain metal rim inside the
+    // tyre it does without.
+    const int tyreRound = coarse ? 16 : 28, rimRound = coarse ? 16 : 24, tyreSides = coarse ? 3 : 6, rimSides = coarse ? 3 : 4;
+    dark.b.ring(c, r - tyre, tyre, tyreRound, tyreSides);
+    if (kind == 4) accent.b.ring(c, rim - 0.025f, 0.03f, rimRound, rimSides, 0, 2 * kPi, 0.45f);  // deep aero rim
+    else if (kind == 2) accent.b.ring(c, rim, 0.012f, rimRound, rimSides);
+    else if (!coarse) metal.ring(c, rim, 0.011f, 24, 4);
     metal.tube(c + Vec3{-0.05f, 0, 0}, c + Vec3{0.05f, 0, 0}, 0.022f, 8);
-    int spokes = kind == 4 ? 12 : kind == 2 ? 24 : 20;
+    int spokes = coarse ? 0 : kind == 4 ? 12 : kind == 2 ? 24 : 20;
     float inner = kind == 4 ? rim - 0.05f : rim;
     for (int i = 0; i < spokes; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(spokes);
@@ -172,8 +197,8 @@ void wheel(int kind, const BicycleKind& k, Pieces& out) {
     }
 }
 
-void crank(int kind, const BicycleKind&, Pieces& out) {
-    Builder dark{out[1]}, metal{out[2]};
+void crank(int kind, const BicycleKind&, bool coarse, Pieces& out) {
+    Shaper dark{{out[1]}, coarse}, metal{{out[2]}, coarse};
     (void)kind;
     metal.tube({-0.08f, 0, 0}, {0.08f, 0, 0}, 0.018f, 8);
     // Arms as the pedal objects sit: left up, right down at rest.
@@ -223,21 +248,23 @@ Color bicyclePaint(int kind, BikePaint paint) {
     return Color::white();
 }
 
-const MeshData& bicyclePiece(int kind, BikePiece piece, BikePaint paint) {
-    static std::array<std::array<Pieces, 4>, kBicycleKinds> cache;
-    static std::array<std::array<bool, 4>, kBicycleKinds> built{};
+const MeshData& bicyclePiece(int kind, BikePiece piece, BikePaint paint, bool coarse) {
+    static std::array<std::array<std::array<Pieces, 4>, kBicycleKinds>, 2> cache;
+    static std::array<std::array<std::array<bool, 4>, kBicycleKinds>, 2> built{};
     kind = std::clamp(kind, 0, kBicycleKinds - 1);
     auto p = static_cast<size_t>(piece);
-    Pieces& ps = cache[static_cast<size_t>(kind)][p];
-    if (!built[static_cast<size_t>(kind)][p]) {
-        built[static_cast<size_t>(kind)][p] = true;
+    Pieces& ps = cache[coarse][static_cast<size_t>(kind)][p];
+    if (!built[coarse][static_cast<size_t>(kind)][p]) {
+        built[coarse][static_cast<size_t>(kind)][p] = true;
         const BicycleKind& k = bicycleKind(kind);
         switch (piece) {
-            case BikePiece::Frame: frame(kind, k, ps); break;
-            case BikePiece::Front: front(kind, k, ps); break;
-            case BikePiece::Wheel: wheel(kind, k, ps); break;
-            case BikePiece::Crank: crank(kind, k, ps); break;
+            case BikePiece::Frame: frame(kind, k, coarse, ps); break;
+            case BikePiece::Front: front(kind, k, coarse, ps); break;
+            case BikePiece::Wheel: wheel(kind, k, coarse, ps); break;
+            case BikePiece::Crank: crank(kind, k, coarse, ps); break;
         }
+        if (coarse)
+            for (MeshData& m : ps) m = withoutSlivers(std::move(m));
     }
     return ps[static_cast<size_t>(paint)];
 }

@@ -35,7 +35,9 @@ const BicycleKind& bicycleKind(int kind);
 // The kind a material texture names ("bicycle_3" -> 3), or -1.
 int bicycleKindOf(std::string_view texture);
 // The piece of a kind, in one colour; empty when the piece has none of it.
-const MeshData& bicyclePiece(int kind, BikePiece piece, BikePaint paint);
+// `coarse`: the lighter build the ghost is drawn with (no spokes, about half
+// the segments), the same shape.
+const MeshData& bicyclePiece(int kind, BikePiece piece, BikePaint paint, bool coarse = false);
 Color bicyclePaint(int kind, BikePaint paint);
 
 // Where the front assembly turns: a point on the steering axis and its direction, bicycle space.

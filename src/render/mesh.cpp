@@ -166,4 +166,16 @@ MeshData makeShape(visual::PrimitiveShape shape, float torusTube, int lod) {
     return makeBox();
 }
 
+MeshData withoutSlivers(MeshData m) {
+    auto at = [&](uint16_t i) { return Vec3{m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz}; };
+    size_t kept = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 a = at(m.indices[i]), b = at(m.indices[i + 1]), c = at(m.indices[i + 2]);
+        if (Vec3::cross(b - a, c - a).sqrMagnitude() <= 1e-12f) continue;
+        for (size_t k = 0; k < 3; ++k) m.indices[kept++] = m.indices[i + k];
+    }
+    m.indices.resize(kept);
+    return m;
+}
+
 }  // namespace vr::render

@@ -30,5 +30,8 @@ MeshData makePlane();                             // 10 x 10 at y 0, facing up
 // Levels of detail: 0 full, 1 about half the segments, 2 the fewest that still read as the shape.
 constexpr int kLodLevels = 3;
 MeshData makeShape(visual::PrimitiveShape shape, float torusTube, int lod = 0);
+// The mesh without its zero-area triangles (a grid's rows at a pole): they
+// draw nothing but software GL still sets each one up.
+MeshData withoutSlivers(MeshData m);
 
 }  // namespace vr::render

@@ -32,8 +32,9 @@ struct Builder {
         u = Vec3::cross(axis, ref).normalized();
         v = Vec3::cross(axis, u).normalized();
     }
-    // A round tube along a polyline, `r` thick, open ends closed by the joints it meets.
-    void path(const std::vector<Vec3>& pts, float r, int sides = 8) {
+    // A round tube along a polyline, `r` thick, open ends closed by the joints
+    // it meets; `caps` closes its ends as well.
+    void path(const std::vector<Vec3>& pts, float r, int sides = 8, bool caps = true) {
         if (pts.size() < 2) return;
         auto start = static_cast<uint16_t>(m.vertices.size());
         Vec3 u, v;
@@ -53,7 +54,7 @@ struct Builder {
         }
         cells(start, sides, static_cast<int>(pts.size()) - 1);
         // Caps, so a tube ending in the air is closed.
-        for (int end = 0; end < 2; ++end) {
+        for (int end = 0; caps && end < 2; ++end) {
             Vec3 c = end ? pts.back() : pts.front();
             Vec3 d = (end ? pts.back() - pts[pts.size() - 2] : pts.front() - pts[1]).normalized();
             auto centre = static_cast<uint16_t>(m.vertices.size());
@@ -70,15 +71,15 @@ struct Builder {
             }
         }
     }
-    void tube(Vec3 a, Vec3 b, float r, int sides = 8) { path({a, b}, r, sides); }
+    void tube(Vec3 a, Vec3 b, float r, int sides = 8, bool caps = true) { path({a, b}, r, sides, caps); }
     // A smooth curve through a, b (control) and c.
-    void curve(Vec3 a, Vec3 b, Vec3 c, float r, int steps = 8, int sides = 8) {
+    void curve(Vec3 a, Vec3 b, Vec3 c, float r, int steps = 8, int sides = 8, bool caps = true) {
         std::vector<Vec3> pts;
         for (int i = 0; i <= steps; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(steps);
             pts.push_back(a * ((1 - t) * (1 - t)) + b * (2 * (1 - t) * t) + c * (t * t));
         }
-        path(pts, r, sides);
+        path(pts, r, sides, caps);
     }
     // A ring about the x axis through centre: radius R, tube r, from angle a0 to a1 (radians, 0 = forward).
     void ring(Vec3 centre, float R, float r, int segments, int sides, float a0 = 0, float a1 = 2 * kPi, float squashX = 1) {

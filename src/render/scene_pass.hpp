@@ -18,6 +18,7 @@
 #include "render/mat4.hpp"
 #include "render/mesh.hpp"
 #include "render/effects.hpp"
+#include "render/ghost_pass.hpp"
 #include "render/rider_figure.hpp"
 
 namespace vr::ui {
@@ -146,8 +147,8 @@ private:
     // place and colour in the look `mat` names, and whether it is the shirt.
     void figureParts(const RiderPose& pose, const Mat4& body, const visual::Material* mat,
                      const std::function<void(const FigurePart&, const Mat4&, Color, bool)>& each);
-    // Ghost riders (ghost_pass.cpp): built into one mesh after the scene is
-    // gathered, drawn see-through after everything else.
+    // Ghost riders (ghost_pass.cpp): posed after the scene is gathered,
+    // drawn see-through after everything else.
     void addGhosts(Runtime& rt);
     void drawGhosts(const Mat4& viewProj, const Lighting& light);
     GLuint texture(const std::string& name);
@@ -185,9 +186,7 @@ private:
     bool meshProgramFailed_[kVariants] = {};
     GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0, shadowProgram_ = 0, resolveProgram_ = 0;
     GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, resolveVao_ = 0, resolveVbo_ = 0;
-    GLuint instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;  // bytes
-    size_t instanceUsed_ = 0;      // bytes written this frame: batches append, never overwrite
+    GLuint instanceVbo_ = 0;  // new storage for each list of batches drawn
 
     GLuint white_ = 0;
     std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // shape, tube, level of detail
@@ -226,16 +225,7 @@ private:
     visual::MeshRenderer effectRenderer_;  // what the effects' particles are drawn as: no shadow, no light-map
     bool havePlayer_ = false;
     Vec3 player_{};
-    // This frame's ghosts, in world space in one buffer: position, normal and
-    // colour (10 floats) a vertex.
-    std::vector<float> ghostVertices_;
-    std::vector<uint32_t> ghostIndices_;        // the bicycles' triangles, then (once uploaded) the figures'
-    std::vector<uint32_t> ghostFigureIndices_;
-    size_t ghostBikeCount_ = 0;                 // indices of the bicycles
-    std::map<int, MeshData> ghostShapes_;  // the figure's primitives, at a level of detail of their own
-    GLuint ghostVao_ = 0, ghostVbo_ = 0, ghostIbo_ = 0;
-    GLuint ghostColourProgram_ = 0, ghostDepthProgram_ = 0;
-    bool ghostProgramsBuilt_ = false;
+    GhostPass ghosts_;
 };
 
 }  // namespace vr::render

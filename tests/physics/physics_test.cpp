@@ -204,6 +204,44 @@ TEST_F(PhysicsTest, TriggerOnAMovingBodyRidesWithIt) {
     EXPECT_NEAR(rb->mass(), 1000, 0);
 }
 
+// Touch calls go only to classes with a hook for them; a subclass that did
+// not declare itself may have any.
+struct Quiet : Behaviour {
+    VR_CLASS_NO_OPS(Quiet)
+};
+struct ContactsOnly : Behaviour {
+    VR_CLASS_NO_OPS(ContactsOnly)
+    void onContactExit(const Contact&) override {}
+};
+struct UndeclaredTriggerHandler : Quiet {
+    int enter = 0;
+    void onTriggerEnter(Collider&) override { ++enter; }
+};
+
+TEST_F(PhysicsTest, TouchCallsReachTheClassesThatHaveHooksForThem) {
+    SceneObject* zone = box("zone", {0, 0, 5}, {4, 4, 2});
+    zone->get<BoxCollider>()->isTrigger = true;
+    auto* quiet = zone->add<Quiet>();
+    auto* contactsOnly = zone->add<ContactsOnly>();
+    auto* undeclared = zone->add<UndeclaredTriggerHandler>();
+    auto* recorder = zone->add<Recorder>();
+    struct Case {
+        const Behaviour* b;
+        bool contacts, triggers;
+    } cases[] = {{quiet, false, false}, {contactsOnly, true, false}, {undeclared, true, true}, {recorder, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.b->hearsTouches(false), c.contacts) << c.b->className();
+        EXPECT_EQ(c.b->hearsTouches(true), c.triggers) << c.b->className();
+    }
+    SceneObject* car = box("car", {0, 0, 0}, {1, 1, 1}, 10);
+    car->get<RigidBody>()->setUseGravity(false);
+    car->get<RigidBody>()->setVelocity({0, 0, 10});
+    steps(45);  // through the zone and out
+    EXPECT_EQ(undeclared->enter, 1);
+    EXPECT_EQ(recorder->triggerEnter, 1);
+    EXPECT_EQ(recorder->triggerExit, 1);
+}
+
 TEST_F(PhysicsTest, BoundsClonesAndDestructionMidTouch) {
     SceneObject* ground = floor();
     SceneObject* crate = box("crate", {0, 3, 0}, {2, 1, 4}, 10);

@@ -55,6 +55,34 @@ INSTANTIATE_TEST_SUITE_P(All, MeshShapes,
                                            ShapeCase{PrimitiveShape::Torus, {1.3f, 0.3f, 1.3f}},
                                            ShapeCase{PrimitiveShape::Plane, {10, 0, 10}}));
 
+// Dropping the zero-area triangles leaves the same surface, and none of them.
+TEST(MeshSlivers, DroppingThemKeepsTheSurface) {
+    auto area = [](const MeshData& m, int* slivers) {
+        float sum = 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const Vertex &a = m.vertices.at(m.indices[i]), &b = m.vertices.at(m.indices[i + 1]), &c = m.vertices.at(m.indices[i + 2]);
+            const float twice = Vec3::cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {c.px - a.px, c.py - a.py, c.pz - a.pz}).magnitude();
+            sum += twice / 2;
+            if (slivers && twice < 1e-6f) ++*slivers;
+        }
+        return sum;
+    };
+    for (PrimitiveShape shape : {PrimitiveShape::Box, PrimitiveShape::Cylinder, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                 PrimitiveShape::Torus}) {
+        for (int lod = 0; lod < kLodLevels; ++lod) {
+            SCOPED_TRACE("shape " + std::to_string(static_cast<int>(shape)) + ", level of detail " + std::to_string(lod));
+            const MeshData full = makeShape(shape, 0.15f, lod);
+            int before = 0, after = 0;
+            const float fullArea = area(full, &before);
+            const MeshData lean = withoutSlivers(full);
+            EXPECT_NEAR(area(lean, &after), fullArea, fullArea * 1e-5f);
+            EXPECT_EQ(after, 0);
+            EXPECT_EQ(lean.indices.size(), full.indices.size() - 3 * static_cast<size_t>(before));
+            EXPECT_EQ(lean.vertices.size(), full.vertices.size());
+        }
+    }
+}
+
 TEST(Mat4, ViewAndProjectionFollowTheRuntimesAxes) {
     // A camera at the origin looking along +z sees a point ahead in the middle of the picture, in depth range.
     Mat4 vp = Mat4::perspective(60, 16.0f / 9, 0.3f, 1000) * Mat4::view({0, 0, 0}, Quat::identity());

@@ -50,12 +50,16 @@ struct ColliderRecord {
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
     uint64_t seenStamp = 0;
     uint64_t keyStamp = 0;  // stamp the shape's scale was read at
+    // A trigger riding on a body: the body object's stamp it was last placed
+    // at (0: to be placed), so a sync that finds neither moved leaves it be.
+    uint64_t placedWith = 0;
     bool needsAttach = false;
     bool zeroReported = false;
     uint64_t candidateMark = 0;  // the sync that last listed it as maybe moved
     // Whether anything but physics components hears of this collider's
     // touches, and the behaviour counts that answer was worked out for.
     bool listens = true;
+    bool hears[2] = {true, true};  // ... and whether any of them has a contact / trigger hook
     SceneObject* listenBody = nullptr;
     size_t listenCounts[2] = {~size_t{0}, 0};
     bool isWheel() const { return key.kind == static_cast<int>(Collider::Kind::Wheel); }
@@ -97,6 +101,31 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet walks its list of collision objects a few times a step (bounds,
+// islands, kinematic states), resting static colliders included, though it
+// does nothing with them. Those stay out of the list it walks (they keep
+// their place in the broadphase); the rest keep the order Bullet's own list
+// would have had, so every step goes exactly as it would with them in.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void removeRigidBody(btRigidBody* b) override;
+    int stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) override;
+    // A resting static collider was woken: it is walked from the next step on.
+    void woken() { stale_ = true; }
+    size_t everyCount() const { return every_.size(); }
+
+private:
+    void forget(btCollisionObject* o);
+    void walkOnlyTheAwake();
+    // Every object, in the order Bullet's list would hold them; an object's
+    // place in it is its second user index.
+    std::vector<btCollisionObject*> every_;
+    bool stale_ = false;
+};
+
 struct PendingEvent {
     Ref<Collider> a, b;
     bool trigger = false;
@@ -117,7 +146,7 @@ struct WorldImpl {
     btSequentialImpulseConstraintSolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
     CostMeter meter;
 
@@ -204,6 +233,7 @@ struct WorldImpl {
     int balancedLeaves[2] = {-1, -1};  // leaf count of each broadphase set when last checked
     static RigidBody* bodyOf(Collider* c);
     static bool listens(ColliderRecord& c);
+    static bool hears(ColliderRecord& c, bool trigger);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     ColliderRecord* recordOf(const btCollisionObject* o, int childIndex) const;
 };

@@ -126,6 +126,57 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
 }
 
+// ---------------------------------------------------------------- the stepped list
+
+void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    o->setUserIndex2(static_cast<int>(every_.size()));
+    every_.push_back(o);
+    stale_ = true;
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* o) {
+    // A body comes back through removeRigidBody.
+    if (!btRigidBody::upcast(o)) forget(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* b) {
+    forget(b);
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+}
+
+// As Bullet takes an object out of its list: the last one takes its place.
+void StepWorld::forget(btCollisionObject* o) {
+    const int at = o->getUserIndex2();
+    if (at < 0 || static_cast<size_t>(at) >= every_.size() || every_[static_cast<size_t>(at)] != o) return;
+    every_[static_cast<size_t>(at)] = every_.back();
+    every_[static_cast<size_t>(at)]->setUserIndex2(at);
+    every_.pop_back();
+    o->setUserIndex2(-1);
+    stale_ = true;
+}
+
+int StepWorld::stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) {
+    if (stale_) walkOnlyTheAwake();
+    return btDiscreteDynamicsWorld::stepSimulation(dt, maxSubSteps, fixedStep);
+}
+
+void StepWorld::walkOnlyTheAwake() {
+    stale_ = false;
+    btCollisionObjectArray& list = getCollisionObjectArray();
+    list.resize(0);
+    for (btCollisionObject* o : every_) {
+        // A static object is never put to sleep again once woken.
+        if (o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING) {
+            o->setWorldArrayIndex(-1);
+            continue;
+        }
+        o->setWorldArrayIndex(list.size());
+        list.push_back(o);
+    }
+}
+
 // ---------------------------------------------------------------- bodies
 
 Vec3 BodyRecord::frameCenterWorld() const { return toVr(body->getCenterOfMassPosition()); }
@@ -416,7 +467,8 @@ void WorldImpl::placeStandalone(ColliderRecord& c) {
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);
     if (c.object->getBroadphaseHandle()) world.updateSingleAabb(c.object.get());
-    if (!c.body) ++fixedPlacements;
+    if (c.body) c.placedWith = c.body->rb->object()->worldStamp();
+    else ++fixedPlacements;
 }
 
 void WorldImpl::buildStandalone(ColliderRecord& c) {
@@ -675,13 +727,19 @@ void WorldImpl::sync(bool full) {
         };
         for (ColliderRecord* c : b.solids)
             if (relocate(*c)) b.needsMass = true;
-        for (ColliderRecord* c : b.triggers) relocate(*c);
+        for (ColliderRecord* c : b.triggers)
+            if (relocate(*c)) c->placedWith = 0;
         for (ColliderRecord* c : b.wheels) relocate(*c);
         if (b.needsMass) {
             b.needsMass = false;
             b.readMassProperties();
         }
-        for (ColliderRecord* c : b.triggers) placeStandalone(*c);
+        // Placed again only when it or its body moved since: the same pose
+        // again would change nothing in Bullet (Bullet's own pass over its
+        // active objects touches every trigger's broadphase entry each step).
+        const uint64_t bodyStamp = bo.worldStamp();
+        for (ColliderRecord* c : b.triggers)
+            if (c->placedWith != bodyStamp) placeStandalone(*c);
     }
     owner.runtime().takeWatchedTouches(touched);
     if (dirty || lookAtEveryStandalone) {
@@ -723,6 +781,7 @@ void WorldImpl::placeMovedStandalone(ColliderRecord& c) {
         placeStandalone(c);
         // A static shape moved onto a resting body must still meet it.
         c.object->activate(true);
+        world.woken();
         if (mayHaveMoved && findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
     }
 }
@@ -810,7 +869,7 @@ void deliver(CostMeter& meter, SceneObject* target, MakeContact&& contact, Colli
     size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i].get();
-        if (!b->created() || isPhysicsComponent(*b)) continue;
+        if (!b->created() || !b->hearsTouches(trigger) || isPhysicsComponent(*b)) continue;
         if (trigger) {
             CostMeter::Pause handler(meter);
             guardedCall(b, kTriggerNames[phase], [&] {
@@ -838,17 +897,27 @@ bool WorldImpl::listens(ColliderRecord& c) {
     SceneObject* bo = c.body ? c.body->rb->object() : nullptr;
     size_t n0 = o->behaviours().size(), n1 = bo ? bo->behaviours().size() : 0;
     if (bo == c.listenBody && n0 == c.listenCounts[0] && n1 == c.listenCounts[1]) return c.listens;
-    auto any = [](SceneObject* x) {
+    auto any = [](SceneObject* x, auto&& test) {
         if (!x) return false;
         for (const auto& b : x->behaviours())
-            if (!isPhysicsComponent(*b)) return true;
+            if (!isPhysicsComponent(*b) && test(*b)) return true;
         return false;
     };
+    auto all = [](const Behaviour&) { return true; };
+    auto contacts = [](const Behaviour& b) { return b.hearsTouches(false); };
+    auto triggers = [](const Behaviour& b) { return b.hearsTouches(true); };
     c.listenBody = bo;
     c.listenCounts[0] = n0;
     c.listenCounts[1] = n1;
-    c.listens = any(o) || any(bo);
+    c.listens = any(o, all) || any(bo, all);
+    c.hears[0] = any(o, contacts) || any(bo, contacts);
+    c.hears[1] = any(o, triggers) || any(bo, triggers);
     return c.listens;
+}
+
+bool WorldImpl::hears(ColliderRecord& c, bool trigger) {
+    listens(c);  // brings the answers up to date
+    return c.hears[trigger ? 1 : 0];
 }
 
 RigidBody* WorldImpl::bodyOf(Collider* c) {
@@ -925,6 +994,8 @@ void WorldImpl::dispatch() {
             if (phase == 2 && inGroup(nextPairs, g)) return;
             emittedGroups.push_back(g);
         }
+        // No behaviour on either side has a hook for it: nothing to call.
+        if (!hears(*a, p.trigger) && !hears(*b, p.trigger)) return;
         PendingEvent e;
         e.a = a->collider;
         e.b = b->collider;

@@ -40,14 +40,26 @@ public:
 
     // The frame hooks a class is known, from its declaration, not to
     // override (VR_CLASS provides it): such a behaviour never joins that
-    // hook's walk. dynamicType guards a subclass that did not declare itself.
+    // hook's walk; likewise the contact and trigger hooks, which the physics
+    // layer then does not call. dynamicType guards a subclass that did not
+    // declare itself.
     virtual unsigned char hooksNotOverridden(const std::type_info& /*dynamicType*/) const { return 0; }
-    template <class F, class P, class L>
-    static constexpr unsigned char hooksLeftAsDefault(F, P, L) {
+    template <class F, class P, class L, class CE, class CS, class CX, class TE, class TS, class TX>
+    static constexpr unsigned char hooksLeftAsDefault(F, P, L, CE, CS, CX, TE, TS, TX) {
         using Default = void (Behaviour::*)();
+        using ContactDefault = void (Behaviour::*)(const Contact&);
+        using TriggerDefault = void (Behaviour::*)(Collider&);
+        constexpr bool contacts = std::is_same_v<CE, ContactDefault> && std::is_same_v<CS, ContactDefault> &&
+                                  std::is_same_v<CX, ContactDefault>;
+        constexpr bool triggers = std::is_same_v<TE, TriggerDefault> && std::is_same_v<TS, TriggerDefault> &&
+                                  std::is_same_v<TX, TriggerDefault>;
         return (std::is_same_v<F, Default> ? kFrameHook : 0) | (std::is_same_v<P, Default> ? kPhysicsStepHook : 0) |
-               (std::is_same_v<L, Default> ? kLateFrameHook : 0);
+               (std::is_same_v<L, Default> ? kLateFrameHook : 0) | (contacts ? kContactHooks : 0) |
+               (triggers ? kTriggerHooks : 0);
     }
+    // Whether this behaviour may do anything with a touch of that kind: false
+    // only when its class is known to leave all three of those hooks alone.
+    bool hearsTouches(bool trigger) const { return !(unusedHooks_ & (trigger ? kTriggerHooks : kContactHooks)); }
 
     // The activation window (Runtime::setFocus): metres from the focus, on
     // the ground (x and z), beyond which this class's per-frame call has no
@@ -121,7 +133,7 @@ public:
 private:
     friend class Runtime;
     friend class SceneObject;
-    enum : unsigned char { kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4 };
+    enum : unsigned char { kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4, kContactHooks = 8, kTriggerHooks = 16 };
     SceneObject* object_ = nullptr;
     uint64_t order_ = 0;      // creation order, which frame calls follow
     uint32_t reachSlot_ = 0;  // 1 + its entry in the runtime's window; 0: none

@@ -110,12 +110,14 @@ ClassInfo makeClassInfo(const char* name, void (*bind)(OpBinder<T>&)) {
 
 }  // namespace vr
 
-// Part of both class macros: which frame hooks T leaves to Behaviour's default.
+// Part of both class macros: which frame and touch hooks T leaves to Behaviour's default.
 #define VR_DECLARED_HOOKS(T)                                                              \
     unsigned char hooksNotOverridden(const std::type_info& dynamicType) const override {  \
         return typeid(T) == dynamicType                                                   \
-                   ? ::vr::Behaviour::hooksLeftAsDefault(&T::onFrame, &T::onPhysicsStep,  \
-                                                         &T::onLateFrame)                 \
+                   ? ::vr::Behaviour::hooksLeftAsDefault(                                 \
+                         &T::onFrame, &T::onPhysicsStep, &T::onLateFrame, &T::onContactEnter,   \
+                         &T::onContactStay, &T::onContactExit, &T::onTriggerEnter,            \
+                         &T::onTriggerStay, &T::onTriggerExit)                                \
                    : 0;                                                                   \
     }
 
