@@ -175,12 +175,13 @@ void wheel(int kind, const BicycleKind& k, bool coarse, Pieces& out) {
     Vec3 c{0, -bicycleWheelDrop(kind), 0};
     float r = k.wheelRadius, tyre = k.tyre;
     float rim = r - 2 * tyre;
-    // The ghost's tyre keeps more of its segments than the rest: its outline
-    // is what reads as a wheel. A plain metal rim inside it it does without.
-    if (coarse) dark.b.ring(c, r - tyre, tyre, 16, 3);
-    else dark.ring(c, r - tyre, tyre, 28, 6);
-    if (kind == 4) accent.ring(c, rim - 0.025f, 0.03f, 24, 4, 0, 2 * kPi, 0.45f);  // deep aero rim
-    else if (kind == 2) accent.ring(c, rim, 0.012f, 24, 4);
+    // The ghost's tyre and rim keep more of their segments than the rest:
+    // their outline is what reads as a wheel. A plain metal rim inside the
+    // tyre it does without.
+    const int tyreRound = coarse ? 16 : 28, rimRound = coarse ? 16 : 24, tyreSides = coarse ? 3 : 6, rimSides = coarse ? 3 : 4;
+    dark.b.ring(c, r - tyre, tyre, tyreRound, tyreSides);
+    if (kind == 4) accent.b.ring(c, rim - 0.025f, 0.03f, rimRound, rimSides, 0, 2 * kPi, 0.45f);  // deep aero rim
+    else if (kind == 2) accent.b.ring(c, rim, 0.012f, rimRound, rimSides);
     else if (!coarse) metal.ring(c, rim, 0.011f, 24, 4);
     metal.tube(c + Vec3{-0.05f, 0, 0}, c + Vec3{0.05f, 0, 0}, 0.022f, 8);
     int spokes = coarse ? 0 : kind == 4 ? 12 : kind == 2 ? 24 : 20;

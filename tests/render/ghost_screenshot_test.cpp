@@ -1,7 +1,8 @@
 // The ghost rider on screen: see-through over the road, not missing and not
 // opaque. The same frame is shot without it, with it as the game draws it
 // and with it fully opaque; where it shows, the first two differ by its
-// opacity's share of what the opaque one changes.
+// opacity's share of what the opaque one changes. Its mesh, built once for
+// its looks, follows a new pose and new looks from one frame to the next.
 #include "offscreen.hpp"
 
 #include <algorithm>

@@ -109,6 +109,31 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet walks its list of collision objects a few times a step (bounds,
+// islands, kinematic states), resting static colliders included, though it
+// does nothing with them. Those stay out of the list it walks (they keep
+// their place in the broadphase); the rest keep the order Bullet's own list
+// would have had, so every step goes exactly as it would with them in.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void removeRigidBody(btRigidBody* b) override;
+    int stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) override;
+    // A resting static collider was woken: it is walked from the next step on.
+    void woken() { stale_ = true; }
+    size_t everyCount() const { return every_.size(); }
+
+private:
+    void forget(btCollisionObject* o);
+    void walkOnlyTheAwake();
+    // Every object, in the order Bullet's list would hold them; an object's
+    // place in it is its second user index.
+    std::vector<btCollisionObject*> every_;
+    bool stale_ = false;
+};
+
 struct PendingEvent {
     Ref<Collider> a, b;
     bool trigger = false;
@@ -129,7 +154,7 @@ struct WorldImpl {
     btSequentialImpulseConstraintSolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
     CostMeter meter;
 

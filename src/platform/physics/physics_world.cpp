@@ -141,6 +141,57 @@ void LookAheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aab
     m_prediction = 0;
 }
 
+// ---------------------------------------------------------------- the stepped list
+
+void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    o->setUserIndex2(static_cast<int>(every_.size()));
+    every_.push_back(o);
+    stale_ = true;
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* o) {
+    // A body comes back through removeRigidBody.
+    if (!btRigidBody::upcast(o)) forget(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* b) {
+    forget(b);
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+}
+
+// As Bullet takes an object out of its list: the last one takes its place.
+void StepWorld::forget(btCollisionObject* o) {
+    const int at = o->getUserIndex2();
+    if (at < 0 || static_cast<size_t>(at) >= every_.size() || every_[static_cast<size_t>(at)] != o) return;
+    every_[static_cast<size_t>(at)] = every_.back();
+    every_[static_cast<size_t>(at)]->setUserIndex2(at);
+    every_.pop_back();
+    o->setUserIndex2(-1);
+    stale_ = true;
+}
+
+int StepWorld::stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) {
+    if (stale_) walkOnlyTheAwake();
+    return btDiscreteDynamicsWorld::stepSimulation(dt, maxSubSteps, fixedStep);
+}
+
+void StepWorld::walkOnlyTheAwake() {
+    stale_ = false;
+    btCollisionObjectArray& list = getCollisionObjectArray();
+    list.resize(0);
+    for (btCollisionObject* o : every_) {
+        // A static object is never put to sleep again once woken.
+        if (o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING) {
+            o->setWorldArrayIndex(-1);
+            continue;
+        }
+        o->setWorldArrayIndex(list.size());
+        list.push_back(o);
+    }
+}
+
 // ---------------------------------------------------------------- bodies
 
 Vec3 BodyRecord::frameCenterWorld() const { return toVr(body->getCenterOfMassPosition()); }
@@ -745,6 +796,7 @@ void WorldImpl::placeMovedStandalone(ColliderRecord& c) {
         placeStandalone(c);
         // A static shape moved onto a resting body must still meet it.
         c.object->activate(true);
+        world.woken();
         if (mayHaveMoved && findBody(c)) c.needsAttach = structureDirty = true;  // now under a body
     }
 }
