@@ -235,16 +235,27 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
             r->castShadows = false;
         }
     }
-    buildVerges(rt, road, z0, z1, env, sceneryStep, env);
+    buildVerges(rt, road, z0, z1, env, sceneryStep, env, kPaintedWidth / 2);
     return road;
 }
 
 void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep,
-                 Environment where) {
+                 Environment where, float roadHalf) {
     const bool moonlit = where == Environment::Night && env != Environment::Night;
     float len = z1 - z0;
-    SceneObject* ground = place(rt, parent, "Ground", {0, -0.52f, (z0 + z1) / 2});
-    mesh(ground, PrimitiveShape::Box, {60, 1, len}, lookOf(moonlit ? where : env).ground);
+    const Color colour = lookOf(moonlit ? where : env).ground;
+    constexpr float kReach = 30;  // the far land's own ground takes over from here
+    if (roadHalf <= 0) {
+        SceneObject* ground = place(rt, parent, "Ground", {0, -0.52f, (z0 + z1) / 2});
+        mesh(ground, PrimitiveShape::Box, {2 * kReach, 1, len}, colour);
+    } else {
+        // None under the road, whose pixels would be drawn again there only to be hidden.
+        float inner = roadHalf - 0.2f, width = kReach - inner;
+        for (float s : {-1.0f, 1.0f}) {
+            SceneObject* ground = place(rt, parent, "Ground", {s * (inner + width / 2), -0.52f, (z0 + z1) / 2});
+            mesh(ground, PrimitiveShape::Box, {width, 1, len}, colour);
+        }
+    }
     if (sceneryStep <= 0) return;
     int i = 0;
     for (float z = z0 + sceneryStep / 2; z < z1; z += sceneryStep)

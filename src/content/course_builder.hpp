@@ -39,9 +39,11 @@ SceneObject* buildRoadStretch(Runtime& rt, SceneObject* parent, const char* name
 // The ground either side of a road from z0 to z1 and its scenery every
 // `sceneryStep` metres (0: none), under `parent`.
 // `env` gives the scenery its kind; `where` is the ride's place: day scenery
-// in a night place is drawn moonlit, on the night's ground.
+// in a night place is drawn moonlit, on the night's ground. `roadHalf`, when
+// given, is the half width of the road that covers the middle: the ground
+// then lies only either side of it.
 void buildVerges(Runtime& rt, SceneObject* parent, float z0, float z1, Environment env, float sceneryStep,
-                 Environment where);
+                 Environment where, float roadHalf = 0);
 // The environment's distant land (and at night its moon and stars), drawn only.
 void buildBackdrop(Runtime& rt, Environment env);
 // The sun for the environment.

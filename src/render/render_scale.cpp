@@ -18,8 +18,12 @@ float RenderScaler::frame(double workMs) {
     std::nth_element(sorted.begin(), slow, sorted.end());
     lastSlow_ = *slow;
     if (lastSlow_ > budget_ * 0.92 && scale_ > lowest_) {
-        // Late: one step down at once.
-        scale_ = std::max(lowest_, tenths(scale_ - kStep));
+        // Late: down at once, by the pixels the slow end says it needs shed
+        // (a step, or two when far over), so a slow machine gets there in
+        // a second or two rather than a step each half second.
+        double fits = static_cast<double>(scale_) * std::sqrt(budget_ * 0.85 / lastSlow_);
+        float steps = fits < static_cast<double>(scale_ - 1.5f * kStep) ? 2.0f : 1.0f;
+        scale_ = std::max(lowest_, tenths(scale_ - steps * kStep));
         roomy_ = 0;
         return scale_;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The window's render scale, chosen from how long its frames take: lowered a
-// step when frames run late, raised a step when the larger picture would still
+// step (two when far over) when frames run late, raised a step when the larger picture would still
 // fit with room to spare. Decisions are made over whole windows of frames,
 // on their slow end (a hitch or two do not count), and a step up needs more
 // evidence than a step down, so the picture does not flicker between sizes.

@@ -69,13 +69,13 @@ void Renderer::render() {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.framebuffer());
         scene_.draw(rt_, width_, height_, scale_);
         glBindFramebuffer(GL_FRAMEBUFFER, window);
-        ui_.stretch(sceneTarget_.texture(), width_, height_);
+        ui_.draw(rt_, width_, height_, sceneTarget_.texture());  // stretched under the UI
     } else {
         // Full size straight into the window: no copy.
         scene_.draw(rt_, width_, height_);
         if (sceneTarget_.framebuffer()) sceneTarget_.release();
+        ui_.draw(rt_, width_, height_);
     }
-    ui_.draw(rt_, width_, height_);
     ++frames_;
 }
 

@@ -626,13 +626,6 @@ void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     collect(rt);
     addSpeedLines(static_cast<float>(width) / static_cast<float>(height));
     updateTrails(rt);
-    // Fresh storage for this frame's instances; rewriting what queued draws
-    // still read would make the driver finish them first.
-    size_t need = items_.size() * kInstanceFloats * sizeof(float) * 2 + 4096;
-    instanceCapacity_ = std::max(need, instanceCapacity_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    instanceUsed_ = 0;
     Lighting light = lighting(rt);
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
     scale_ = std::clamp(scale, 0.05f, 1.0f);
@@ -838,17 +831,15 @@ void ScenePass::drawBatches(std::vector<const Item*>& items, bool opaque, Vec3 e
         r[11] = it->lightmap.w;
         out += kInstanceFloats;
     }
+    // Fresh storage for every list: software GL tracks what queued draws read
+    // by buffer, not by range, so writing into a buffer they still read (even
+    // past their part) waits for everything drawn so far. Storage given up
+    // this way stays with the draws that read it.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = scratch_.size() * sizeof(float);
-    if (instanceUsed_ + bytes > instanceCapacity_) {
-        // More cameras than the frame's storage was sized for: new storage (queued draws keep the old).
-        instanceCapacity_ = std::max(bytes * 2, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-        instanceUsed_ = 0;
-    }
-    const size_t base = instanceUsed_;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(base), static_cast<GLsizeiptr>(bytes), scratch_.data());
-    instanceUsed_ += bytes;
+    const auto bytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, scratch_.data());
+    const size_t base = 0;
 
     const GLsizei stride = kInstanceFloats * sizeof(float);
     GLuint current = 0;

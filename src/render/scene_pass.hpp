@@ -186,9 +186,7 @@ private:
     bool meshProgramFailed_[kVariants] = {};
     GLuint skyProgram_ = 0, blobProgram_ = 0, trailProgram_ = 0, shadowProgram_ = 0, resolveProgram_ = 0;
     GLuint emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, resolveVao_ = 0, resolveVbo_ = 0;
-    GLuint instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;  // bytes
-    size_t instanceUsed_ = 0;      // bytes written this frame: batches append, never overwrite
+    GLuint instanceVbo_ = 0;  // new storage for each list of batches drawn
 
     GLuint white_ = 0;
     std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // shape, tube, level of detail

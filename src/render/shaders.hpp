@@ -57,35 +57,44 @@ uniform vec4 uPointPos[4];                // xyz, w: range
 uniform vec3 uPointColor[4];
 out vec2 vUv;
 out vec2 vLmUv;
-out vec4 vColor;
-out vec3 vAmbient;                        // light that the light-map does not shade
-out vec3 vDirect;
+out vec4 vColor;                          // lit colour: the light-map's part apart
+out vec3 vDirect;                         // the sun's light on the colour, which the light-map shades
 out float vDistance;
 const float kTile = 2.0;                  // metres a texture repeat covers
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+#ifdef TEXTURED
     vec3 sp = aPos * iScale.xyz;
     vec3 an = abs(aNormal);
     vec2 planar = an.x > an.y && an.x > an.z ? sp.zy : (an.y > an.z ? sp.xz : sp.xy);
     vec2 wrapped = aUv * vec2(max(1.0, floor(3.14159 * iScale.x / kTile + 0.5)), max(1.0, floor(iScale.y / kTile + 0.5)));
     vUv = mix(wrapped, planar / kTile, uPlanar);
+#endif
+#ifdef LIGHTMAP
     vLmUv = aUv * iLightmap.xy + iLightmap.zw;
-    vColor = iColor;
-    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
+#endif
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 direct = uLightColor * max(dot(n, -uLightDir), 0.0);
 #ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i].xyz - world.xyz;
         float att = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
-        vAmbient += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
+        ambient += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * att * att;
     }
 #endif
     if (iScale.w < -0.5) {  // fire, sparks and streaks shine by themselves
-        vAmbient = vec3(1.0);
-        vDirect = vec3(0.0);
+        ambient = vec3(1.0);
+        direct = vec3(0.0);
     }
+    // The colour goes into the light here, so a pixel interpolates one colour, not three.
+#ifdef LIGHTMAP
+    vColor = vec4(iColor.rgb * ambient, iColor.a);
+    vDirect = iColor.rgb * direct;
+#else
+    vColor = vec4(iColor.rgb * (ambient + direct), iColor.a);
+#endif
     // Depth along the view, unlike the distance, interpolates exactly across a
     // long face; unclamped, so a face reaching behind the eye keeps it exact.
     vDistance = dot(world.xyz - uEye, uViewDir);
@@ -97,7 +106,6 @@ inline constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
 in vec2 vLmUv;
 in vec4 vColor;
-in vec3 vAmbient;
 in vec3 vDirect;
 in highp float vDistance;
 uniform sampler2D uTex;
@@ -107,17 +115,18 @@ uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
-    vec4 base = vColor * texture(uTex, vUv);
+    vec4 tex = texture(uTex, vUv);
 #else
-    vec4 base = vColor;
+    const vec4 tex = vec4(1.0);
 #endif
 #ifdef LIGHTMAP
     float lm = texture(uLightmap, vLmUv).r;
-    vec3 col = base.rgb * (vAmbient + vDirect * lm) * (0.85 + 0.15 * lm);
+    vec3 col = tex.rgb * (vColor.rgb + vDirect * lm) * (0.85 + 0.15 * lm);
 #else
-    vec3 col = base.rgb * (vAmbient + vDirect);
+    vec3 col = tex.rgb * vColor.rgb;
 #endif
-    fragColor = vec4(mix(col, uFogColor, fogAmount(vDistance, uFogDensity)), base.a);
+    float alpha = tex.a * vColor.a;
+    fragColor = vec4(mix(col, uFogColor, fogAmount(vDistance, uFogDensity)), alpha);
 }
 )";
 

@@ -14,10 +14,31 @@ namespace {
 
 constexpr float kCornerUnits = 12;  // rounded corners of sliced sprites, in canvas units
 
+// The scene stretched and the kept UI over it in one pass: one read of each
+// instead of a pass for each and a blend.
+constexpr const char* kCompositeFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform sampler2D uKept;
+out vec4 fragColor;
+void main() {
+    vec4 ui = texture(uKept, vUv);
+    fragColor = ui + texture(uTex, vUv) * (1.0 - ui.a);
+}
+)";
+
 }  // namespace
 
 UiPass::UiPass(FontAtlas& fonts) : fonts_(fonts) {
     program_ = buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
+    composite_ = buildProgram("ui composite", shaders::kUiVertex, kCompositeFragment);
+    if (composite_) {
+        glUseProgram(composite_);
+        glUniform1i(glGetUniformLocation(composite_, "uTex"), 0);
+        glUniform1i(glGetUniformLocation(composite_, "uKept"), 1);
+        glUseProgram(0);
+    }
     auto layout = [](GLuint& vao, GLuint& vbo) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -48,6 +69,7 @@ UiPass::~UiPass() {
     glDeleteBuffers(1, &sideVbo_);
     glDeleteVertexArrays(1, &sideVao_);
     if (program_) glDeleteProgram(program_);
+    if (composite_) glDeleteProgram(composite_);
 }
 
 GLuint UiPass::spriteTexture(const std::string& name) {
@@ -164,17 +186,19 @@ void UiPass::tileSignatures(int width, int height) {
     }
 }
 
-void UiPass::present(int width, int height) {
+void UiPass::present(int width, int height, GLuint scene) {
     endRun();
     if (!caching_) {
         // The kept picture stays as it is, with the signatures it was drawn from.
         stats_.direct = !verts_.empty();
+        stretchScene(scene, width, height);
         submit();
         return;
     }
     if (verts_.empty()) {
         cacheValid_ = false;
         std::fill(previous_.begin(), previous_.end(), 0);
+        stretchScene(scene, width, height);
         submit();
         return;
     }
@@ -197,6 +221,7 @@ void UiPass::present(int width, int height) {
     if (churning || !cache_.ensure(width, height, false, GL_NEAREST)) {
         cacheValid_ = false;
         stats_.direct = true;
+        stretchScene(scene, width, height);
         submit();
         return;
     }
@@ -228,25 +253,33 @@ void UiPass::present(int width, int height) {
             dirty_.assign(1, all);
         }
     }
-    // The kept picture laid over the window: each row's runs of covered tiles.
+    // The kept picture laid over the window: each row's runs of covered tiles;
+    // with a scene to stretch, the runs without UI after them.
+    const bool composite = scene && composite_;
     const size_t uiVerts = verts_.size();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    for (int r = 0; r < tilesY_; ++r) {
-        for (int c = 0; c < tilesX_;) {
-            if (previous_[static_cast<size_t>(r * tilesX_ + c)] == 0) {
-                ++c;
-                continue;
+    auto rowRuns = [&](bool covered) {
+        for (int r = 0; r < tilesY_; ++r) {
+            for (int c = 0; c < tilesX_;) {
+                if ((previous_[static_cast<size_t>(r * tilesX_ + c)] != 0) != covered) {
+                    ++c;
+                    continue;
+                }
+                int end = c + 1;
+                while (end < tilesX_ && (previous_[static_cast<size_t>(r * tilesX_ + end)] != 0) == covered) ++end;
+                float x0 = static_cast<float>(c * kTile), y0 = static_cast<float>(r * kTile);
+                float x1 = std::min(w, static_cast<float>(end * kTile)), y1 = std::min(h, static_cast<float>((r + 1) * kTile));
+                V a{x0, y0, x0 / w, y0 / h, 1, 1, 1, 1, 0}, b{x1, y0, x1 / w, y0 / h, 1, 1, 1, 1, 0};
+                V cc{x1, y1, x1 / w, y1 / h, 1, 1, 1, 1, 0}, d{x0, y1, x0 / w, y1 / h, 1, 1, 1, 1, 0};
+                verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
+                c = end;
             }
-            int end = c + 1;
-            while (end < tilesX_ && previous_[static_cast<size_t>(r * tilesX_ + end)] != 0) ++end;
-            float x0 = static_cast<float>(c * kTile), y0 = static_cast<float>(r * kTile);
-            float x1 = std::min(w, static_cast<float>(end * kTile)), y1 = std::min(h, static_cast<float>((r + 1) * kTile));
-            V a{x0, y0, x0 / w, y0 / h, 1, 1, 1, 1, 0}, b{x1, y0, x1 / w, y0 / h, 1, 1, 1, 1, 0};
-            V cc{x1, y1, x1 / w, y1 / h, 1, 1, 1, 1, 0}, d{x0, y1, x0 / w, y1 / h, 1, 1, 1, 1, 0};
-            verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
-            c = end;
         }
-    }
+    };
+    rowRuns(true);
+    const size_t coveredEnd = verts_.size();
+    if (composite) rowRuns(false);
+    else stretchScene(scene, width, height);  // no composite program: the scene first, the kept picture blended over
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
     if (!dirty_.empty()) {
@@ -265,11 +298,31 @@ void UiPass::present(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, window);
     }
     cacheValid_ = true;
-    if (verts_.size() > uiVerts) {
+    if (composite) {
+        // Every pixel of the window written: no blending.
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, cache_.texture());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene);
+        if (coveredEnd > uiVerts) {
+            glUseProgram(composite_);
+            Mat4 proj = Mat4::pixels(w, h);
+            glUniformMatrix4fv(glGetUniformLocation(composite_, "uProj"), 1, GL_FALSE, proj.data());
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(coveredEnd - uiVerts));
+            ++stats_.drawCalls;
+            glUseProgram(program_);
+        }
+        if (verts_.size() > coveredEnd) {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(coveredEnd), static_cast<GLsizei>(verts_.size() - coveredEnd));
+            ++stats_.drawCalls;
+        }
+        glEnable(GL_BLEND);
+    } else if (coveredEnd > uiVerts) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the kept colours are premultiplied
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, cache_.texture());
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(verts_.size() - uiVerts));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(coveredEnd - uiVerts));
         ++stats_.drawCalls;
     }
     verts_.clear();
@@ -528,15 +581,16 @@ void UiPass::drawSide(GLuint tex) {
     side_.clear();
 }
 
-void UiPass::stretch(GLuint texture, int width, int height) {
-    if (!ok() || width <= 0 || height <= 0) return;
-    begin(width, height);
+void UiPass::stretchScene(GLuint scene, int width, int height) {
+    if (!scene) return;
     glDisable(GL_BLEND);
     float w = static_cast<float>(width), h = static_cast<float>(height);
     V a{0, 0, 0, 0, 1, 1, 1, 1, 0}, b{w, 0, 1, 0, 1, 1, 1, 1, 0}, c{w, h, 1, 1, 1, 1, 1, 1, 0}, d{0, h, 0, 1, 1, 1, 1, 1, 0};
     side_.assign({a, b, c, a, c, d});
-    drawSide(texture);
+    drawSide(scene);
     ++stats_.drawCalls;
+    glBindVertexArray(vao_);
+    glEnable(GL_BLEND);
 }
 
 void UiPass::occlude(int targetWidth, int targetHeight, int width, int height) {
@@ -612,7 +666,7 @@ void UiPass::prepare(Runtime& rt, int width, int height) {
     gathering_ = false;
 }
 
-void UiPass::draw(Runtime& rt, int width, int height) {
+void UiPass::draw(Runtime& rt, int width, int height, GLuint scene) {
     if (!prepared_) prepare(rt, width, height);
     prepared_ = false;
     if (!ok() || width <= 0 || height <= 0) return;
@@ -620,7 +674,7 @@ void UiPass::draw(Runtime& rt, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (auto& o : overlays_) o(*this, rt, width, height);
-    present(width, height);
+    present(width, height, scene);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

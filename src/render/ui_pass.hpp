@@ -42,11 +42,11 @@ public:
     void occlude(int targetWidth, int targetHeight, int width, int height);
     // Whether occlude() marks anything (on unless turned off; for comparisons).
     void setCovering(bool on) { covering_ = on; }
-    void draw(Runtime& rt, int width, int height);
+    // Draws the UI over the window. `scene`, when given, is the scene drawn
+    // smaller: it is stretched over the whole window (filtered as the texture
+    // is set) under the UI, in the same pass where the kept picture is used.
+    void draw(Runtime& rt, int width, int height, GLuint scene = 0);
     const UiStats& stats() const { return stats_; }
-    // Covers the window with a texture (the scene drawn smaller), filtered as
-    // the texture is set, without blending.
-    void stretch(GLuint texture, int width, int height);
 
     // Drawing primitives for overlays, in screen pixels (lower-left origin).
     void rect(Rect r, Color c);
@@ -87,7 +87,8 @@ private:
     void drawRuns();
     // Draws the frame's quads through the kept picture, or straight when
     // they change over most of the area they cover.
-    void present(int width, int height);
+    void present(int width, int height, GLuint scene);
+    void stretchScene(GLuint scene, int width, int height);  // no scene: nothing
     void tileSignatures(int width, int height);
     GLuint spriteTexture(const std::string& name);
     GLuint atlasTexture();
@@ -98,6 +99,7 @@ private:
     Affine animation(const SceneObject& obj) const;
 
     FontAtlas& fonts_;
+    GLuint composite_ = 0;  // the stretched scene under the kept picture
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
     GLuint current_ = 0;

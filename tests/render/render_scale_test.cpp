@@ -56,6 +56,20 @@ TEST(RenderScaler, SettledItHoldsItsScaleDespiteNoiseAndComesBackWhenTheLoadGoes
     EXPECT_EQ(settle(s, 1, 6, 400), 1.0f);
 }
 
+TEST(RenderScaler, FarOverBudgetItDropsTwoStepsAWindowAndNearItOne) {
+    struct Case {
+        double fullMs;  // a frame at full size, all of it pixels
+        int windows;    // decisions until it settles
+        float settled;
+    };
+    for (Case c : {Case{60, 3, 0.5f}, Case{40, 2, 0.6f}, Case{18, 1, 0.9f}}) {
+        RenderScaler s;
+        settle(s, 0, c.fullMs, static_cast<int>(RenderScaler::kWindow) * c.windows);
+        EXPECT_FLOAT_EQ(s.scale(), c.settled) << c.fullMs << " ms at full size";
+        EXPECT_FLOAT_EQ(settle(s, 0, c.fullMs, 600), c.settled) << c.fullMs << " ms: it stays";
+    }
+}
+
 TEST(RenderScaler, AFewHitchesInAWindowDoNotLowerIt) {
     RenderScaler s;
     for (int i = 0; i < 300; ++i) s.frame(i % 30 == 0 ? 120.0 : 8.0);  // a scene load now and then

@@ -3,6 +3,8 @@
 #include "offscreen.hpp"
 #include "platform/ui/ui.hpp"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,6 +19,9 @@ protected:
         renderer_->render();
         Image straight = renderer_->readPixels();
         renderer_->ui().setCaching(true);
+        // A colour the picture never has: every pixel must be drawn again, none left from before.
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         renderer_->render();
         Image kept = renderer_->readPixels();
         const UiStats& st = renderer_->ui().stats();
@@ -46,31 +51,38 @@ protected:
     Image last_;
 };
 
+// At full size, and smaller where the scene is stretched under the kept
+// picture in the same pass.
 TEST_F(UiCacheShot, EveryChangeShowsAtOnceAsDrawingStraightWould) {
-    ASSERT_TRUE(load("Render Showcase", 3));
-    expectKeptMatchesStraight("as loaded", false);
+    for (float scale : {1.0f, 0.6f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        ASSERT_TRUE(load("Render Showcase", 3));
+        renderer_->setRenderScale(scale);
+        last_ = {};
+        expectKeptMatchesStraight("as loaded", false);
 
-    rt_->find("CoinText")->get<ui::Text>()->text = "Coins 9999";
-    step();
-    expectKeptMatchesStraight("a text changed", true);
+        rt_->find("CoinText")->get<ui::Text>()->text = "Coins 9999";
+        step();
+        expectKeptMatchesStraight("a text changed", true);
 
-    rt_->find("CoinPanel")->get<ui::Image>()->color = {0.8f, 0.1f, 0.1f, 1};
-    step();
-    expectKeptMatchesStraight("a colour changed", true);
+        rt_->find("CoinPanel")->get<ui::Image>()->color = {0.8f, 0.1f, 0.1f, 1};
+        step();
+        expectKeptMatchesStraight("a colour changed", true);
 
-    rt_->find("VolumeSlider")->get<ui::Slider>()->setValue(0.1f);
-    step();
-    expectKeptMatchesStraight("a slider moved", true);
+        rt_->find("VolumeSlider")->get<ui::Slider>()->setValue(0.1f);
+        step();
+        expectKeptMatchesStraight("a slider moved", true);
 
-    rt_->find("CoinPanel")->setActive(false);
-    step();
-    expectKeptMatchesStraight("a panel hidden", true);
-    rt_->find("TimerText")->setActive(false);
-    step();
-    expectKeptMatchesStraight("a text hidden", true);
+        rt_->find("CoinPanel")->setActive(false);
+        step();
+        expectKeptMatchesStraight("a panel hidden", true);
+        rt_->find("TimerText")->setActive(false);
+        step();
+        expectKeptMatchesStraight("a text hidden", true);
 
-    renderer_->render();
-    expectKeptMatchesStraight("unchanged again", false);
+        renderer_->render();
+        expectKeptMatchesStraight("unchanged again", false);
+    }
 }
 
 }  // namespace
