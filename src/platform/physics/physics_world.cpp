@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/physics/physics_internal.hpp"
+#include "platform/physics/tree_rebuild.hpp"
 #include "platform/runtime/log.hpp"
 
 namespace vr {
@@ -1195,7 +1196,7 @@ void WorldImpl::keepBroadphaseBalanced() {
         balancedLeaves[i] = set.m_leaves;
         int balanced = 1;
         while ((1 << balanced) < set.m_leaves) ++balanced;
-        if (set.m_root && btDbvt::maxdepth(set.m_root) > 2 * balanced + 4) set.optimizeTopDown();
+        if (set.m_root && btDbvt::maxdepth(set.m_root) > 2 * balanced + 4) rebuildTopDown(set);  // Bullet's own top-down tree, made faster
     }
 }
 
