@@ -46,6 +46,7 @@ Runtime::Runtime() {
     near_.reserve(256);
     oldNear_.reserve(256);
     calls_.reserve(256);
+    dueCalls_.reserve(64);
     reachMoves_.reserve(256);
     destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
