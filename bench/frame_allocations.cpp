@@ -19,6 +19,7 @@
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
+std::atomic<size_t> g_largest{0};  // bytes of the largest allocation counted: a rare big one is a spike
 // VELOROAD_ALLOC_STACKS=N prints the call stacks of the first N allocations
 // counted, to stderr: one "file +offset" a frame, for addr2line -f -C -e file.
 long g_stacksLeft = [] {
@@ -45,6 +46,7 @@ void printStack() {
 void* counted(std::size_t n) {
     if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active() && !t_inStack) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        if (n > g_largest.load(std::memory_order_relaxed)) g_largest.store(n, std::memory_order_relaxed);
         if (g_stacksLeft > 0) {
             --g_stacksLeft;
             printStack();
@@ -85,6 +87,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
         settle();
     };
     begin();
+    size_t largest = 0;
     long frames = 0, total = 0, worst = 0, withAny = 0, bullet = 0;
     for (auto _ : state) {
         if (pilot->done()) {
@@ -93,6 +96,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
             state.ResumeTiming();
         }
         g_allocations = 0;
+        g_largest = 0;
         const auto poolTakes = physics::bulletPool().stats().heapTakes;
         g_counting = true;
         rt.frame(1.0 / 60);
@@ -104,6 +108,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
             continue;
         }
         long n = g_allocations;
+        largest = std::max(largest, g_largest.load());
         bullet += static_cast<long>(physics::bulletPool().stats().heapTakes - poolTakes);
         ++frames;
         total += n;
@@ -114,6 +119,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
     state.counters["bullet_per_frame"] = frames ? static_cast<double>(bullet) / static_cast<double>(frames) : 0;
     state.counters["frames_with_allocs"] = static_cast<double>(withAny);
     state.counters["worst_frame"] = static_cast<double>(worst);
+    state.counters["largest_bytes"] = static_cast<double>(largest);
     state.counters["frames"] = static_cast<double>(frames);
 }
 
@@ -124,6 +130,13 @@ void BM_EndlessAllocations(benchmark::State& state) {
     count(state, bench::endlessPilot(static_cast<int>(state.range(0)), 120));
 }
 BENCHMARK(BM_EndlessAllocations)->DenseRange(0, 3)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Ten minutes of one run: what grows by design (the run's recording) shows
+// here as the few frames that take more room for it, and how large they are.
+void BM_EndlessLongRunAllocations(benchmark::State& state) {
+    count(state, bench::endlessPilot(static_cast<int>(state.range(0)), 660));
+}
+BENCHMARK(BM_EndlessLongRunAllocations)->Arg(1)->Iterations(36000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -44,6 +44,37 @@ TEST(Audio, OneShotsAreRecordedAndPlayUntilTheirClipEnds) {
     EXPECT_EQ(AudioSystem::of(rt).countPlayed("bell"), 2u);
 }
 
+TEST(Audio, OverlappingOneShotsPlayUntilTheLastOfThemEnds) {
+    Runtime rt;
+    installServices(rt);
+    auto* src = rt.create("Horn")->add<AudioSource>();
+    rt.frame(1.0 / 60);
+    const AudioClip* longer = clip("long honk", 1.0f);
+    const AudioClip* shorter = clip("short honk", 0.25f);
+    struct Case {
+        const char* what;
+        double gap;  // seconds between the long one-shot and the short one
+        int framesAfter;
+        bool playing;
+    } cases[] = {
+        {"a short one inside a long one does not cut it", 0.2, 40, true},
+        {"... which ends with the long one", 0.2, 55, false},
+        {"a short one after the long one's end plays its own length", 1.1, 10, true},
+        {"... and no longer", 1.1, 16, false},
+    };
+    for (const Case& c : cases) {
+        src->stop();
+        src->playOneShot(longer);
+        rt.runFrames(static_cast<int>(c.gap * 60), 1.0 / 60);
+        src->playOneShot(shorter);
+        rt.runFrames(c.framesAfter, 1.0 / 60);
+        EXPECT_EQ(src->isPlaying(), c.playing) << c.what;
+    }
+    src->playOneShot(longer);
+    src->stop();
+    EXPECT_FALSE(src->isPlaying());
+}
+
 TEST(Audio, LoopingClipsKeepPlayingUntilStopped) {
     Runtime rt;
     auto* src = rt.create("Music")->add<AudioSource>();

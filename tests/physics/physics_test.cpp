@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/physics/physics.hpp"
@@ -423,6 +426,85 @@ TEST_F(PhysicsTest, FrozenAxesHold) {
     rb->setConstraints(RigidbodyConstraints::None);
     seconds(0.5f);
     EXPECT_LT(car->position().y, 2.5f);
+}
+
+// Two vehicles in lanes 2.2 apart, each with a look-ahead volume: the faster
+// overtakes the slower (each volume sweeping over the other's body), both
+// cross a trigger zone, then each runs onto a post of its own. For every
+// recorder and kind of call (contact enter, exit, trigger enter, exit), the
+// steps its calls came at, with the vehicles' bounds stretched ahead of
+// their motion by the given amount.
+using CallSteps = std::vector<std::array<std::vector<int>, 4>>;
+CallSteps overtaking(float lookAhead) {
+    Runtime rt;
+    physics::install(rt);
+    auto box = [&](const char* name, Vec3 pos, Vec3 size) {
+        SceneObject* o = rt.create(name);
+        o->setPosition(pos);
+        o->add<BoxCollider>()->size = size;
+        return o;
+    };
+    std::vector<Recorder*> recorders;
+    const Vec3 starts[] = {{0, 1, 0}, {2.2f, 1, 10}};
+    const float speeds[] = {12, 6};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* car = box("car", starts[i], {2, 1.5f, 4});
+        auto* rb = car->add<RigidBody>();
+        rb->setMass(1000);
+        rb->setUseGravity(false);
+        rb->setBoundsLookAhead(lookAhead);
+        rb->setVelocity({0, 0, speeds[i]});
+        SceneObject* ahead = rt.create("TriggerVolume", car);
+        ahead->setLocalPosition({0, 0, 4});
+        ahead->add<BoxCollider>()->isTrigger = true;
+        ahead->get<BoxCollider>()->size = {2.6f, 1.5f, 12};
+        recorders.push_back(car->add<Recorder>());
+    }
+    SceneObject* zone = box("zone", {1, 1, 40}, {6, 3, 2});
+    zone->get<BoxCollider>()->isTrigger = true;
+    recorders.push_back(zone->add<Recorder>());
+    recorders.push_back(box("post", {0, 1, 80}, {2, 3, 1})->add<Recorder>());
+    recorders.push_back(box("post", {2.2f, 1, 70}, {2, 3, 1})->add<Recorder>());
+    CallSteps calls(recorders.size());
+    for (int step = 0; step < 600; ++step) {
+        rt.frame(0.02);
+        for (size_t i = 0; i < recorders.size(); ++i) {
+            const Recorder& r = *recorders[i];
+            const int counts[] = {r.enter, r.exit, r.triggerEnter, r.triggerExit};
+            for (int k = 0; k < 4; ++k)
+                while (static_cast<int>(calls[i][k].size()) < counts[k]) calls[i][k].push_back(step);
+        }
+    }
+    return calls;
+}
+
+TEST_F(PhysicsTest, BoundsLookAheadLeavesTouchesWhereTheyWere) {
+    const CallSteps plain = overtaking(0);
+    ASSERT_EQ(plain[2][2].size(), 4u);  // both volumes and both bodies crossed the zone
+    ASSERT_EQ(plain[3][0].size(), 1u);  // and the faster vehicle ran onto its post
+    const CallSteps stretched = overtaking(0.5f);
+    EXPECT_EQ(overtaking(4), stretched);  // however far: only the pairs start sooner
+    for (size_t i = 0; i < plain.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(stretched[i][k].size(), plain[i][k].size()) << i << " " << k;
+            for (size_t n = 0; n < plain[i][k].size(); ++n) {
+                const int late = plain[i][k][n] - stretched[i][k][n];
+                // Enters on the same step; an exit where the shapes' bounds
+                // part, which the plain broadphase may see a step later.
+                if (k % 2 == 0) EXPECT_EQ(late, 0) << i << " " << k << " " << n;
+                else EXPECT_TRUE(late == 0 || late == 1) << i << " " << k << " " << n << ": " << late;
+            }
+        }
+
+    auto* rb = box("b", {0, 0, 0}, {1, 1, 1}, 1)->get<RigidBody>();
+    for (float bad : {-0.5f, 4.5f, std::nanf(""), INFINITY}) {
+        log::clear();
+        rb->setBoundsLookAhead(bad);
+        EXPECT_EQ(rb->boundsLookAhead(), 0) << bad;
+        EXPECT_TRUE(log::contains("bounds look-ahead")) << bad;
+    }
+    rb->setBoundsLookAhead(2);
+    EXPECT_EQ(RigidBody(*rb).boundsLookAhead(), 2);  // copied with the other settings
 }
 
 TEST_F(PhysicsTest, CentreOfMassAndInertiaTensor) {

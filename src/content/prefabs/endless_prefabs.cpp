@@ -18,6 +18,9 @@ constexpr float kRoadThickness = 0.2f;
 // The body box reaches a little into the road, as the rider's near-miss rays
 // run at road level; vehicles and road never touch (see trafficLayers).
 constexpr float kBodyClearance = -0.05f;
+// Of the bounds' half size: a vehicle's bounds reach about a metre ahead,
+// its look-ahead volume's about three.
+constexpr float kTrafficBoundsLookAhead = 0.5f;
 
 SceneObject* part(Runtime& rt, const char* name, SceneObject* parent, Vec3 localPosition) {
     SceneObject* o = rt.create(name, parent);
@@ -65,6 +68,8 @@ SceneObject* buildTrafficCar(Runtime& rt, const TrafficCarOptions& options) {
     auto* body = car->add<RigidBody>();
     body->setMass(options.mass);
     body->setUseGravity(false);  // height is held by the vehicle's constraints
+    // Vehicles drive on at speed: Bullet re-sorts them every few steps, not every step.
+    body->setBoundsLookAhead(kTrafficBoundsLookAhead);
 
     const Vec3 size = options.bodySize;
     const Vec3 centre{0, kBodyClearance + size.y / 2, 0};

@@ -48,7 +48,7 @@ void AudioSource::stop() {
     bool was = isPlaying();
     clipPlaying_ = false;
     clipTime_ = 0;
-    oneShots_.clear();
+    oneShotPlaying_ = false;
     if (was)
         if (AudioBackend* b = AudioSystem::of(object()->runtime()).backend()) b->stop(*this);
 }
@@ -56,11 +56,13 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
     if (!canPlay(c, "one-shot")) return;
     float p = std::fabs(pitch) > 1e-3f ? std::fabs(pitch) : 1.0f;
-    oneShots_.push_back(c->length / p);
+    const float length = c->length / p;
+    oneShotLeft_ = oneShotPlaying_ ? std::max(oneShotLeft_, length) : length;
+    oneShotPlaying_ = true;
     AudioSystem::of(object()->runtime()).record(*this, *c, volume * volumeScale, true);
 }
 
-bool AudioSource::isPlaying() const { return clipPlaying_ || !oneShots_.empty(); }
+bool AudioSource::isPlaying() const { return clipPlaying_ || oneShotPlaying_; }
 
 void AudioSource::advance(float dt) {
     float p = std::fabs(pitch) > 1e-3f ? std::fabs(pitch) : 1.0f;
@@ -74,8 +76,10 @@ void AudioSource::advance(float dt) {
             }
         }
     }
-    for (float& left : oneShots_) left -= dt;
-    std::erase_if(oneShots_, [](float left) { return left <= 0; });
+    if (oneShotPlaying_) {
+        oneShotLeft_ -= dt;
+        oneShotPlaying_ = oneShotLeft_ > 0;
+    }
 }
 
 void AudioSource::onEnable() {

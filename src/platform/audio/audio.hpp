@@ -64,7 +64,10 @@ private:
     bool canPlay(const AudioClip* c, const char* what) const;
     bool clipPlaying_ = false;
     float clipTime_ = 0;
-    std::vector<float> oneShots_;  // seconds left of each one-shot
+    // Seconds left of the one-shot that ends last: all count down together,
+    // so it alone says whether any still plays (and a list would allocate).
+    float oneShotLeft_ = 0;
+    bool oneShotPlaying_ = false;
 };
 
 // What played: one record per play() or playOneShot().

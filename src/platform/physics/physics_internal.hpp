@@ -96,6 +96,14 @@ struct BodyRecord {
     Vec3 frameCenterWorld() const;
 };
 
+// Bullet's tree broadphase, with each body's own look-ahead
+// (RigidBody::boundsLookAhead) instead of one for every proxy.
+class LookAheadBroadphase : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+};
+
 class OverlapFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -142,7 +150,7 @@ struct WorldImpl {
     BulletPoolUse poolUse{owner.runtime()};  // before every Bullet member
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    LookAheadBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/physics/physics_internal.hpp"
+#include "platform/physics/tree_rebuild.hpp"
 #include "platform/runtime/log.hpp"
 
 namespace vr {
@@ -124,6 +125,21 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     if (!touch) return false;
     if (t0 || t1) return true;
     return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
+}
+
+void LookAheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                  btDispatcher* dispatcher) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const BodyRecord* b = asBody(o);
+    if (const ColliderRecord* c = b ? nullptr : asCollider(o)) b = c->body;
+    const float ahead = b ? b->rb->boundsLookAhead() : 0.0f;
+    if (ahead == 0) {
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    m_prediction = ahead;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_prediction = 0;
 }
 
 // ---------------------------------------------------------------- the stepped list
@@ -925,6 +941,15 @@ RigidBody* WorldImpl::bodyOf(Collider* c) {
     return r && r->body ? r->body->rb : nullptr;
 }
 
+namespace {
+bool stretched(const ColliderRecord* c) { return c->body && c->body->rb->boundsLookAhead() > 0; }
+bool boundsOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const btBroadphaseProxy* p = a.getBroadphaseHandle();
+    const btBroadphaseProxy* q = b.getBroadphaseHandle();
+    return p && q && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, q->m_aabbMin, q->m_aabbMax);
+}
+}  // namespace
+
 void WorldImpl::gatherPairs() {
     // One manifold per pair of shapes (compound children get their own), so
     // the first point names the colliders of the whole manifold.
@@ -940,6 +965,11 @@ void WorldImpl::gatherPairs() {
         ColliderRecord* c1 = recordOf(m->getBody1(), first.m_index1);
         if (!c0 || !c1 || c0 == c1) continue;
         bool trigger = c0->key.trigger || c1->key.trigger;
+        // A trigger's points stay in its manifold while the pair lasts, and a
+        // box sliding along its normal keeps looking inside: the pair's end
+        // in the broadphase ends the touch. Bounds stretched ahead of a body
+        // make the pair last longer, so its touch ends with the bounds.
+        if (trigger && (stretched(c0) || stretched(c1)) && !boundsOverlap(*m->getBody0(), *m->getBody1())) continue;
         float reach = trigger ? 0.0f : kContactOffset;
         bool touching = false;
         for (int j = 0; j < n && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= reach;
@@ -1166,7 +1196,7 @@ void WorldImpl::keepBroadphaseBalanced() {
         balancedLeaves[i] = set.m_leaves;
         int balanced = 1;
         while ((1 << balanced) < set.m_leaves) ++balanced;
-        if (set.m_root && btDbvt::maxdepth(set.m_root) > 2 * balanced + 4) set.optimizeTopDown();
+        if (set.m_root && btDbvt::maxdepth(set.m_root) > 2 * balanced + 4) rebuildTopDown(set);  // Bullet's own top-down tree, made faster
     }
 }
 

@@ -22,6 +22,7 @@ RigidBody::RigidBody(const RigidBody& o)
       drag_(o.drag_),
       angularDrag_(o.angularDrag_),
       maxAngularVelocity_(o.maxAngularVelocity_),
+      boundsLookAhead_(o.boundsLookAhead_),
       useGravity_(o.useGravity_),
       kinematic_(o.kinematic_),
       constraints_(o.constraints_),
@@ -131,6 +132,14 @@ void RigidBody::setMaxAngularVelocity(float w) {
         return;
     }
     maxAngularVelocity_ = w;
+}
+
+void RigidBody::setBoundsLookAhead(float f) {
+    if (!finiteNonNegative(f) || f > 4) {
+        log::warn(whoIs(*this) + ": bounds look-ahead " + std::to_string(f) + " refused (0 to 4)");
+        return;
+    }
+    boundsLookAhead_ = f;
 }
 
 void RigidBody::setUseGravity(bool on) {

@@ -81,6 +81,15 @@ public:
     void setMaxAngularVelocity(float radPerSecond);
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool on);
+    // How far ahead of its motion the broadphase stretches the body's bounds
+    // (and those of the triggers riding on it), as a fraction of their half
+    // size (default 0: not at all; at most 4). A body that drives on at speed
+    // is then re-sorted in Bullet's tree every few steps instead of every
+    // step. Its pairs are found a little sooner: touches start on the same
+    // step, a trigger's exit comes when the bounds part (a step sooner at
+    // most than without).
+    float boundsLookAhead() const { return boundsLookAhead_; }
+    void setBoundsLookAhead(float fraction);
 
     // A kinematic body is held still by the simulation (forces, gravity and
     // contacts do not move it) and still follows transform writes; other
@@ -131,6 +140,7 @@ private:
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     float maxAngularVelocity_ = 7.0f;
+    float boundsLookAhead_ = 0.0f;
     bool useGravity_ = true;
     bool kinematic_ = false;
     bool massReported_ = false;

@@ -195,6 +195,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
+    bool destroyBatch_ = false;  // among those the running Runtime::destroyNow frees
     bool keepAcrossLoads_ = false;
 };
 

@@ -46,7 +46,9 @@ Runtime::Runtime() {
     near_.reserve(256);
     oldNear_.reserve(256);
     calls_.reserve(256);
+    dueCalls_.reserve(64);
     reachMoves_.reserve(256);
+    destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
     liveRuntimes().push_back(this);
     g_current = this;
@@ -321,13 +323,16 @@ void Runtime::processDestroys() {
         std::vector<Ref<Behaviour>> brefs(bs.begin(), bs.end());
         for (auto& r : brefs)
             if (Behaviour* b = r.get()) destroyBehaviourNow(b);
-        std::vector<SceneObject*> os;
-        os.swap(destroyQueue_);
-        std::vector<Ref<SceneObject>> orefs(os.begin(), os.end());
-        os.clear();
-        for (auto& r : orefs)
-            if (SceneObject* o = r.get()) os.push_back(o);
-        destroyNow(os);
+        if (destroyQueue_.empty()) continue;
+        // Scratch lists, as a destroy outside a frame comes back in here.
+        ScratchStack<SceneObject*>::Lease os(activationScratch_);
+        ScratchStack<Ref<SceneObject>>::Lease orefs(destroyRefScratch_);
+        os->swap(destroyQueue_);
+        orefs->assign(os->begin(), os->end());
+        os->clear();
+        for (auto& r : *orefs)
+            if (SceneObject* o = r.get()) os->push_back(o);
+        destroyNow(*os);
     }
     compact();
 }
@@ -353,26 +358,27 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
     // Each root in turn is told (children first, so each behaviour's object
     // is still whole when it is told) and detached; then the runtime's lists
     // are swept once for all of them, so unloading a scene stays linear.
-    std::unordered_set<SceneObject*> dead;
-    std::unordered_set<Behaviour*> deadB;
-    std::vector<SceneObject*> subtree;
+    // Those freed are marked on themselves, and the walk's list is a
+    // scratch one: objects destroyed in play cost no allocation to sweep.
+    ScratchStack<SceneObject*>::Lease subtree(activationScratch_);
+    bool anyDead = false;
     ++runningCalls_;  // cancelled calls are marked, and erased once below
     for (SceneObject* obj : roots) {
-        if (dead.count(obj)) continue;  // under a root told before
-        subtree.clear();
-        std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-            subtree.push_back(o);
-            for (SceneObject* c : o->children_) collect(c);
+        if (obj->destroyBatch_) continue;  // under a root told before
+        subtree->clear();
+        auto collect = [&](auto& self, SceneObject* o) -> void {
+            subtree->push_back(o);
+            for (SceneObject* c : o->children_) self(self, c);
         };
-        collect(obj);
-        for (SceneObject* o : subtree) o->destroyRequested_ = true;
-        for (SceneObject* o : subtree) {
+        collect(collect, obj);
+        for (SceneObject* o : *subtree) o->destroyRequested_ = true;
+        for (SceneObject* o : *subtree) {
             for (auto& b : o->behaviours_) {
                 if (b->destroying_) continue;
                 if (b->created_ && o->activeInHierarchy_) disableBehaviour(b.get());
             }
         }
-        for (SceneObject* o : subtree) {
+        for (SceneObject* o : *subtree) {
             for (auto& b : o->behaviours_) {
                 if (b->destroying_) continue;
                 b->destroying_ = true;
@@ -387,10 +393,8 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
             c.erase(std::find(c.begin(), c.end(), obj));
             obj->parent_ = nullptr;
         }
-        for (SceneObject* o : subtree) {
-            dead.insert(o);
-            for (auto& b : o->behaviours_) deadB.insert(b.get());
-        }
+        for (SceneObject* o : *subtree) o->destroyBatch_ = true;
+        anyDead = anyDead || !subtree->empty();
     }
     // The delayed calls and sequences of all of them end in one pass each
     // (not one per behaviour), so unloading a scene stays linear.
@@ -404,25 +408,24 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
         if (ending(r->owner)) r->dead = true;
     if (--runningCalls_ == 0) std::erase_if(calls_, [](const DelayedCall& c) { return c.gone; });
     if (!inFrame_) sweepSequences();
-    if (dead.empty()) return;
+    if (!anyDead) return;
+    // A behaviour goes with its object (those its onDestroy added too).
+    auto deadB = [](const Behaviour* b) { return b->object_->destroyBatch_; };
+    auto dead = [](const SceneObject* o) { return o->destroyBatch_; };
     for (Behaviour*& b : behaviours_)
-        if (b && deadB.count(b)) b = nullptr;
+        if (b && deadB(b)) b = nullptr;
     behavioursDirty_ = true;
     ++behaviourGeneration_;
     auto purge = [&](std::vector<Behaviour*>& v) {
-        v.erase(std::remove_if(v.begin(), v.end(), [&](Behaviour* b) { return deadB.count(b) > 0; }), v.end());
+        v.erase(std::remove_if(v.begin(), v.end(), deadB), v.end());
     };
     purge(pendingCreate_);
     purge(pendingStart_);
-    std::erase_if(watchedTouches_, [&](SceneObject* o) { return dead.count(o) > 0; });
-    std::erase_if(reachMoves_, [&](SceneObject* o) { return dead.count(o) > 0; });
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [&](SceneObject* o) { return dead.count(o) > 0; }),
-                        destroyQueue_.end());
+    std::erase_if(watchedTouches_, dead);
+    std::erase_if(reachMoves_, dead);
+    std::erase_if(destroyQueue_, dead);
     // Free the objects (children are owned by the runtime's list too).
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<SceneObject>& o) { return dead.count(o.get()) > 0; }),
-                   objects_.end());
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyBatch_; });
 }
 
 void Runtime::compact() {

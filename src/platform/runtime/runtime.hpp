@@ -321,6 +321,7 @@ private:
     ScratchStack<Behaviour*> batchScratch_;
     ScratchStack<Ref<Behaviour>> refScratch_;
     ScratchStack<SceneObject*> activationScratch_;
+    ScratchStack<Ref<SceneObject>> destroyRefScratch_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> destroyBehaviourQueue_;
     struct TimedDestroy {

@@ -1,10 +1,14 @@
-// The ghost's coarse bicycle: the player's bicycle's shape in far fewer
-// triangles, none of them slivers.
+// The ghost's mesh: the coarse bicycle is the player's bicycle's shape in
+// far fewer triangles, none of them slivers; the riding figure fits the
+// shaders' matrices.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "render/bicycle_model.hpp"
+#include "render/ghost_pass.hpp"
+#include "render/rider_figure.hpp"
 
 namespace vr::render {
 namespace {
@@ -48,6 +52,13 @@ TEST(CoarseBicycle, KeepsEveryPiecesShapeInFewerTriangles) {
             }
             EXPECT_LT(coarse.triangles * 2, full.triangles);
         }
+}
+
+// A part past what the shaders hold would be left out of the ghost.
+TEST(GhostMesh, HoldsEveryPartOfTheRidingFigure) {
+    std::vector<FigurePart> parts;
+    buildFigure(RiderPose{}, parts);
+    EXPECT_LE(static_cast<int>(parts.size()) + GhostPass::kBikeParts, GhostPass::kMaxParts);
 }
 
 }  // namespace
