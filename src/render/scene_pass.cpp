@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/runtime/log.hpp"
 #include "platform/ui/animator.hpp"
@@ -326,10 +327,10 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
         }
     }
     for (const auto& b : obj.behaviours()) {
-        auto* mr = dynamic_cast<visual::MeshRenderer*>(b.get());
+        bool skinned = false;
+        visual::MeshRenderer* mr = meshRendererOf(*b, skinned);
         if (!mr || !mr->enabled()) continue;
         // Riders are figures; a rag-doll (by its object's name) lies sprawled.
-        bool skinned = dynamic_cast<visual::SkinnedMeshRenderer*>(mr) != nullptr;
         if (skinned || obj.name.find("ragdoll") != std::string::npos) {
             addFigure(*mr, world, !skinned, caster);
             continue;
@@ -344,6 +345,43 @@ void ScenePass::walk(SceneObject& obj, const Mat4& parent, int caster, int bikeK
                 texture(mat ? mat->mainTexture : std::string()), *mr, caster);
     }
     for (SceneObject* child : obj.children()) walk(*child, world, caster, bikeKind);
+}
+
+ScenePass::Kind ScenePass::kindOf(Behaviour& b) {
+    // Every behaviour of every object is asked each frame; a dynamic_cast
+    // that fails compares type names, so each class's answer is kept.
+    const std::type_info* type = &typeid(b);
+    auto known = std::find_if(behaviourKinds_.begin(), behaviourKinds_.end(), [&](const auto& k) { return k.first == type; });
+    if (known == behaviourKinds_.end()) {
+        Kind kind = dynamic_cast<visual::SkinnedMeshRenderer*>(&b) ? Kind::Skinned
+                    : dynamic_cast<visual::MeshRenderer*>(&b)      ? Kind::Mesh
+                    : dynamic_cast<visual::Light*>(&b)             ? Kind::Light
+                    : dynamic_cast<visual::TrailRenderer*>(&b)     ? Kind::Trail
+                                                                   : Kind::Other;
+        known = behaviourKinds_.insert(behaviourKinds_.end(), {type, kind});
+    }
+    return known->second;
+}
+
+visual::MeshRenderer* ScenePass::meshRendererOf(Behaviour& b, bool& skinned) {
+    Kind kind = kindOf(b);
+    skinned = kind == Kind::Skinned;
+    return kind == Kind::Mesh || kind == Kind::Skinned ? static_cast<visual::MeshRenderer*>(&b) : nullptr;
+}
+
+void ScenePass::findLightsAndTrails(Runtime& rt) {
+    // What the runtime's own search for each class would find, in its order, in one pass.
+    lights_.clear();
+    trailRenderers_.clear();
+    for (const auto& o : rt.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& b : o->behaviours()) {
+            if (b->destroying()) continue;
+            Kind kind = kindOf(*b);
+            if (kind == Kind::Light) lights_.push_back(static_cast<visual::Light*>(b.get()));
+            else if (kind == Kind::Trail) trailRenderers_.push_back(static_cast<visual::TrailRenderer*>(b.get()));
+        }
+    }
 }
 
 void ScenePass::addItem(visual::PrimitiveShape shape, float tube, const Mat4& model, Color color, GLuint tex,
@@ -572,7 +610,7 @@ void ScenePass::addSpeedLines(float aspect) {
 
 void ScenePass::updateTrails(Runtime& rt) {
     now_ = rt.time();
-    for (visual::TrailRenderer* tr : rt.findBehaviours<visual::TrailRenderer>()) {
+    for (visual::TrailRenderer* tr : trailRenderers_) {
         uint64_t key = (static_cast<uint64_t>(tr->slot()) << 32) | tr->generation();
         Trail& t = trails_[key];
         t.renderer = tr;
@@ -591,10 +629,10 @@ void ScenePass::updateTrails(Runtime& rt) {
     std::erase_if(trails_, [](const auto& kv) { return !kv.second.renderer; });
 }
 
-ScenePass::Lighting ScenePass::lighting(Runtime& rt) const {
+ScenePass::Lighting ScenePass::lighting() const {
     Lighting l;
     bool sun = false;
-    for (visual::Light* light : rt.findBehaviours<visual::Light>()) {
+    for (visual::Light* light : lights_) {
         if (!light->isActiveAndEnabled()) continue;
         Vec3 c = toVec(light->color) * light->intensity;
         if (light->type == visual::LightType::Directional) {
@@ -625,8 +663,9 @@ void ScenePass::draw(Runtime& rt, int width, int height, float scale) {
     if (!ok() || width <= 0 || height <= 0) return;
     collect(rt);
     addSpeedLines(static_cast<float>(width) / static_cast<float>(height));
+    findLightsAndTrails(rt);
     updateTrails(rt);
-    Lighting light = lighting(rt);
+    Lighting light = lighting();
     std::vector<visual::Camera*> cams = visual::Camera::allCameras();
     scale_ = std::clamp(scale, 0.05f, 1.0f);
     glDisable(GL_SCISSOR_TEST);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -155,10 +156,16 @@ private:
     GLuint lightmap(int index);
     void collect(Runtime& rt);
     void walk(SceneObject& obj, const Mat4& parent, int caster, int bikeKind);
+    enum class Kind { Other, Mesh, Skinned, Light, Trail };  // what the scene pass looks for in a behaviour
+    Kind kindOf(Behaviour& b);
+    // `b` as a mesh renderer (and whether a skinned one), or null.
+    visual::MeshRenderer* meshRendererOf(Behaviour& b, bool& skinned);
+    // Fills lights_ and trailRenderers_ for this frame.
+    void findLightsAndTrails(Runtime& rt);
     void updateTrails(Runtime& rt);
     // Streaks past the main camera's edges while the player rides near top speed.
     void addSpeedLines(float aspect);
-    Lighting lighting(Runtime& rt) const;
+    Lighting lighting() const;  // from lights_
     void drawCamera(const visual::Camera& cam, int width, int height, const Lighting& light);
     // Opaque items go in batches ordered front to back; transparent ones keep their (back to front) order.
     // `program`, when given, draws every batch (the shadows' own).
@@ -195,6 +202,9 @@ private:
     std::unordered_map<std::string, GLuint> textures_;
     std::map<int, GLuint> lightmaps_;
     std::vector<Item> items_;
+    std::vector<std::pair<const std::type_info*, Kind>> behaviourKinds_;
+    std::vector<visual::Light*> lights_;
+    std::vector<visual::TrailRenderer*> trailRenderers_;
     std::vector<Caster> casters_;
     std::unordered_map<uint64_t, Trail> trails_;
     std::unordered_map<uint64_t, RiderState> riders_;
