@@ -30,6 +30,8 @@ void buildGhost(Runtime& rt, const RideRig& rig) {
     hud.add<ui::SafeArea>();
     if (SceneObject* gameplay = gm.gameplay.get()) hud.setSiblingIndex(gameplay->siblingIndex() + 1);
     ui::Text& gap = uib::label(hud, "GhostGap", "", kTop, {400, 100}, {0, -400}, 72);
+    // A portrait screen has the buttons' row across that height: under them.
+    uib::portrait(*gap.object(), kTop, {400, 100}, {0, -760});
     gap.fontStyle = ui::FontStyle::Bold;
     gap.alignment = ui::TextAnchor::MiddleCenter;
     gap.raycastTarget = false;

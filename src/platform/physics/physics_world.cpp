@@ -783,6 +783,8 @@ void WorldImpl::listUnder(SceneObject& o) {
             ColliderRecord* r = static_cast<Collider&>(*b).record_;
             if (!r || r->world != this || r->candidateMark == syncs) continue;
             r->candidateMark = syncs;
+            // A body's own colliders move with it: nothing to place (see placeMovedStandalone).
+            if (r->body || r->isWheel() || !r->shape) continue;
             moved.push_back(r);
         }
     for (SceneObject* child : o.children())
