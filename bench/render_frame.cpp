@@ -78,7 +78,8 @@ void frames(benchmark::State& state, const Run& run) {
     if (run.plan) {
         pilot = std::make_unique<content::Autopilot>(g.rt, *run.plan);
         pilot->start();
-        g.rt.runFrames(200, 1.0 / 50);  // past the start fade and offer, riding
+        // Past the start fade, the held start and the offer (declined near 7.5 s), riding.
+        g.rt.runFrames(600, 1.0 / 50);
         if (run.scalePercent == 0)
             for (int i = 0; i < 240; ++i) timed();  // the scale settles as it would in the window's first seconds
     } else {
