@@ -50,6 +50,8 @@ Runtime::Runtime() {
     reachMoves_.reserve(256);
     destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
+    sequences_.reserve(64);
+    spareSequences_.reserve(kSpareSequences);
     liveRuntimes().push_back(this);
     g_current = this;
 }
