@@ -134,6 +134,20 @@ private:
     bool stale_ = false;
 };
 
+// Bullet's solver with room for a busy scene's touches from the start. Its
+// lists keep what they grow to, but each new most of contacts would ask the
+// pool mid-ride for a block of a size it has not served yet.
+class RoomySolver : public btSequentialImpulseConstraintSolver {
+public:
+    RoomySolver() {
+        m_tmpSolverBodyPool.reserve(32);
+        m_tmpSolverContactConstraintPool.reserve(32);
+        m_tmpSolverContactFrictionConstraintPool.reserve(32);
+        m_orderTmpConstraintPool.reserve(32);
+        m_orderFrictionConstraintPool.reserve(32);
+    }
+};
+
 struct PendingEvent {
     Ref<Collider> a, b;
     bool trigger = false;
@@ -151,7 +165,7 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     LookAheadBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RoomySolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -161,6 +175,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<ColliderRecord>> spareRecords;  // of removed colliders, for reuse
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;       // ... and of removed bodies
+    static constexpr size_t kSpareBodies = 64;
     uint32_t nextId = 1;
     bool structureDirty = true;  // some colliders must look for their body again
     bool attachAll = true;       // ... all of them

@@ -274,6 +274,7 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     for (auto* list : {&pendingExits, &scratchExits}) list->reserve(64);
     emittedGroups.reserve(64);
     spareRecords.reserve(64);
+    spareBodies.reserve(kSpareBodies);
     // The watched objects touched since the last sync swap with the
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
@@ -295,7 +296,14 @@ WorldImpl::~WorldImpl() {
 }
 
 BodyRecord* WorldImpl::addBody(RigidBody& rb) {
-    auto r = std::make_unique<BodyRecord>();
+    // Bodies come and go with their objects (a pickup's, switched on in play): records are reused.
+    std::unique_ptr<BodyRecord> r;
+    if (spareBodies.empty()) {
+        r = std::make_unique<BodyRecord>();
+    } else {
+        r = std::move(spareBodies.back());
+        spareBodies.pop_back();
+    }
     r->world = this;
     r->rb = &rb;
     BodyRecord* raw = r.get();
@@ -328,7 +336,20 @@ void WorldImpl::removeBody(BodyRecord* b) {
             c->child = -1;
         }
     b->rb->record_ = nullptr;
-    std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
+    auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; });
+    if (it != bodies.end()) {
+        std::unique_ptr<BodyRecord> gone = std::move(*it);
+        bodies.erase(it);
+        if (spareBodies.size() < kSpareBodies) {
+            // A fresh record, with the emptied lists' room kept.
+            std::vector<ColliderRecord*> lists[3] = {std::move(gone->solids), std::move(gone->triggers), std::move(gone->wheels)};
+            *gone = BodyRecord{};
+            gone->solids = std::move(lists[0]);
+            gone->triggers = std::move(lists[1]);
+            gone->wheels = std::move(lists[2]);
+            spareBodies.push_back(std::move(gone));
+        }
+    }
     structureDirty = attachAll = true;
 }
 
