@@ -35,12 +35,11 @@ BodyRecord* asBody(const btCollisionObject* o) {
 
 btTransform offset(Vec3 scaledCenter) { return btTransform(btQuaternion::getIdentity(), toBt(scaledCenter)); }
 
-bool finitePose(const btTransform& t) {
-    const btVector3& p = t.getOrigin();
-    btQuaternion q = t.getRotation();
+bool finitePose(const btVector3& p, const btQuaternion& q) {
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::isfinite(q.x()) &&
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
+bool finitePose(const btTransform& t) { return finitePose(t.getOrigin(), t.getRotation()); }
 
 bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1 - 1e-7f;
@@ -810,9 +809,10 @@ void WorldImpl::writeBack() {
         if (!b.dynamic() || !b.body->isActive()) continue;
         const btTransform& com = b.body->getCenterOfMassTransform();
         btTransform t = b.frameIsIdentity ? com : com * b.frameInverse;
-        if (!finitePose(t)) continue;
+        const btQuaternion q = t.getRotation();  // once: the check and the write both need it
+        if (!finitePose(t.getOrigin(), q)) continue;
         SceneObject& o = *b.rb->object();
-        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(t.getRotation().normalized()));
+        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(q.normalized()));
         b.seenStamp = o.worldStamp();
         // Only the pose changed: the shapes' scale is as it was.
         for (ColliderRecord* c : b.solids) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
