@@ -266,8 +266,17 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     for (auto* list : {&pairs, &nextPairs}) list->reserve(128);
     for (auto* list : {&pairPoints, &nextPoints}) list->reserve(512);
     scratchManifolds.reserve(128);
-    scratchEvents.reserve(128);
+    scratchEvents.reserve(256);
     scratchContact.contacts.reserve(16);
+    // A taken pickup leaves with its touches: its exits, its trigger group,
+    // its record for reuse. Room for a run of them ahead, not at the first.
+    for (auto* list : {&pendingExits, &scratchExits}) list->reserve(64);
+    emittedGroups.reserve(64);
+    spareRecords.reserve(64);
+    // The watched objects touched since the last sync swap with the
+    // runtime's list, which has room for 256: this side keeps as much.
+    touched.reserve(256);
+    moved.reserve(64);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);

@@ -73,6 +73,7 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Behaviour::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    if (on && object_ && order_) runtime().woke(this);
     if (!object_ || !created_ || destroying_ || !object_->activeInHierarchy()) return;
     if (on)
         runtime().enableBehaviour(this);
