@@ -52,6 +52,11 @@ Runtime::Runtime() {
     watchedTouches_.reserve(256);
     sequences_.reserve(64);
     spareSequences_.reserve(kSpareSequences);
+    // A crash or a finish starts sequences mid-ride: their records are here already.
+    while (spareSequences_.size() < kSequencesMadeAhead) {
+        spareSequences_.push_back(std::make_unique<SequenceRecord>());
+        spareSequences_.back()->name.reserve(32);
+    }
     liveRuntimes().push_back(this);
     g_current = this;
 }
@@ -730,6 +735,7 @@ void Runtime::doLoad(int index) {
     sceneIndex_ = index;
     sceneName_ = info.name;
     timeSinceLevelLoad_ = 0;
+    topUpCells_ = true;
     sceneBuilding.invoke(index);
     building_ = true;
     try {

@@ -348,6 +348,7 @@ private:
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
     std::vector<std::unique_ptr<SequenceRecord>> spareSequences_;  // finished, kept for reuse
     static constexpr size_t kSpareSequences = 64;
+    static constexpr size_t kSequencesMadeAhead = 16;  // records made with the runtime
     uint64_t nextSequenceId_ = 0;
     std::vector<SceneInfo> scenes_;
     int pendingLoad_ = -1;
@@ -412,6 +413,12 @@ private:
     std::vector<decltype(cells_)::node_type> spareCells_;
     std::vector<uint32_t>& cellList(int64_t cell);
     void dropCell(decltype(cells_)::iterator it);
+    // A loaded scene's objects are binned in its first frame, which takes
+    // spare cells; after that binning the spares are made up again, so the
+    // cells a ride reaches later come from them.
+    static constexpr size_t kSpareCells = 32;
+    bool topUpCells_ = true;
+    void keepSpareCells();
     std::vector<SceneObject*> reachMoves_;
     std::vector<Behaviour*> near_, oldNear_;
     Ref<SceneObject> focus_;
