@@ -181,6 +181,78 @@ TEST_F(PhysicsTest, DeactivatedObjectLeavesTriggersAndStaticPairsNeverFire) {
     EXPECT_EQ(zoneRec->triggerExit, 2);
 }
 
+// Neither side of a trigger on a kinematic body over a static collider is
+// moved by the world: the touch stands until one of them is moved, by
+// however little, whatever the shapes.
+TEST_F(PhysicsTest, AStandingTriggerOverAStaticColliderStaysUntilEitherIsMoved) {
+    enum class Shape { Box, Sphere, Capsule };
+    struct Case {
+        const char* name;
+        Shape zone, post;
+    };
+    const Case cases[] = {{"box over box", Shape::Box, Shape::Box},
+                          {"sphere over box", Shape::Sphere, Shape::Box},
+                          {"box over sphere", Shape::Box, Shape::Sphere},
+                          {"sphere over sphere", Shape::Sphere, Shape::Sphere},
+                          {"capsule over box", Shape::Capsule, Shape::Box}};
+    // Two metres across (a lying capsule along x), centred on its object.
+    auto shape = [](SceneObject* o, Shape s) -> Collider* {
+        switch (s) {
+            case Shape::Box: {
+                auto* b = o->add<BoxCollider>();
+                b->size = {2, 2, 2};
+                return b;
+            }
+            case Shape::Sphere: {
+                auto* b = o->add<SphereCollider>();
+                b->radius = 1;
+                return b;
+            }
+            case Shape::Capsule: {
+                auto* b = o->add<CapsuleCollider>();
+                b->radius = 0.5f;
+                b->height = 2;
+                b->direction = 0;
+                return b;
+            }
+        }
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime local;
+        PhysicsWorld& w = physics::install(local);
+        SceneObject* zone = local.create("zone");
+        zone->add<RigidBody>()->setIsKinematic(true);
+        shape(zone, c.zone)->isTrigger = true;
+        auto* rec = zone->add<Recorder>();
+        SceneObject* post = local.create("post");
+        post->setPosition({1.5f, 0, 0});  // half a metre into the zone
+        shape(post, c.post);
+        auto run = [&](int n) {
+            for (int i = 0; i < n; ++i) local.frame(0.02);
+        };
+        run(30);
+        EXPECT_EQ(rec->triggerEnter, 1);
+        EXPECT_EQ(rec->triggerStay, 29);
+        EXPECT_TRUE(w.touching(*zone->get<Collider>(), *post->get<Collider>()));
+        post->setPosition({2.05f, 0, 0});  // 5 cm clear: the bounds, with their margins, still meet
+        run(1);
+        EXPECT_EQ(rec->triggerExit, 1);
+        run(10);
+        EXPECT_EQ(rec->triggerStay, 29);
+        post->setPosition({1.9f, 0, 0});
+        run(1);
+        EXPECT_EQ(rec->triggerEnter, 2);
+        zone->setPosition({-0.15f, 0, 0});  // the zone moved off it by as much
+        run(1);
+        EXPECT_EQ(rec->triggerExit, 2);
+        run(10);
+        EXPECT_EQ(rec->triggerEnter, 2);
+        EXPECT_FALSE(w.touching(*zone->get<Collider>(), *post->get<Collider>()));
+    }
+}
+
 TEST_F(PhysicsTest, TriggerOnAMovingBodyRidesWithIt) {
     // A car's look-ahead volume: a trigger child of the car's body.
     SceneObject* car = box("car", {0, 0, 0}, {2, 1.5f, 4}, 1000);

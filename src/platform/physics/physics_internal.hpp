@@ -148,6 +148,31 @@ public:
     }
 };
 
+// Bullet tests every pair of overlapping bounds each step. A pair of
+// objects neither of which Bullet moves (static colliders, triggers riding
+// on kinematic bodies), both boxes or spheres, finds the very same points
+// from the very same poses: while neither pose has changed since its last
+// test, the test is left out and its points stand.
+class StandingPairs {
+public:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    // After each step: forget the pairs it did not see (gone from the broadphase).
+    void endStep();
+
+private:
+    struct Entry {
+        uint64_t key;
+        btTransform pose0, pose1;
+        const btCollisionShape *shape0, *shape1;
+        uint64_t seen;
+    };
+    // True when the pair stands as it was at its last test (the test is left
+    // out); otherwise remembers the poses it is about to be tested at.
+    bool standing(const btBroadphasePair& pair, const btCollisionObject& o0, const btCollisionObject& o1);
+    std::vector<Entry> entries_;  // by key
+    uint64_t step_ = 1;
+};
+
 struct PendingEvent {
     Ref<Collider> a, b;
     bool trigger = false;
@@ -171,6 +196,7 @@ struct WorldImpl {
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
     CostMeter meter;
+    StandingPairs standingPairs;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/physics/physics_internal.hpp"
@@ -35,12 +36,11 @@ BodyRecord* asBody(const btCollisionObject* o) {
 
 btTransform offset(Vec3 scaledCenter) { return btTransform(btQuaternion::getIdentity(), toBt(scaledCenter)); }
 
-bool finitePose(const btTransform& t) {
-    const btVector3& p = t.getOrigin();
-    btQuaternion q = t.getRotation();
+bool finitePose(const btVector3& p, const btQuaternion& q) {
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::isfinite(q.x()) &&
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
+bool finitePose(const btTransform& t) { return finitePose(t.getOrigin(), t.getRotation()); }
 
 bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1 - 1e-7f;
@@ -140,6 +140,56 @@ void LookAheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aab
     m_prediction = ahead;
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     m_prediction = 0;
+}
+
+// ---------------------------------------------------------------- standing pairs
+
+namespace {
+bool pointsFromPoseAlone(const btCollisionObject& o) {
+    const int type = o.getCollisionShape()->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+bool samePose(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+StandingPairs* standingPairsOf(const btCollisionObject& o) {
+    if (const ColliderRecord* c = asCollider(&o)) return &c->world->standingPairs;
+    if (const BodyRecord* b = asBody(&o)) return &b->world->standingPairs;
+    return nullptr;
+}
+}  // namespace
+
+void StandingPairs::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // A pair met for the first time has no algorithm yet: it is tested.
+    if (pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+        o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && pointsFromPoseAlone(*o0) &&
+        pointsFromPoseAlone(*o1) && dispatcher.needsCollision(o0, o1))
+        if (StandingPairs* s = standingPairsOf(*o0); s && s->standing(pair, *o0, *o1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool StandingPairs::standing(const btBroadphasePair& pair, const btCollisionObject& o0, const btCollisionObject& o1) {
+    const uint64_t key = (static_cast<uint64_t>(pair.m_pProxy0->m_uniqueId) << 32) |
+                         static_cast<uint32_t>(pair.m_pProxy1->m_uniqueId);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, uint64_t k) { return e.key < k; });
+    if (it == entries_.end() || it->key != key) it = entries_.insert(it, Entry{key, btTransform::getIdentity(), btTransform::getIdentity(), nullptr, nullptr, 0});
+    Entry& e = *it;
+    const bool same = e.seen == step_ - 1 && e.shape0 == o0.getCollisionShape() && e.shape1 == o1.getCollisionShape() &&
+                      samePose(e.pose0, o0.getWorldTransform()) && samePose(e.pose1, o1.getWorldTransform());
+    e.seen = step_;
+    if (same) return true;
+    e.pose0 = o0.getWorldTransform();
+    e.pose1 = o1.getWorldTransform();
+    e.shape0 = o0.getCollisionShape();
+    e.shape1 = o1.getCollisionShape();
+    return false;
+}
+
+void StandingPairs::endStep() {
+    std::erase_if(entries_, [this](const Entry& e) { return e.seen != step_; });
+    ++step_;
 }
 
 // ---------------------------------------------------------------- the stepped list
@@ -281,6 +331,7 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     moved.reserve(64);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&StandingPairs::nearCallback);
     world.setForceUpdateAllAabbs(false);
 }
 
@@ -840,9 +891,10 @@ void WorldImpl::writeBack() {
         if (!b.dynamic() || !b.body->isActive()) continue;
         const btTransform& com = b.body->getCenterOfMassTransform();
         btTransform t = b.frameIsIdentity ? com : com * b.frameInverse;
-        if (!finitePose(t)) continue;
+        const btQuaternion q = t.getRotation();  // once: the check and the write both need it
+        if (!finitePose(t.getOrigin(), q)) continue;
         SceneObject& o = *b.rb->object();
-        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(t.getRotation().normalized()));
+        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(q.normalized()));
         b.seenStamp = o.worldStamp();
         // Only the pose changed: the shapes' scale is as it was.
         for (ColliderRecord* c : b.solids) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
@@ -1187,6 +1239,7 @@ void WorldImpl::step(float dt) {
     lastDt = dt;
     wheels(dt);
     meter.bullet(meter.step, [&] { world.stepSimulation(dt, 0, dt); });
+    standingPairs.endStep();
     keepBroadphaseBalanced();
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
