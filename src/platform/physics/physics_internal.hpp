@@ -124,8 +124,16 @@ public:
     // A resting static collider was woken: it is walked from the next step on.
     void woken() { stale_ = true; }
     size_t everyCount() const { return every_.size(); }
+    // Bounds set again within one broadphase pass: left out (see the definition).
+    uint64_t skippedBounds() const { return skippedBounds_; }
+
+protected:
+    void updateAabbs() override;
+    void createPredictiveContacts(btScalar dt) override;
 
 private:
+    bool boundsAsSet(const btCollisionObject& o, const btDbvtBroadphase& bp) const;
+    uint64_t skippedBounds_ = 0;
     void forget(btCollisionObject* o);
     void walkOnlyTheAwake();
     // Every object, in the order Bullet's list would hold them; an object's

@@ -228,6 +228,59 @@ int StepWorld::stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) 
     return btDiscreteDynamicsWorld::stepSimulation(dt, maxSubSteps, fixedStep);
 }
 
+// Bullet sets the bounds of every awake object at the start of a step. A
+// trigger riding on a body was placed, bounds and all, after the last step
+// (or by the sync since), and mostly stands where it was placed. Setting the
+// same bounds again in the same broadphase pass would only move its entry
+// within that pass's list; an entry of an object that never sleeps leaves
+// the list again in the next pass, before the list is ever read, so
+// leaving the call out changes nothing Bullet goes by.
+void StepWorld::updateAabbs() {
+    const auto* bp = dynamic_cast<const btDbvtBroadphase*>(getBroadphase());
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        if (bp && boundsAsSet(*o, *bp)) {
+            ++skippedBounds_;
+            continue;
+        }
+        updateSingleAabb(o);
+    }
+}
+
+// Whether o's bounds, worked out as Bullet's own update would, are the ones
+// its broadphase entry was given in the current pass. Only for plain
+// collision objects that never sleep (riding triggers): Bullet's update
+// would reach them in every pass.
+bool StepWorld::boundsAsSet(const btCollisionObject& o, const btDbvtBroadphase& bp) const {
+    if (o.getActivationState() != DISABLE_DEACTIVATION || o.getInternalType() != btCollisionObject::CO_COLLISION_OBJECT)
+        return false;
+    const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy || proxy->stage != bp.m_stageCurrent) return false;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    // Bullet refuses huge bounds of a moving object: its own update decides those.
+    if (!((hi - lo).length2() < btScalar(1e12))) return false;
+    return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
+}
+
+// Bullet predicts every body's motion for its swept contacts even when no
+// body asks for them; with none asking, all it keeps of that pass is each
+// body's hit fraction set back to one.
+void StepWorld::createPredictiveContacts(btScalar dt) {
+    bool swept = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        b->setHitFraction(1.f);
+        swept = swept || b->getCcdSquareMotionThreshold() != 0;
+    }
+    if (swept && getDispatchInfo().m_useContinuous) btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    else releasePredictiveContacts();
+}
+
 void StepWorld::walkOnlyTheAwake() {
     stale_ = false;
     btCollisionObjectArray& list = getCollisionObjectArray();
