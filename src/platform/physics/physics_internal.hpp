@@ -163,6 +163,7 @@ public:
 // test, the test is left out and its points stand.
 class StandingPairs {
 public:
+    StandingPairs() { entries_.reserve(64); }  // a scene's standing pairs, without growing mid-ride
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     // After each step: forget the pairs it did not see (gone from the broadphase).
     void endStep();

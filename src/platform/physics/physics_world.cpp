@@ -378,6 +378,8 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     emittedGroups.reserve(64);
     spareRecords.reserve(64);
     spareBodies.reserve(kSpareBodies);
+    // A few made ahead: the first pickup switched on in play has one waiting.
+    while (spareBodies.size() < 8) spareBodies.push_back(std::make_unique<BodyRecord>());
     // The watched objects touched since the last sync swap with the
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
