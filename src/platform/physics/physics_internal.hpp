@@ -212,6 +212,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderRecord>> spareRecords;  // of removed colliders, for reuse
     std::vector<std::unique_ptr<BodyRecord>> spareBodies;       // ... and of removed bodies
     static constexpr size_t kSpareBodies = 64;
+    static constexpr size_t kBodiesMadeAhead = 8;
+    bool makeSpareBodies = true;  // at the next step (a scene's first)
     uint32_t nextId = 1;
     bool structureDirty = true;  // some colliders must look for their body again
     bool attachAll = true;       // ... all of them

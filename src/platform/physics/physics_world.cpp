@@ -378,8 +378,6 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     emittedGroups.reserve(64);
     spareRecords.reserve(64);
     spareBodies.reserve(kSpareBodies);
-    // A few made ahead: the first pickup switched on in play has one waiting.
-    while (spareBodies.size() < 8) spareBodies.push_back(std::make_unique<BodyRecord>());
     // The watched objects touched since the last sync swap with the
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
@@ -1261,6 +1259,12 @@ void WorldImpl::step(float dt) {
         }
     }
     sync(true);
+    if (makeSpareBodies) {
+        // A scene's bodies are in after its first sync: a few records more are
+        // made now, so the first pickup switched on in play has one waiting.
+        makeSpareBodies = false;
+        while (spareBodies.size() < kBodiesMadeAhead) spareBodies.push_back(std::make_unique<BodyRecord>());
+    }
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         RigidBody& rb = *b.rb;
@@ -1384,6 +1388,7 @@ void PhysicsWorld::sceneUnloaded() {
     impl_->pairPoints.clear();
     impl_->pendingExits.clear();
     impl_->debugDirty = true;
+    impl_->makeSpareBodies = true;
 }
 
 void PhysicsWorld::sync() { impl_->sync(true); }
