@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -580,6 +582,22 @@ TEST(MathTest, EulerReadBackTable) {
     EXPECT_NEAR(f.z, 0, 1e-5);
     Vec3 u = Quat::euler(90, 0, 0) * Vec3::forward();  // pitch 90 points down
     EXPECT_NEAR(u.y, -1, 1e-5);
+}
+
+// A spinning wheel's turn about x is the general turn to the bit, zero
+// signs included, before and after normalising.
+TEST(MathTest, EulerXIsTheGeneralTurnBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.001f, 45.0f, 90.0f, 179.99f, 180.0f, 270.0f, 359.999f, -720.5f, 123456.7f};
+    auto bits = [](Quat q) {
+        std::array<uint32_t, 4> b;
+        const float f[] = {q.x, q.y, q.z, q.w};
+        std::memcpy(b.data(), f, sizeof f);
+        return b;
+    };
+    for (float a : angles) {
+        EXPECT_EQ(bits(Quat::eulerX(a)), bits(Quat::euler(a, 0, 0))) << a;
+        EXPECT_EQ(bits(Quat::eulerX(a).normalized()), bits(Quat::euler(a, 0, 0).normalized())) << a;
+    }
 }
 
 TEST(MathTest, RoundHalvesToEven) {

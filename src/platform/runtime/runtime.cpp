@@ -50,9 +50,11 @@ Runtime::Runtime() {
     reachMoves_.reserve(256);
     destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
+    for (HookList& list : hookLists_) list.woken.reserve(64);
     sequences_.reserve(64);
     spareSequences_.reserve(kSpareSequences);
-    // A crash or a finish starts sequences mid-ride: their records are here already.
+    // A crash or a finish starts sequences mid-ride: their records and frames are here already.
+    Sequence::makeFramesAhead();
     while (spareSequences_.size() < kSequencesMadeAhead) {
         spareSequences_.push_back(std::make_unique<SequenceRecord>());
         spareSequences_.back()->name.reserve(32);
