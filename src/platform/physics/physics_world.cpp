@@ -385,6 +385,10 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&StandingPairs::nearCallback);
+    // Bullet re-sorts one in a hundred of the resting colliders' tree every
+    // step, a course's thousands of them included; one a step keeps up with
+    // what settles there, and the tree is rebuilt when it has grown too deep.
+    broadphase.m_fupdates = 0;
     world.setForceUpdateAllAabbs(false);
 }
 
