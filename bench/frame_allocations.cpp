@@ -22,24 +22,43 @@ std::atomic<long> g_allocations{0};
 std::atomic<size_t> g_largest{0};  // bytes of the largest allocation counted: a rare big one is a spike
 // VELOROAD_ALLOC_STACKS=N prints the call stacks of the first N allocations
 // counted, to stderr: one "file +offset" a frame, for addr2line -f -C -e file.
+// A frame's stacks are kept until it ends and dropped if it loaded a scene,
+// so only the allocations the figures count are printed.
 long g_stacksLeft = [] {
     const char* v = std::getenv("VELOROAD_ALLOC_STACKS");
     return v ? std::atol(v) : 0L;
 }();
 thread_local bool t_inStack = false;
+constexpr int kStackDepth = 24, kStacksKept = 64;
+struct Stack {
+    void* frames[kStackDepth];
+    int depth;
+};
+Stack g_stacks[kStacksKept];
+int g_stacksTaken = 0;
 
-void printStack() {
+void takeStack() {
+    if (g_stacksTaken >= kStacksKept || g_stacksTaken >= g_stacksLeft) return;
     t_inStack = true;
-    void* frames[24];
-    int n = backtrace(frames, 24);
-    std::fprintf(stderr, "---- allocation in a frame\n");
-    for (int i = 1; i < n; ++i) {
-        Dl_info info{};
-        if (dladdr(frames[i], &info) && info.dli_fname)
-            std::fprintf(stderr, "%s +0x%zx %s\n", info.dli_fname,
-                         static_cast<size_t>(static_cast<char*>(frames[i]) - static_cast<char*>(info.dli_fbase)),
-                         info.dli_sname ? info.dli_sname : "");
+    Stack& s = g_stacks[g_stacksTaken++];
+    s.depth = backtrace(s.frames, kStackDepth);
+    t_inStack = false;
+}
+
+void printStacks(bool keep) {
+    t_inStack = true;
+    for (int k = 0; keep && k < g_stacksTaken; ++k, --g_stacksLeft) {
+        std::fprintf(stderr, "---- allocation in a frame\n");
+        for (int i = 1; i < g_stacks[k].depth; ++i) {
+            void* f = g_stacks[k].frames[i];
+            Dl_info info{};
+            if (dladdr(f, &info) && info.dli_fname)
+                std::fprintf(stderr, "%s +0x%zx %s\n", info.dli_fname,
+                             static_cast<size_t>(static_cast<char*>(f) - static_cast<char*>(info.dli_fbase)),
+                             info.dli_sname ? info.dli_sname : "");
+        }
     }
+    g_stacksTaken = 0;
     t_inStack = false;
 }
 
@@ -47,10 +66,7 @@ void* counted(std::size_t n) {
     if (g_counting.load(std::memory_order_relaxed) && !vr::ToolScope::active() && !t_inStack) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
         if (n > g_largest.load(std::memory_order_relaxed)) g_largest.store(n, std::memory_order_relaxed);
-        if (g_stacksLeft > 0) {
-            --g_stacksLeft;
-            printStack();
-        }
+        if (g_stacksLeft > 0) takeStack();
     }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
@@ -101,6 +117,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
         g_counting = true;
         rt.frame(1.0 / 60);
         g_counting = false;
+        printStacks(!loaded);
         if (loaded) {
             // A frame that loaded a scene (a level's end going on to the
             // next screen), and the seconds after it, are not steady play.

@@ -82,6 +82,9 @@ struct Autopilot::State : System {
     // few times a second rather than by a scan of the scene every frame.
     Ref<game::RewardOfferManager> offers;
     double offersSoughtAt = -1;  // realtime of the last search; -1: search now
+    // The behaviour generation at which a search found no manager at all,
+    // inactive ones included: until a behaviour is attached, none can appear.
+    uint64_t noOffersAt = ~0ull;
     // Built with the gameplay scene and looked at every frame: found once a
     // scene, not by a scan of it each frame.
     Ref<SceneObject> rateLater, startPanel;
@@ -296,7 +299,16 @@ struct Autopilot::State : System {
     void closeAds() {
         closeCard();
         if (!offers && rt.realtime() - offersSoughtAt >= 0.25) {
-            offers = rt.findBehaviour<game::RewardOfferManager>();
+            if (rt.behaviourGeneration() != noOffersAt) {
+                // The first of them that is active and enabled, as findBehaviour would find it.
+                std::vector<game::RewardOfferManager*> all = rt.findBehaviours<game::RewardOfferManager>(true);
+                for (game::RewardOfferManager* m : all)
+                    if (m->isActiveAndEnabled()) {
+                        offers = m;
+                        break;
+                    }
+                if (all.empty()) noOffersAt = rt.behaviourGeneration();
+            }
             offersSoughtAt = rt.realtime();
         }
         if (offers && offers->panelOpen && offers->declineButton && tap(*offers->declineButton->object()))

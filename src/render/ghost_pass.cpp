@@ -245,6 +245,7 @@ void ScenePass::drawGhosts(const Mat4& viewProj, const Lighting& light) {
         if (gp.depthProgram) gp.depth = uniformsOf(gp.depthProgram);
     }
     if (!gp.colourProgram || !gp.depthProgram) return;
+    stats_.ghosts += static_cast<int>(gp.posed);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -37,6 +37,7 @@ struct SceneStats {
     int instances = 0;  // meshes drawn, summed over cameras
     int culled = 0;     // meshes outside a camera's view
     int shadows = 0;
+    int ghosts = 0;  // ghost riders drawn
 };
 
 // What a camera sees, for the passes that draw after the scene.

@@ -289,8 +289,9 @@ EMSCRIPTEN_KEEPALIVE void vr_web_hidden(int hidden) {
     if (g_game) vr::web::setHidden(*g_game, hidden != 0);
 }
 
-// "scene": the scene's index and name, the coin balance, the canvas's
-// pixels and the system notice on screen; "rect NAME": where the first active
+// "scene": the scene's index and name, the coin balance, the ghosts drawn
+// last frame, the error lines logged so far, the canvas's pixels and the
+// system notice on screen; "rect NAME": where the first active
 // object NAME is on the canvas (pixels, lower-left origin), or null;
 // "frames": how long the game's frames and the pictures took since the
 // last "frames reset", in microseconds.
@@ -305,6 +306,8 @@ EMSCRIPTEN_KEEPALIVE const char* vr_web_query(const char* what) {
         g_reply = "{\"index\":" + std::to_string(rt.sceneIndex()) + ",\"name\":" + web::jsonString(rt.sceneName()) +
                   ",\"coins\":" + std::to_string(ProgressStore::instance().getInt(keys::Score)) +
                   ",\"drawn\":" + std::to_string(g_game->renderer->framesDrawn()) +
+                  ",\"ghosts\":" + std::to_string(g_game->renderer->scene().stats().ghosts) +
+                  ",\"errors\":" + std::to_string(log::errorsWritten()) +
                   ",\"width\":" + std::to_string(g_game->pixelW) + ",\"height\":" + std::to_string(g_game->pixelH) +
                   ",\"notices\":" + std::to_string(device::Device::of(rt).notices().size()) + ",\"notice\":" +
                   (notice ? web::jsonString(notice->text) : std::string("null")) + "}";

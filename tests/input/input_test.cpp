@@ -82,6 +82,7 @@ TEST_F(InputTest, AxesTakeTheStrongestSource) {
     right->axis = "Horizontal";
     right->axisValue = 1;
     frame();
+    EXPECT_EQ(in->getAxis("Horizontal"), 0);  // enabled buttons make their axis's entry, at nothing held
     left->press();
     EXPECT_EQ(in->getAxis("Horizontal"), -1);
     right->press();

@@ -80,6 +80,32 @@ TEST_F(PhysicsTest, BoxFallsAndRestsOnTheFloor) {
     EXPECT_EQ(&physics::install(rt), &world);
 }
 
+TEST_F(PhysicsTest, ARemovedBodysRecordServesTheNextBodyAsNew) {
+    floor();
+    // A body unlike the next ones: heavy, damped, its centre of mass off to one side.
+    SceneObject* odd = box("odd", {0, 3, 0}, {1, 1, 1}, 5);
+    box("arm", {1.2f, 3, 0}, {1.4f, 0.3f, 0.3f}, 0, odd);
+    odd->get<RigidBody>()->setDrag(4);
+    odd->get<RigidBody>()->setAngularDrag(4);
+    seconds(1);
+    odd->setActive(false);  // its record is kept for the next body
+    SceneObject* a = box("a", {5, 3, 0}, {1, 1, 1}, 1);
+    SceneObject* b = box("b", {-5, 3, 0}, {1, 1, 1}, 1);
+    for (int i = 0; i < 40; ++i) {
+        steps(5);
+        SCOPED_TRACE(i);
+        ASSERT_NEAR(a->position().y, b->position().y, 1e-4f);
+        ASSERT_NEAR(a->position().x - b->position().x, 10, 1e-4f);
+        ASSERT_NEAR(a->get<RigidBody>()->velocity().y, b->get<RigidBody>()->velocity().y, 1e-4f);
+        ASSERT_LT(Quat::angle(a->rotation(), b->rotation()), 0.01f);
+    }
+    EXPECT_NEAR(a->position().y, 0.5f, 0.02f);
+    odd->setActive(true);  // back, into a reused record of its own
+    seconds(2);
+    EXPECT_NEAR(odd->position().y, 0.5f, 0.05f);
+    EXPECT_EQ(world.bodies().size(), 3u);
+}
+
 TEST_F(PhysicsTest, DragAndAngularDragDampPerStep) {
     struct Case {
         float drag, angularDrag;
@@ -179,6 +205,78 @@ TEST_F(PhysicsTest, DeactivatedObjectLeavesTriggersAndStaticPairsNeverFire) {
     rider->get<Collider>()->setEnabled(false);  // a disabled collider leaves too
     steps(1);
     EXPECT_EQ(zoneRec->triggerExit, 2);
+}
+
+// Neither side of a trigger on a kinematic body over a static collider is
+// moved by the world: the touch stands until one of them is moved, by
+// however little, whatever the shapes.
+TEST_F(PhysicsTest, AStandingTriggerOverAStaticColliderStaysUntilEitherIsMoved) {
+    enum class Shape { Box, Sphere, Capsule };
+    struct Case {
+        const char* name;
+        Shape zone, post;
+    };
+    const Case cases[] = {{"box over box", Shape::Box, Shape::Box},
+                          {"sphere over box", Shape::Sphere, Shape::Box},
+                          {"box over sphere", Shape::Box, Shape::Sphere},
+                          {"sphere over sphere", Shape::Sphere, Shape::Sphere},
+                          {"capsule over box", Shape::Capsule, Shape::Box}};
+    // Two metres across (a lying capsule along x), centred on its object.
+    auto shape = [](SceneObject* o, Shape s) -> Collider* {
+        switch (s) {
+            case Shape::Box: {
+                auto* b = o->add<BoxCollider>();
+                b->size = {2, 2, 2};
+                return b;
+            }
+            case Shape::Sphere: {
+                auto* b = o->add<SphereCollider>();
+                b->radius = 1;
+                return b;
+            }
+            case Shape::Capsule: {
+                auto* b = o->add<CapsuleCollider>();
+                b->radius = 0.5f;
+                b->height = 2;
+                b->direction = 0;
+                return b;
+            }
+        }
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime local;
+        PhysicsWorld& w = physics::install(local);
+        SceneObject* zone = local.create("zone");
+        zone->add<RigidBody>()->setIsKinematic(true);
+        shape(zone, c.zone)->isTrigger = true;
+        auto* rec = zone->add<Recorder>();
+        SceneObject* post = local.create("post");
+        post->setPosition({1.5f, 0, 0});  // half a metre into the zone
+        shape(post, c.post);
+        auto run = [&](int n) {
+            for (int i = 0; i < n; ++i) local.frame(0.02);
+        };
+        run(30);
+        EXPECT_EQ(rec->triggerEnter, 1);
+        EXPECT_EQ(rec->triggerStay, 29);
+        EXPECT_TRUE(w.touching(*zone->get<Collider>(), *post->get<Collider>()));
+        post->setPosition({2.05f, 0, 0});  // 5 cm clear: the bounds, with their margins, still meet
+        run(1);
+        EXPECT_EQ(rec->triggerExit, 1);
+        run(10);
+        EXPECT_EQ(rec->triggerStay, 29);
+        post->setPosition({1.9f, 0, 0});
+        run(1);
+        EXPECT_EQ(rec->triggerEnter, 2);
+        zone->setPosition({-0.15f, 0, 0});  // the zone moved off it by as much
+        run(1);
+        EXPECT_EQ(rec->triggerExit, 2);
+        run(10);
+        EXPECT_EQ(rec->triggerEnter, 2);
+        EXPECT_FALSE(w.touching(*zone->get<Collider>(), *post->get<Collider>()));
+    }
 }
 
 TEST_F(PhysicsTest, TriggerOnAMovingBodyRidesWithIt) {

@@ -1,7 +1,10 @@
-// Resting static colliders stay out of the list Bullet walks each step. The
-// same scene stepped in a plain Bullet world and in ours must stay the same
-// bit for bit while colliders come and go (each removal reorders Bullet's
-// list), statics are woken and bodies pile up on each other.
+// Resting static colliders stay out of the list Bullet walks each step,
+// riding volumes placed after a step are not placed again by Bullet, and no
+// motion is predicted for swept contacts nobody asked for. The same scene
+// stepped in a plain Bullet world and in ours must stay the same bit for bit
+// (bodies, pairs and their order) while colliders come and go (each removal
+// reorders Bullet's list), statics are woken, bodies pile up on each other
+// and one body asks for swept contacts for a while.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +27,10 @@ struct Scene {
     World world{&dispatcher, &broadphase, &solver, &config};
     btBoxShape slab{{2, 0.5f, 2}}, post{{0.3f, 1, 0.3f}}, crate{{0.4f, 0.4f, 0.4f}};
     std::vector<std::unique_ptr<btRigidBody>> statics, crates;
+    // Look-ahead volumes riding on the first crates, placed after each step
+    // as the physics layer places them.
+    btBoxShape volume{{0.5f, 0.4f, 1.2f}};
+    std::vector<std::unique_ptr<btCollisionObject>> riders;
 
     btRigidBody* addStatic(btCollisionShape* shape, btVector3 at) {
         statics.push_back(std::make_unique<btRigidBody>(0, nullptr, shape));
@@ -46,8 +53,31 @@ struct Scene {
         for (int i = 0; i < 40; ++i) addStatic(&post, {-1.5f + 0.1f * static_cast<float>(i % 30), 1, 1.1f * static_cast<float>(i)});
         // Piles of crates (islands of several bodies), some on the posts.
         for (int i = 0; i < 10; ++i) addCrate({-1.0f + 0.3f * static_cast<float>(i % 4), 3.0f + 0.9f * static_cast<float>(i), 2.0f * static_cast<float>(i % 5)});
+        for (int i = 0; i < 4; ++i) {
+            riders.push_back(std::make_unique<btCollisionObject>());
+            btCollisionObject& o = *riders.back();
+            o.setCollisionShape(&volume);
+            o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            o.forceActivationState(DISABLE_DEACTIVATION);
+            place(i, 1.0f);
+            world.addCollisionObject(&o, 1, -1);
+        }
+    }
+    void place(int i, float ahead) {
+        btCollisionObject& o = *riders[static_cast<size_t>(i)];
+        const btTransform t = crates[static_cast<size_t>(i)]->getWorldTransform() * btTransform(btQuaternion::getIdentity(), {0, 0, ahead});
+        o.setWorldTransform(t);
+        o.setInterpolationWorldTransform(t);
+        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o);
+    }
+    // After a step: every volume follows its crate, except on some steps
+    // (left for Bullet's own pass) and one that reaches further on others.
+    void placeVolumes(int step) {
+        for (int i = 0; i < static_cast<int>(riders.size()); ++i)
+            if ((step + i) % 7 != 0) place(i, i == 2 && step % 5 == 0 ? 1.6f : 1.0f);
     }
     ~Scene() {
+        for (auto& o : riders) world.removeCollisionObject(o.get());
         for (auto& b : crates)
             if (b->isInWorld()) world.removeRigidBody(b.get());
         for (auto& b : statics)
@@ -68,6 +98,23 @@ struct Scene {
         }
         if (step == 100) world.removeRigidBody(crates[4].get());
         if (step == 120) addCrate({0, 4, 8});
+        // Swept contacts asked for by one crate: Bullet's own look ahead.
+        if (step == 140) {
+            btRigidBody& c = *crates[5];
+            c.setCcdMotionThreshold(0.01f);
+            c.setCcdSweptSphereRadius(0.2f);
+            c.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, 3, 4}));
+            c.setLinearVelocity({0.5f, -20, 0});
+            c.activate(true);
+        }
+        if (step == 170) crates[5]->setCcdMotionThreshold(0);
+    }
+    // The broadphase's pairs, in the order Bullet keeps them.
+    std::vector<std::pair<int, int>> pairs() {
+        std::vector<std::pair<int, int>> out;
+        btBroadphasePairArray& a = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < a.size(); ++i) out.emplace_back(a[i].m_pProxy0->getUid(), a[i].m_pProxy1->getUid());
+        return out;
     }
 };
 
@@ -79,6 +126,10 @@ TEST(StepWorld, StepsExactlyAsBulletsOwnWorld) {
         ours.at(step);
         plain.world.stepSimulation(0.02f, 0, 0.02f);
         ours.world.stepSimulation(0.02f, 0, 0.02f);
+        plain.placeVolumes(step);
+        ours.placeVolumes(step);
+        ASSERT_EQ(plain.pairs(), ours.pairs()) << "at step " << step;
+        ASSERT_EQ(plain.broadphase.m_sets[1].m_leaves, ours.broadphase.m_sets[1].m_leaves) << "at step " << step;
         ASSERT_EQ(plain.crates.size(), ours.crates.size());
         for (size_t i = 0; i < plain.crates.size(); ++i) {
             const btTransform& a = plain.crates[i]->getWorldTransform();
@@ -86,12 +137,15 @@ TEST(StepWorld, StepsExactlyAsBulletsOwnWorld) {
             ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << "crate " << i << " at step " << step;
             const btVector3 va = plain.crates[i]->getLinearVelocity(), vb = ours.crates[i]->getLinearVelocity();
             ASSERT_EQ(0, std::memcmp(&va, &vb, sizeof va)) << "crate " << i << " at step " << step;
+            ASSERT_EQ(plain.crates[i]->getHitFraction(), ours.crates[i]->getHitFraction()) << "crate " << i << " at step " << step;
         }
     }
+    // The volumes placed after a step were not placed again by Bullet's pass.
+    EXPECT_GT(ours.world.skippedBounds(), 400u);
     // The crates came to rest on the statics: real contacts were solved.
     EXPECT_GT(plain.dispatcher.getNumManifolds(), 3);
     // Only what is awake is walked: the crates and the one woken static.
-    EXPECT_EQ(ours.world.getNumCollisionObjects(), static_cast<int>(ours.crates.size()) - 1 + 1);
+    EXPECT_EQ(ours.world.getNumCollisionObjects(), static_cast<int>(ours.crates.size() + ours.riders.size()) - 1 + 1);
     EXPECT_EQ(ours.world.everyCount(), static_cast<size_t>(plain.world.getNumCollisionObjects()));
 }
 

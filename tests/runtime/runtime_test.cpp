@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/runtime/runtime.hpp"
 
@@ -188,6 +192,85 @@ TEST_F(RuntimeTest, TheActivationWindowCallsOnlyWhatIsNearTheFocusInCreationOrde
     rt.destroy(far->object());
     rt.frame(0.02);
     EXPECT_EQ(rt.reachCount(), 2u);
+}
+
+// Switches a behaviour back on from its own per-frame call, once armed.
+struct Switcher : Behaviour {
+    VR_CLASS_NO_OPS(Switcher)
+    std::function<void()> action;
+    void onFrame() override {
+        g_calls.push_back("s.frame");
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+std::vector<std::string> callsEnding(std::string_view suffix) {
+    std::vector<std::string> out;
+    for (const std::string& c : g_calls)
+        if (c.ends_with(suffix)) out.push_back(c);
+    return out;
+}
+
+// A behaviour switched off (disabled, or its object deactivated) is left out
+// of the frame hooks' walks; switched on again it is called in its place in
+// creation order, in the same walk when whatever switched it on came first.
+TEST_F(RuntimeTest, ABehaviourSwitchedBackOnIsCalledInItsPlaceInCreationOrder) {
+    struct Case {
+        const char* name;
+        bool switcherFirst;  // created before the others (its call comes first)
+        bool byObject;       // switched off and on by its object, not by itself
+        std::vector<std::string> frames, lates, nextFrames;
+    };
+    const std::vector<Case> cases = {
+        {"enabled by an earlier call", true, false, {"s.frame", "a.frame", "t.frame", "z.frame"},
+         {"a.late", "t.late", "z.late"}, {"s.frame", "a.frame", "t.frame", "z.frame"}},
+        {"activated by an earlier call", true, true, {"s.frame", "a.frame", "t.frame", "z.frame"},
+         {"a.late", "t.late", "z.late"}, {"s.frame", "a.frame", "t.frame", "z.frame"}},
+        {"enabled by a later call", false, false, {"a.frame", "z.frame", "s.frame"}, {"a.late", "t.late", "z.late"},
+         {"a.frame", "t.frame", "z.frame", "s.frame"}},
+        {"activated by a later call", false, true, {"a.frame", "z.frame", "s.frame"}, {"a.late", "t.late", "z.late"},
+         {"a.frame", "t.frame", "z.frame", "s.frame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime local;
+        auto make = [&](const std::string& name) {
+            auto* r = local.create(name)->add<Recorder>();
+            r->tag = name;
+            return r;
+        };
+        Switcher* s = c.switcherFirst ? local.create("s")->add<Switcher>() : nullptr;
+        make("a");
+        Recorder* t = make("t");
+        make("z");
+        if (!s) s = local.create("s")->add<Switcher>();
+        local.runFrames(2, 0.001);  // t started, then switched off for two frames
+        auto set = [&](bool on) {
+            if (c.byObject) t->object()->setActive(on);
+            else t->setEnabled(on);
+        };
+        set(false);
+        local.runFrames(2, 0.001);
+        g_calls.clear();
+        local.frame(0.001);
+        EXPECT_EQ(callsEnding(".frame"), (std::vector<std::string>{c.switcherFirst ? "s.frame" : "a.frame",
+                                                                  c.switcherFirst ? "a.frame" : "z.frame",
+                                                                  c.switcherFirst ? "z.frame" : "s.frame"}));
+        s->action = [&] { set(true); };
+        g_calls.clear();
+        local.frame(0.001);
+        EXPECT_EQ(callsEnding(".frame"), c.frames);
+        EXPECT_EQ(callsEnding(".late"), c.lates);
+        g_calls.clear();
+        local.frame(0.001);
+        EXPECT_EQ(callsEnding(".frame"), c.nextFrames);
+        // Off and on again between frames: called in its place.
+        set(false);
+        set(true);
+        g_calls.clear();
+        local.frame(0.001);
+        EXPECT_EQ(callsEnding(".frame"), c.nextFrames);
+    }
 }
 
 TEST_F(RuntimeTest, PhysicsStepsPerSecondAtCommonFrameRates) {
@@ -499,6 +582,22 @@ TEST(MathTest, EulerReadBackTable) {
     EXPECT_NEAR(f.z, 0, 1e-5);
     Vec3 u = Quat::euler(90, 0, 0) * Vec3::forward();  // pitch 90 points down
     EXPECT_NEAR(u.y, -1, 1e-5);
+}
+
+// A spinning wheel's turn about x is the general turn to the bit, zero
+// signs included, before and after normalising.
+TEST(MathTest, EulerXIsTheGeneralTurnBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.001f, 45.0f, 90.0f, 179.99f, 180.0f, 270.0f, 359.999f, -720.5f, 123456.7f};
+    auto bits = [](Quat q) {
+        std::array<uint32_t, 4> b;
+        const float f[] = {q.x, q.y, q.z, q.w};
+        std::memcpy(b.data(), f, sizeof f);
+        return b;
+    };
+    for (float a : angles) {
+        EXPECT_EQ(bits(Quat::eulerX(a)), bits(Quat::euler(a, 0, 0))) << a;
+        EXPECT_EQ(bits(Quat::eulerX(a).normalized()), bits(Quat::euler(a, 0, 0).normalized())) << a;
+    }
 }
 
 TEST(MathTest, RoundHalvesToEven) {

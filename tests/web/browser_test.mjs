@@ -141,6 +141,15 @@ async function main() {
     const after = await page.eval('veloroad.query("scene").coins');
     check(after === coins, `the coin balance survives a reload (${after})`);
 
+    // Level 1 again: its best run, kept with the save, rides along as the
+    // ghost, drawn by WebGL's own build of its shaders.
+    await page.navigate(server.address + '?nosw&autopilot=level:1');
+    await waitForGame(page);
+    const ghosts = await page.until('(s => s.ghosts > 0 && s.ghosts)(veloroad.query("scene"))', 120000,
+                                    'the ghost of the best run');
+    writeFileSync(join(out, 'level1-ghost.png'), await page.screenshot());
+    check(ghosts === 1, `the best run of level 1 rides along as a ghost (${ghosts} drawn)`);
+
     // Storage refused (a private window, storage switched off): the game
     // plays on from memory and says so once.
     const priv = await phonePage(browser);
@@ -170,8 +179,11 @@ async function main() {
 
     for (const p of [page, priv, sw]) {
       if (p.errors.length) throw new Error(`errors in the page:\n  ${p.errors.join('\n  ')}`);
+      // The game's device log is a file here, not the console: its error count stands in.
+      const logged = await p.eval('veloroad.query("scene").errors');
+      if (logged !== 0) throw new Error(`${logged} error line(s) in the game's device log`);
     }
-    check(true, 'no console error and no uncaught exception');
+    check(true, "no console error, no uncaught exception and no error in the game's log");
   } catch (e) {
     failed = true;
     console.error(`FAILED: ${e.message}`);

@@ -1,5 +1,6 @@
 #include "game/ads/time_count.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,6 +40,7 @@ void TimeCount::onStart() {
     timerIsRunning = true;
     timeRemaining = kInterval;
     TimerAdNO = 0;
+    telemetry_.reserve(48);
 }
 
 void TimeCount::onDestroy() {
@@ -65,7 +67,11 @@ void TimeCount::onFrame() {
         if (online()) {
             ++TimerAdNO;
             isadshowing = true;
-            if (ShowInterstitialWithTelemetry("Timer Ad In Gameplay no = " + std::to_string(TimerAdNO))) {
+            // Built in a kept buffer: the line outgrows a short string's room.
+            telemetry_.assign("Timer Ad In Gameplay no = ");
+            char digits[16];
+            telemetry_.append(digits, std::to_chars(digits, digits + sizeof digits, TimerAdNO).ptr);
+            if (ShowInterstitialWithTelemetry(telemetry_)) {
                 if (releaseAfterInterstitialClose) listenForClose();
             } else {
                 isadshowing = false;

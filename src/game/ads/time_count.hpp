@@ -43,6 +43,7 @@ class TimeCount : public Behaviour {
 private:
     void listenForClose();
     Ref<Behaviour> closeListenedOn_;  // the manager whose close event we listen to
+    std::string telemetry_;           // the timed ad's telemetry line
 };
 
 }  // namespace vr::game

@@ -106,7 +106,7 @@ void TrafficCar::Wheels() {
     for (const auto& wheel : wheelModels) {
         // Kept within a turn so the angle keeps its precision on long runs.
         wheelRotation = mathf::repeat(wheelRotation + step, 360);
-        wheel->setLocalRotation(Quat::euler(wheelRotation, 0, 0));
+        wheel->setLocalRotation(Quat::eulerX(wheelRotation));
     }
 }
 

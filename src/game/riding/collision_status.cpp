@@ -24,6 +24,11 @@ SceneObject& bicycleObject(Runtime& rt) { return *Ref<SceneObject>(rt.find("rigi
 // one of them has moved or been switched on or off.
 class RiderBox {
 public:
+    // Room for a bicycle's colliders from the start, not at the first post passed.
+    RiderBox() {
+        found_.reserve(64);
+        colliders_.reserve(64);
+    }
     // The box around the bicycle's "Player" colliders now; null when none is on.
     const Bounds* of(SceneObject& bike) {
         if (&bike != bike_.get()) {
@@ -64,6 +69,9 @@ private:
     bool any_ = false;
 };
 
+// Made before main with its room, not in the frame that first needs it.
+RiderBox g_rider;
+
 float distanceToBox(Vec3 p, const Bounds& b) {
     Vec3 lo = b.min(), hi = b.max();
     Vec3 d{std::max({lo.x - p.x, 0.0f, p.x - hi.x}), std::max({lo.y - p.y, 0.0f, p.y - hi.y}),
@@ -82,8 +90,7 @@ void CollisionStatus::onFrame() {
     SceneObject& self = *object();
     Vec3 origin = self.position();
     if (bicycle_code* bike = Player.get()) {
-        static RiderBox rider;
-        const Bounds* box = rider.of(*bike->object());
+        const Bounds* box = g_rider.of(*bike->object());
         constexpr float kSlack = 0.1f;  // shapes' collision margins
         if (!box || distanceToBox(origin, *box) > Range + kSlack) return;
     }

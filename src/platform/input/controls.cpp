@@ -12,6 +12,11 @@ void ButtonEmulator::press() {
     if (!axis.empty()) in.holdAxis(axis, axisValue);
 }
 
+void ButtonEmulator::onEnable() {
+    // Only where the service stands already: enabling makes no service.
+    if (Input* in = object()->runtime().service<Input>(); in && !axis.empty()) in->prepareAxis(axis);
+}
+
 void ButtonEmulator::release() {
     if (!held_) return;
     held_ = false;

@@ -31,6 +31,7 @@ class ButtonEmulator : public Behaviour, public ui::PointerHandler {
 
     void onPointerDown(const ui::PointerEventData&) override { press(); }
     void onPointerUp(const ui::PointerEventData&) override { release(); }
+    void onEnable() override;
     void onDisable() override { release(); }
 
 private:

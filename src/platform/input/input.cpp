@@ -86,6 +86,10 @@ void Input::holdAxis(std::string_view name, float value) {
     if (std::isfinite(value)) held_[std::string(name)] += value;
 }
 
+void Input::prepareAxis(std::string_view name) {
+    held_.try_emplace(std::string(name), 0.0f);
+}
+
 void Input::releaseAxis(std::string_view name, float value) {
     auto it = held_.find(std::string(name));
     if (it == held_.end() || !std::isfinite(value)) return;

@@ -63,6 +63,9 @@ public:
     // (two steering buttons held at once cancel out).
     void holdAxis(std::string_view name, float value);
     void releaseAxis(std::string_view name, float value);
+    // Makes a held axis's entry, at 0, ahead of its first hold (an on-screen
+    // button as it is enabled), so a press in play takes no room.
+    void prepareAxis(std::string_view name);
     // Pointer: the mouse (id 0) on a desktop; touches on a mobile platform.
     void pointerDown(Vec2 pos, int id = 0);
     void pointerMove(Vec2 pos, int id = 0);

@@ -124,14 +124,62 @@ public:
     // A resting static collider was woken: it is walked from the next step on.
     void woken() { stale_ = true; }
     size_t everyCount() const { return every_.size(); }
+    // Bounds set again within one broadphase pass: left out (see the definition).
+    uint64_t skippedBounds() const { return skippedBounds_; }
+
+protected:
+    void updateAabbs() override;
+    void createPredictiveContacts(btScalar dt) override;
 
 private:
+    bool boundsAsSet(const btCollisionObject& o, const btDbvtBroadphase& bp) const;
+    uint64_t skippedBounds_ = 0;
     void forget(btCollisionObject* o);
     void walkOnlyTheAwake();
     // Every object, in the order Bullet's list would hold them; an object's
     // place in it is its second user index.
     std::vector<btCollisionObject*> every_;
     bool stale_ = false;
+};
+
+// Bullet's solver with room for a busy scene's touches from the start. Its
+// lists keep what they grow to, but each new most of contacts would ask the
+// pool mid-ride for a block of a size it has not served yet.
+class RoomySolver : public btSequentialImpulseConstraintSolver {
+public:
+    RoomySolver() {
+        m_tmpSolverBodyPool.reserve(32);
+        m_tmpSolverContactConstraintPool.reserve(32);
+        m_tmpSolverContactFrictionConstraintPool.reserve(32);
+        m_orderTmpConstraintPool.reserve(32);
+        m_orderFrictionConstraintPool.reserve(32);
+    }
+};
+
+// Bullet tests every pair of overlapping bounds each step. A pair of
+// objects neither of which Bullet moves (static colliders, triggers riding
+// on kinematic bodies), both boxes or spheres, finds the very same points
+// from the very same poses: while neither pose has changed since its last
+// test, the test is left out and its points stand.
+class StandingPairs {
+public:
+    StandingPairs() { entries_.reserve(64); }  // a scene's standing pairs, without growing mid-ride
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    // After each step: forget the pairs it did not see (gone from the broadphase).
+    void endStep();
+
+private:
+    struct Entry {
+        uint64_t key;
+        btTransform pose0, pose1;
+        const btCollisionShape *shape0, *shape1;
+        uint64_t seen;
+    };
+    // True when the pair stands as it was at its last test (the test is left
+    // out); otherwise remembers the poses it is about to be tested at.
+    bool standing(const btBroadphasePair& pair, const btCollisionObject& o0, const btCollisionObject& o1);
+    std::vector<Entry> entries_;  // by key
+    uint64_t step_ = 1;
 };
 
 struct PendingEvent {
@@ -151,16 +199,21 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     LookAheadBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RoomySolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
     CostMeter meter;
+    StandingPairs standingPairs;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<ColliderRecord>> spareRecords;  // of removed colliders, for reuse
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;       // ... and of removed bodies
+    static constexpr size_t kSpareBodies = 64;
+    static constexpr size_t kBodiesMadeAhead = 8;
+    bool makeSpareBodies = true;  // at the next step (a scene's first)
     uint32_t nextId = 1;
     bool structureDirty = true;  // some colliders must look for their body again
     bool attachAll = true;       // ... all of them

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/physics/physics_internal.hpp"
@@ -35,12 +36,11 @@ BodyRecord* asBody(const btCollisionObject* o) {
 
 btTransform offset(Vec3 scaledCenter) { return btTransform(btQuaternion::getIdentity(), toBt(scaledCenter)); }
 
-bool finitePose(const btTransform& t) {
-    const btVector3& p = t.getOrigin();
-    btQuaternion q = t.getRotation();
+bool finitePose(const btVector3& p, const btQuaternion& q) {
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()) && std::isfinite(q.x()) &&
            std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
+bool finitePose(const btTransform& t) { return finitePose(t.getOrigin(), t.getRotation()); }
 
 bool isIdentity(const btTransform& t) {
     return t.getOrigin().length2() < 1e-12f && std::fabs(t.getRotation().w()) > 1 - 1e-7f;
@@ -142,6 +142,56 @@ void LookAheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aab
     m_prediction = 0;
 }
 
+// ---------------------------------------------------------------- standing pairs
+
+namespace {
+bool pointsFromPoseAlone(const btCollisionObject& o) {
+    const int type = o.getCollisionShape()->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+bool samePose(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+StandingPairs* standingPairsOf(const btCollisionObject& o) {
+    if (const ColliderRecord* c = asCollider(&o)) return &c->world->standingPairs;
+    if (const BodyRecord* b = asBody(&o)) return &b->world->standingPairs;
+    return nullptr;
+}
+}  // namespace
+
+void StandingPairs::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // A pair met for the first time has no algorithm yet: it is tested.
+    if (pair.m_algorithm && info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+        o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && pointsFromPoseAlone(*o0) &&
+        pointsFromPoseAlone(*o1) && dispatcher.needsCollision(o0, o1))
+        if (StandingPairs* s = standingPairsOf(*o0); s && s->standing(pair, *o0, *o1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool StandingPairs::standing(const btBroadphasePair& pair, const btCollisionObject& o0, const btCollisionObject& o1) {
+    const uint64_t key = (static_cast<uint64_t>(pair.m_pProxy0->m_uniqueId) << 32) |
+                         static_cast<uint32_t>(pair.m_pProxy1->m_uniqueId);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const Entry& e, uint64_t k) { return e.key < k; });
+    if (it == entries_.end() || it->key != key) it = entries_.insert(it, Entry{key, btTransform::getIdentity(), btTransform::getIdentity(), nullptr, nullptr, 0});
+    Entry& e = *it;
+    const bool same = e.seen == step_ - 1 && e.shape0 == o0.getCollisionShape() && e.shape1 == o1.getCollisionShape() &&
+                      samePose(e.pose0, o0.getWorldTransform()) && samePose(e.pose1, o1.getWorldTransform());
+    e.seen = step_;
+    if (same) return true;
+    e.pose0 = o0.getWorldTransform();
+    e.pose1 = o1.getWorldTransform();
+    e.shape0 = o0.getCollisionShape();
+    e.shape1 = o1.getCollisionShape();
+    return false;
+}
+
+void StandingPairs::endStep() {
+    std::erase_if(entries_, [this](const Entry& e) { return e.seen != step_; });
+    ++step_;
+}
+
 // ---------------------------------------------------------------- the stepped list
 
 void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
@@ -176,6 +226,59 @@ void StepWorld::forget(btCollisionObject* o) {
 int StepWorld::stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) {
     if (stale_) walkOnlyTheAwake();
     return btDiscreteDynamicsWorld::stepSimulation(dt, maxSubSteps, fixedStep);
+}
+
+// Bullet sets the bounds of every awake object at the start of a step. A
+// trigger riding on a body was placed, bounds and all, after the last step
+// (or by the sync since), and mostly stands where it was placed. Setting the
+// same bounds again in the same broadphase pass would only move its entry
+// within that pass's list; an entry of an object that never sleeps leaves
+// the list again in the next pass, before the list is ever read, so
+// leaving the call out changes nothing Bullet goes by.
+void StepWorld::updateAabbs() {
+    const auto* bp = dynamic_cast<const btDbvtBroadphase*>(getBroadphase());
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        if (bp && boundsAsSet(*o, *bp)) {
+            ++skippedBounds_;
+            continue;
+        }
+        updateSingleAabb(o);
+    }
+}
+
+// Whether o's bounds, worked out as Bullet's own update would, are the ones
+// its broadphase entry was given in the current pass. Only for plain
+// collision objects that never sleep (riding triggers): Bullet's update
+// would reach them in every pass.
+bool StepWorld::boundsAsSet(const btCollisionObject& o, const btDbvtBroadphase& bp) const {
+    if (o.getActivationState() != DISABLE_DEACTIVATION || o.getInternalType() != btCollisionObject::CO_COLLISION_OBJECT)
+        return false;
+    const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy || proxy->stage != bp.m_stageCurrent) return false;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    // Bullet refuses huge bounds of a moving object: its own update decides those.
+    if (!((hi - lo).length2() < btScalar(1e12))) return false;
+    return lo == proxy->m_aabbMin && hi == proxy->m_aabbMax;
+}
+
+// Bullet predicts every body's motion for its swept contacts even when no
+// body asks for them; with none asking, all it keeps of that pass is each
+// body's hit fraction set back to one.
+void StepWorld::createPredictiveContacts(btScalar dt) {
+    bool swept = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        b->setHitFraction(1.f);
+        swept = swept || b->getCcdSquareMotionThreshold() != 0;
+    }
+    if (swept && getDispatchInfo().m_useContinuous) btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    else releasePredictiveContacts();
 }
 
 void StepWorld::walkOnlyTheAwake() {
@@ -267,10 +370,25 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     for (auto* list : {&pairs, &nextPairs}) list->reserve(128);
     for (auto* list : {&pairPoints, &nextPoints}) list->reserve(512);
     scratchManifolds.reserve(128);
-    scratchEvents.reserve(128);
+    scratchEvents.reserve(256);
     scratchContact.contacts.reserve(16);
+    // A taken pickup leaves with its touches: its exits, its trigger group,
+    // its record for reuse. Room for a run of them ahead, not at the first.
+    for (auto* list : {&pendingExits, &scratchExits}) list->reserve(64);
+    emittedGroups.reserve(64);
+    spareRecords.reserve(64);
+    spareBodies.reserve(kSpareBodies);
+    // The watched objects touched since the last sync swap with the
+    // runtime's list, which has room for 256: this side keeps as much.
+    touched.reserve(256);
+    moved.reserve(64);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&StandingPairs::nearCallback);
+    // Bullet re-sorts one in a hundred of the resting colliders' tree every
+    // step, a course's thousands of them included; one a step keeps up with
+    // what settles there, and the tree is rebuilt when it has grown too deep.
+    broadphase.m_fupdates = 0;
     world.setForceUpdateAllAabbs(false);
 }
 
@@ -286,7 +404,14 @@ WorldImpl::~WorldImpl() {
 }
 
 BodyRecord* WorldImpl::addBody(RigidBody& rb) {
-    auto r = std::make_unique<BodyRecord>();
+    // Bodies come and go with their objects (a pickup's, switched on in play): records are reused.
+    std::unique_ptr<BodyRecord> r;
+    if (spareBodies.empty()) {
+        r = std::make_unique<BodyRecord>();
+    } else {
+        r = std::move(spareBodies.back());
+        spareBodies.pop_back();
+    }
     r->world = this;
     r->rb = &rb;
     BodyRecord* raw = r.get();
@@ -319,7 +444,20 @@ void WorldImpl::removeBody(BodyRecord* b) {
             c->child = -1;
         }
     b->rb->record_ = nullptr;
-    std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
+    auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; });
+    if (it != bodies.end()) {
+        std::unique_ptr<BodyRecord> gone = std::move(*it);
+        bodies.erase(it);
+        if (spareBodies.size() < kSpareBodies) {
+            // A fresh record, with the emptied lists' room kept.
+            std::vector<ColliderRecord*> lists[3] = {std::move(gone->solids), std::move(gone->triggers), std::move(gone->wheels)};
+            *gone = BodyRecord{};
+            gone->solids = std::move(lists[0]);
+            gone->triggers = std::move(lists[1]);
+            gone->wheels = std::move(lists[2]);
+            spareBodies.push_back(std::move(gone));
+        }
+    }
     structureDirty = attachAll = true;
 }
 
@@ -810,9 +948,10 @@ void WorldImpl::writeBack() {
         if (!b.dynamic() || !b.body->isActive()) continue;
         const btTransform& com = b.body->getCenterOfMassTransform();
         btTransform t = b.frameIsIdentity ? com : com * b.frameInverse;
-        if (!finitePose(t)) continue;
+        const btQuaternion q = t.getRotation();  // once: the check and the write both need it
+        if (!finitePose(t.getOrigin(), q)) continue;
         SceneObject& o = *b.rb->object();
-        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(t.getRotation().normalized()));
+        o.setPositionAndRotation(toVr(t.getOrigin()), toVr(q.normalized()));
         b.seenStamp = o.worldStamp();
         // Only the pose changed: the shapes' scale is as it was.
         for (ColliderRecord* c : b.solids) c->seenStamp = c->keyStamp = c->collider->object()->worldStamp();
@@ -1124,6 +1263,12 @@ void WorldImpl::step(float dt) {
         }
     }
     sync(true);
+    if (makeSpareBodies) {
+        // A scene's bodies are in after its first sync: a few records more are
+        // made now, so the first pickup switched on in play has one waiting.
+        makeSpareBodies = false;
+        while (spareBodies.size() < kBodiesMadeAhead) spareBodies.push_back(std::make_unique<BodyRecord>());
+    }
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         RigidBody& rb = *b.rb;
@@ -1157,6 +1302,7 @@ void WorldImpl::step(float dt) {
     lastDt = dt;
     wheels(dt);
     meter.bullet(meter.step, [&] { world.stepSimulation(dt, 0, dt); });
+    standingPairs.endStep();
     keepBroadphaseBalanced();
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
@@ -1246,6 +1392,7 @@ void PhysicsWorld::sceneUnloaded() {
     impl_->pairPoints.clear();
     impl_->pendingExits.clear();
     impl_->debugDirty = true;
+    impl_->makeSpareBodies = true;
 }
 
 void PhysicsWorld::sync() { impl_->sync(true); }

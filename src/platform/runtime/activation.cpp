@@ -50,6 +50,16 @@ std::vector<uint32_t>& Runtime::cellList(int64_t cell) {
     return cells_.insert(std::move(node)).position->second;
 }
 
+void Runtime::keepSpareCells() {
+    constexpr int64_t kUnusedCell = INT64_MAX;  // x beyond cellOf's clamp: no object's cell
+    cells_.reserve(cells_.size() + kSpareCells);
+    while (spareCells_.size() < kSpareCells) {
+        auto node = cells_.extract(cells_.try_emplace(kUnusedCell).first);
+        node.mapped().reserve(16);
+        spareCells_.push_back(std::move(node));
+    }
+}
+
 void Runtime::dropCell(decltype(cells_)::iterator it) {
     spareCells_.push_back(cells_.extract(it));
     spareCells_.back().mapped().clear();
@@ -136,6 +146,10 @@ void Runtime::refreshWindow() {
     for (SceneObject* o : reachMoves_) o->reachQueued_ = false;
     for (SceneObject* o : reachMoves_) rebin(o);  // reads poses only: queues nothing more
     reachMoves_.clear();
+    if (topUpCells_) {
+        topUpCells_ = false;
+        keepSpareCells();
+    }
 
     SceneObject* f = focus_.get();
     const int64_t fc = f ? cellOf(f->position()) : kEverywhere;

@@ -139,6 +139,7 @@ private:
     uint32_t reachSlot_ = 0;  // 1 + its entry in the runtime's window; 0: none
     float awayFor_ = 0;
     unsigned char unusedHooks_ = 0;  // frame hooks found not overridden
+    unsigned char listed_ = 0;       // the frame hooks whose walk lists it now
     bool enabled_ = true;
     bool created_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not

@@ -30,8 +30,20 @@ private:
 };
 
 namespace detail {
-Entity* resolve(uint32_t slot, uint32_t generation);
+struct Slot {
+    Entity* ptr = nullptr;
+    uint32_t generation = 1;
+};
+// The slot table's storage as it stands (object.cpp keeps these up to
+// date): a reference is looked up on every use, so the lookup is inline.
+inline const Slot* g_slots = nullptr;
+inline uint32_t g_slotCount = 0;
+inline Entity* resolve(uint32_t slot, uint32_t generation) {
+    if (slot >= g_slotCount) return nullptr;
+    const Slot& s = g_slots[slot];
+    return s.generation == generation ? s.ptr : nullptr;
 }
+}  // namespace detail
 
 template <class T>
 class Ref {

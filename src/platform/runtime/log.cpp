@@ -18,6 +18,7 @@ struct State {
     std::string path;
     bool echo = false;
     bool fileFailing = false;  // the last write to the file failed: warnings go to stderr
+    size_t errors = 0;
     std::vector<std::string> lines;
 };
 State& state() {
@@ -71,6 +72,7 @@ std::string escaped(std::string_view line) {
 
 void write(Level level, std::string_view line) {
     State& s = state();
+    if (level == Level::Error) ++s.errors;
     appendToHistory(s.lines, std::string(line), kMemoryLines);
     if (s.file < 0 && !s.echo && level == Level::Info) return;
     // Built in a line kept from call to call: logging allocates nothing once it has room.
@@ -125,6 +127,7 @@ void closeFile() {
 void setEcho(bool on) { state().echo = on; }
 
 const std::vector<std::string>& lines() { return state().lines; }
+size_t errorsWritten() { return state().errors; }
 bool contains(std::string_view text) { return count(text) > 0; }
 size_t count(std::string_view text) {
     size_t n = 0;

@@ -27,6 +27,9 @@ const std::vector<std::string>& lines();
 bool contains(std::string_view text);
 size_t count(std::string_view text);
 void clear();
+// Error lines written since start-up (a clear keeps the count): the browser's
+// test fails on any, as its page shows no stderr.
+size_t errorsWritten();
 
 // The current UTC time as the log writes it: 2025-01-31T12:00:00.000Z.
 std::string utcTimestamp();

@@ -80,12 +80,6 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
 
-Quat Quat::normalized() const {
-    float m = std::sqrt(dot(*this, *this));
-    if (m < kEpsilon) return identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
 Vec3 Quat::operator*(Vec3 v) const {
     // v' = v + 2w(q x v) + 2 q x (q x v)
     Vec3 q{x, y, z};
@@ -200,8 +194,6 @@ float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + sign(target - current) * maxDelta;
 }
-
-float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float deltaAngle(float current, float target) {
     float d = repeat(target - current, 360.0f);

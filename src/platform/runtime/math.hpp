@@ -78,6 +78,12 @@ struct Quat {
     // Rotation from Euler angles in degrees: z first, then x, then y.
     static Quat euler(Vec3 degrees);
     static Quat euler(float x, float y, float z) { return euler({x, y, z}); }
+    // euler(degrees, 0, 0), the same to the bit, without the general path.
+    static Quat eulerX(float degrees) {
+        const float h = degrees * (kDeg2Rad * 0.5f);
+        if (h == 0) return identity();
+        return {std::sin(h), 0, 0, std::cos(h)};
+    }
     static Quat angleAxis(float degrees, Vec3 axis);
     // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
     static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
@@ -89,7 +95,11 @@ struct Quat {
     static constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
+    Quat normalized() const {
+        float m = std::sqrt(dot(*this, *this));
+        if (m < kEpsilon) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     // Euler angles in degrees, each in 0..360.
     Vec3 eulerAngles() const;
     bool finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
@@ -111,7 +121,7 @@ inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); 
 inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
 float moveTowards(float current, float target, float maxDelta);
-float repeat(float t, float length);
+inline float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
 float deltaAngle(float current, float target);  // shortest difference, -180..180
 float lerpAngle(float a, float b, float t);
 float moveTowardsAngle(float current, float target, float maxDelta);

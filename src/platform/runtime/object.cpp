@@ -8,12 +8,15 @@ namespace vr {
 
 namespace {
 struct SlotTable {
-    struct Slot {
-        Entity* ptr = nullptr;
-        uint32_t generation = 1;
-    };
+    using Slot = detail::Slot;
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used
     std::vector<uint32_t> free;
+    SlotTable() { publish(); }
+    ~SlotTable() { detail::g_slotCount = 0; }
+    void publish() {
+        detail::g_slots = slots.data();
+        detail::g_slotCount = static_cast<uint32_t>(slots.size());
+    }
 };
 SlotTable& slotTable() {
     static SlotTable t;
@@ -33,6 +36,7 @@ Entity::Entity() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        t.publish();
     }
     t.slots[slot_].ptr = this;
     generation_ = t.slots[slot_].generation;
@@ -44,13 +48,6 @@ Entity::~Entity() {
     s.ptr = nullptr;
     if (++s.generation == 0) s.generation = 1;
     t.free.push_back(slot_);
-}
-
-Entity* detail::resolve(uint32_t slot, uint32_t generation) {
-    const SlotTable& t = slotTable();
-    if (slot >= t.slots.size()) return nullptr;
-    const auto& s = t.slots[slot];
-    return s.generation == generation ? s.ptr : nullptr;
 }
 
 void raise(const std::string& what) { throw RuntimeError(what); }
@@ -76,6 +73,7 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Behaviour::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    if (on && object_ && order_) runtime().woke(this);
     if (!object_ || !created_ || destroying_ || !object_->activeInHierarchy()) return;
     if (on)
         runtime().enableBehaviour(this);

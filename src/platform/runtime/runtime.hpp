@@ -308,13 +308,21 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null after destruction until compacted
-    // Per frame hook (indexed by the position of its bit), the indices in
-    // behaviours_ not yet found without that hook.
+    // Per frame hook (indexed by the position of its bit), the behaviours
+    // that have that hook and were not found switched off, in creation order
+    // (null where one was destroyed). A disabled behaviour, or one on an
+    // inactive object, drops out when a walk finds it so and comes back when
+    // switched on again; one attached or switched on joins the woken, in no
+    // order, until the next walk. Built from every behaviour only once.
     struct HookList {
-        std::vector<uint32_t> at;
+        std::vector<Behaviour*> at;
+        std::vector<Behaviour*> woken;
         bool stale = true;
     };
     HookList hookLists_[3];
+    std::vector<Behaviour*> hookMerge_;  // scratch of forEachLive
+    void woke(Behaviour* b);    // attached, enabled, or its object activated
+    void unlist(Behaviour* b);  // destroyed: out of the hook lists
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
     // Lists of the lifecycle's passes and of activation changes, kept with their room.
@@ -343,6 +351,7 @@ private:
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
     std::vector<std::unique_ptr<SequenceRecord>> spareSequences_;  // finished, kept for reuse
     static constexpr size_t kSpareSequences = 64;
+    static constexpr size_t kSequencesMadeAhead = 16;  // records made with the runtime
     uint64_t nextSequenceId_ = 0;
     std::vector<SceneInfo> scenes_;
     int pendingLoad_ = -1;
@@ -407,6 +416,12 @@ private:
     std::vector<decltype(cells_)::node_type> spareCells_;
     std::vector<uint32_t>& cellList(int64_t cell);
     void dropCell(decltype(cells_)::iterator it);
+    // A loaded scene's objects are binned in its first frame, which takes
+    // spare cells; after that binning the spares are made up again, so the
+    // cells a ride reaches later come from them.
+    static constexpr size_t kSpareCells = 32;
+    bool topUpCells_ = true;
+    void keepSpareCells();
     std::vector<SceneObject*> reachMoves_;
     std::vector<Behaviour*> near_, oldNear_;
     Ref<SceneObject> focus_;

@@ -13,6 +13,13 @@ VR_OPERATIONS(Animator) {
     ops.add("Play", &Animator::Play);
 }
 
+void Animator::onCreate() {
+    // A coin's trigger mid-ride takes no room: the record's limit and a few
+    // pending triggers are made with the animator.
+    fired_.reserve(kFiredKept);
+    pending_.reserve(8);
+}
+
 void Animator::setTrigger(std::string_view name) {
     appendToHistory(fired_, {std::string(name), object()->runtime().frameCount(), isActiveAndEnabled()}, kFiredKept);
     if (!isTriggerSet(name)) pending_.emplace_back(name);

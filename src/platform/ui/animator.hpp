@@ -39,6 +39,7 @@ class Animator : public Behaviour {
     int getInteger(std::string_view name) const;
     // Plays a state by name at once.
     void play(std::string_view state);
+    void onCreate() override;
     const std::string& currentState() const { return state_; }
 
     // Scene-callable forms.
