@@ -142,6 +142,20 @@ private:
     bool stale_ = false;
 };
 
+// Bullet's solver with room for a busy scene's touches from the start. Its
+// lists keep what they grow to, but each new most of contacts would ask the
+// pool mid-ride for a block of a size it has not served yet.
+class RoomySolver : public btSequentialImpulseConstraintSolver {
+public:
+    RoomySolver() {
+        m_tmpSolverBodyPool.reserve(32);
+        m_tmpSolverContactConstraintPool.reserve(32);
+        m_tmpSolverContactFrictionConstraintPool.reserve(32);
+        m_orderTmpConstraintPool.reserve(32);
+        m_orderFrictionConstraintPool.reserve(32);
+    }
+};
+
 // Bullet tests every pair of overlapping bounds each step. A pair of
 // objects neither of which Bullet moves (static colliders, triggers riding
 // on kinematic bodies), both boxes or spheres, finds the very same points
@@ -149,6 +163,7 @@ private:
 // test, the test is left out and its points stand.
 class StandingPairs {
 public:
+    StandingPairs() { entries_.reserve(64); }  // a scene's standing pairs, without growing mid-ride
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     // After each step: forget the pairs it did not see (gone from the broadphase).
     void endStep();
@@ -184,7 +199,7 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     LookAheadBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RoomySolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;
     StepWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -195,6 +210,10 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<ColliderRecord>> spareRecords;  // of removed colliders, for reuse
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;       // ... and of removed bodies
+    static constexpr size_t kSpareBodies = 64;
+    static constexpr size_t kBodiesMadeAhead = 8;
+    bool makeSpareBodies = true;  // at the next step (a scene's first)
     uint32_t nextId = 1;
     bool structureDirty = true;  // some colliders must look for their body again
     bool attachAll = true;       // ... all of them

@@ -377,6 +377,7 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     for (auto* list : {&pendingExits, &scratchExits}) list->reserve(64);
     emittedGroups.reserve(64);
     spareRecords.reserve(64);
+    spareBodies.reserve(kSpareBodies);
     // The watched objects touched since the last sync swap with the
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
@@ -384,6 +385,10 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&StandingPairs::nearCallback);
+    // Bullet re-sorts one in a hundred of the resting colliders' tree every
+    // step, a course's thousands of them included; one a step keeps up with
+    // what settles there, and the tree is rebuilt when it has grown too deep.
+    broadphase.m_fupdates = 0;
     world.setForceUpdateAllAabbs(false);
 }
 
@@ -399,7 +404,14 @@ WorldImpl::~WorldImpl() {
 }
 
 BodyRecord* WorldImpl::addBody(RigidBody& rb) {
-    auto r = std::make_unique<BodyRecord>();
+    // Bodies come and go with their objects (a pickup's, switched on in play): records are reused.
+    std::unique_ptr<BodyRecord> r;
+    if (spareBodies.empty()) {
+        r = std::make_unique<BodyRecord>();
+    } else {
+        r = std::move(spareBodies.back());
+        spareBodies.pop_back();
+    }
     r->world = this;
     r->rb = &rb;
     BodyRecord* raw = r.get();
@@ -432,7 +444,20 @@ void WorldImpl::removeBody(BodyRecord* b) {
             c->child = -1;
         }
     b->rb->record_ = nullptr;
-    std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
+    auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; });
+    if (it != bodies.end()) {
+        std::unique_ptr<BodyRecord> gone = std::move(*it);
+        bodies.erase(it);
+        if (spareBodies.size() < kSpareBodies) {
+            // A fresh record, with the emptied lists' room kept.
+            std::vector<ColliderRecord*> lists[3] = {std::move(gone->solids), std::move(gone->triggers), std::move(gone->wheels)};
+            *gone = BodyRecord{};
+            gone->solids = std::move(lists[0]);
+            gone->triggers = std::move(lists[1]);
+            gone->wheels = std::move(lists[2]);
+            spareBodies.push_back(std::move(gone));
+        }
+    }
     structureDirty = attachAll = true;
 }
 
@@ -1238,6 +1263,12 @@ void WorldImpl::step(float dt) {
         }
     }
     sync(true);
+    if (makeSpareBodies) {
+        // A scene's bodies are in after its first sync: a few records more are
+        // made now, so the first pickup switched on in play has one waiting.
+        makeSpareBodies = false;
+        while (spareBodies.size() < kBodiesMadeAhead) spareBodies.push_back(std::make_unique<BodyRecord>());
+    }
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         RigidBody& rb = *b.rb;
@@ -1361,6 +1392,7 @@ void PhysicsWorld::sceneUnloaded() {
     impl_->pairPoints.clear();
     impl_->pendingExits.clear();
     impl_->debugDirty = true;
+    impl_->makeSpareBodies = true;
 }
 
 void PhysicsWorld::sync() { impl_->sync(true); }

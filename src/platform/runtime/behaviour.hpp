@@ -138,7 +138,6 @@ private:
     uint64_t order_ = 0;      // creation order, which frame calls follow
     uint32_t reachSlot_ = 0;  // 1 + its entry in the runtime's window; 0: none
     float awayFor_ = 0;
-    uint32_t at_ = 0;  // its index in the runtime's list (until the list is compacted)
     unsigned char unusedHooks_ = 0;  // frame hooks found not overridden
     unsigned char listed_ = 0;       // the frame hooks whose walk lists it now
     bool enabled_ = true;

@@ -50,9 +50,11 @@ Runtime::Runtime() {
     reachMoves_.reserve(256);
     destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
+    for (HookList& list : hookLists_) list.woken.reserve(64);
     sequences_.reserve(64);
     spareSequences_.reserve(kSpareSequences);
-    // A crash or a finish starts sequences mid-ride: their records are here already.
+    // A crash or a finish starts sequences mid-ride: their records and frames are here already.
+    Sequence::makeFramesAhead();
     while (spareSequences_.size() < kSequencesMadeAhead) {
         spareSequences_.push_back(std::make_unique<SequenceRecord>());
         spareSequences_.back()->name.reserve(32);
@@ -235,11 +237,10 @@ void Runtime::takeWatchedTouches(std::vector<SceneObject*>& out) {
 void Runtime::behaviourAttached(Behaviour* b) {
     b->unusedHooks_ |= b->hooksNotOverridden(typeid(*b));
     b->order_ = ++nextOrder_;
-    b->at_ = static_cast<uint32_t>(behaviours_.size());
     if (float reach = b->frameReach(); reach > 0 && !(b->unusedHooks_ & Behaviour::kFrameHook)) joinWindow(b, reach);
     behaviours_.push_back(b);
     ++behaviourGeneration_;
-    for (HookList& l : hookLists_) l.stale = true;
+    woke(b);
     if (!b->object_->activeInHierarchy_) return;  // created when first activated
     pendingCreate_.push_back(b);
     if (immediateLifecycle()) flushLifecycle();
@@ -358,6 +359,7 @@ void Runtime::destroyBehaviourNow(Behaviour* b) {
     stop(b, 0);
     leaveWindow(b);
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    unlist(b);
     behavioursDirty_ = true;
     ++behaviourGeneration_;
     auto& v = o->behaviours_;
@@ -423,7 +425,10 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
     auto deadB = [](const Behaviour* b) { return b->object_->destroyBatch_; };
     auto dead = [](const SceneObject* o) { return o->destroyBatch_; };
     for (Behaviour*& b : behaviours_)
-        if (b && deadB(b)) b = nullptr;
+        if (b && deadB(b)) {
+            unlist(b);
+            b = nullptr;
+        }
     behavioursDirty_ = true;
     ++behaviourGeneration_;
     auto purge = [&](std::vector<Behaviour*>& v) {
@@ -441,8 +446,6 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
 void Runtime::compact() {
     if (!behavioursDirty_ || inFrame_) return;
     std::erase(behaviours_, nullptr);
-    for (uint32_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->at_ = i;
-    for (HookList& l : hookLists_) l.stale = true;
     behavioursDirty_ = false;
 }
 
@@ -765,7 +768,17 @@ void Runtime::woke(Behaviour* b) {
         if (list.stale || (b->listed_ & hook) || (b->unusedHooks_ & hook)) continue;
         if (hook == Behaviour::kFrameHook && b->reachSlot_) continue;
         b->listed_ |= hook;
-        list.woken.push_back(b->at_);
+        list.woken.push_back(b);
+    }
+}
+
+void Runtime::unlist(Behaviour* b) {
+    for (int h = 0; h < 3 && b->listed_; ++h) {
+        const unsigned char hook = static_cast<unsigned char>(1u << h);
+        if (!(b->listed_ & hook)) continue;
+        b->listed_ &= static_cast<unsigned char>(~hook);
+        for (auto* v : {&hookLists_[h].at, &hookLists_[h].woken})
+            if (auto it = std::find(v->begin(), v->end(), b); it != v->end()) *it = nullptr;
     }
 }
 
@@ -773,10 +786,9 @@ template <class F>
 void Runtime::forEachLive(unsigned char hook, F&& f) {
     // Most behaviours have no frame hooks, and many of those that do are
     // switched off (a coin's flight waits for a magnet): each hook walks only
-    // the behaviours with it that are switched on, in creation order. The
-    // list is remade after behaviours were added or compacted away; one
-    // found without the hook or switched off leaves it, and comes back when
-    // switched on again. The per-frame walk leaves out the activation
+    // the behaviours with it that are switched on, in creation order. One
+    // found without the hook or switched off leaves the list, and comes back
+    // when switched on again. The per-frame walk leaves out the activation
     // window's behaviours and takes those near the focus in between, still
     // in creation order.
     HookList& list = hookLists_[std::countr_zero(hook)];
@@ -785,14 +797,14 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
         return !(b->unusedHooks_ & hook) && !(frameHook && b->reachSlot_) && b->enabled_ && !b->destroying_ &&
                b->object_->activeInHierarchy_;
     };
+    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; };
     if (list.stale) {
         list.at.clear();
         list.woken.clear();
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
+        for (Behaviour* b : behaviours_) {
             if (!b) continue;
             if (listable(b)) {
-                list.at.push_back(static_cast<uint32_t>(i));
+                list.at.push_back(b);
                 b->listed_ |= hook;
             } else {
                 b->listed_ &= static_cast<unsigned char>(~hook);
@@ -800,27 +812,29 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
         }
         list.stale = false;
     } else if (!list.woken.empty()) {
-        std::sort(list.woken.begin(), list.woken.end());
+        std::erase(list.woken, nullptr);
+        std::sort(list.woken.begin(), list.woken.end(), byOrder);
         hookMerge_.clear();
-        std::merge(list.at.begin(), list.at.end(), list.woken.begin(), list.woken.end(), std::back_inserter(hookMerge_));
+        std::erase(list.at, nullptr);
+        std::merge(list.at.begin(), list.at.end(), list.woken.begin(), list.woken.end(), std::back_inserter(hookMerge_),
+                   byOrder);
         list.at.swap(hookMerge_);
         list.woken.clear();
     }
-    // Behaviours added meanwhile wait for the next frame; those woken
-    // meanwhile are taken in this walk when it has not passed them yet.
+    // Those attached or woken meanwhile are taken in this walk when it has
+    // not passed them yet (one attached now has not started: it is not called).
     const size_t n = list.at.size();
     const size_t m = frameHook ? near_.size() : 0;
     size_t k = 0, kept = 0, j = 0;
     uint64_t passed = 0;  // creation order of the last one taken
     auto drop = [&](Behaviour* b) { b->listed_ &= static_cast<unsigned char>(~hook); };
     for (;;) {
-        while (k < n && !behaviours_[list.at[k]]) ++k;
-        Behaviour* listed = k < n ? behaviours_[list.at[k]] : nullptr;
+        while (k < n && !list.at[k]) ++k;
+        Behaviour* listed = k < n ? list.at[k] : nullptr;
         Behaviour* near = j < m ? near_[j] : nullptr;
         Behaviour* woken = nullptr;
-        for (uint32_t i : list.woken)
-            if (Behaviour* w = behaviours_[i]; w && w->order_ > passed && (!woken || w->order_ < woken->order_))
-                woken = w;
+        for (Behaviour* w : list.woken)
+            if (w && w->order_ > passed && (!woken || w->order_ < woken->order_)) woken = w;
         Behaviour* b = listed;
         if (near && (!b || near->order_ < b->order_)) b = near;
         if (woken && (!b || woken->order_ < b->order_)) b = woken;
@@ -834,10 +848,10 @@ void Runtime::forEachLive(unsigned char hook, F&& f) {
                 drop(b);
                 continue;
             }
-            list.at[kept++] = list.at[k - 1];
+            list.at[kept++] = b;
         } else if (!listable(b)) {
             drop(b);
-            std::erase(list.woken, b->at_);
+            std::erase(list.woken, b);
             continue;
         }
         if (b->unusedHooks_ & hook) continue;

@@ -308,18 +308,21 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null after destruction until compacted
-    // Per frame hook (indexed by the position of its bit), the indices in
-    // behaviours_ that have that hook and were not found switched off (a
-    // disabled behaviour, or one on an inactive object, drops out and comes
-    // back when it is switched on again: woken, in no order, until the next walk).
+    // Per frame hook (indexed by the position of its bit), the behaviours
+    // that have that hook and were not found switched off, in creation order
+    // (null where one was destroyed). A disabled behaviour, or one on an
+    // inactive object, drops out when a walk finds it so and comes back when
+    // switched on again; one attached or switched on joins the woken, in no
+    // order, until the next walk. Built from every behaviour only once.
     struct HookList {
-        std::vector<uint32_t> at;
-        std::vector<uint32_t> woken;
+        std::vector<Behaviour*> at;
+        std::vector<Behaviour*> woken;
         bool stale = true;
     };
     HookList hookLists_[3];
-    std::vector<uint32_t> hookMerge_;  // scratch of forEachLive
-    void woke(Behaviour* b);  // enabled, or its object activated
+    std::vector<Behaviour*> hookMerge_;  // scratch of forEachLive
+    void woke(Behaviour* b);    // attached, enabled, or its object activated
+    void unlist(Behaviour* b);  // destroyed: out of the hook lists
     std::vector<Behaviour*> pendingCreate_;
     std::vector<Behaviour*> pendingStart_;
     // Lists of the lifecycle's passes and of activation changes, kept with their room.

@@ -33,7 +33,22 @@ thread_local FramePool g_pool;
 
 std::size_t classOf(std::size_t size) { return (size + kStep - 1) / kStep; }  // 1.. for size > 0
 
+// Frames of the common sizes made ahead: the first sequence of its size
+// started mid-ride (a crash's, a finish's) then takes nothing from the heap.
+constexpr std::size_t kClassesMadeAhead = 8;  // up to 512 bytes
+constexpr int kMadeAheadPerClass = 4;
+
 }  // namespace
+
+void Sequence::makeFramesAhead() {
+    for (std::size_t c = 1; c <= kClassesMadeAhead; ++c)
+        while (g_pool.count[c - 1] < kMadeAheadPerClass) {
+            auto* b = static_cast<FreeBlock*>(::operator new(c * kStep));
+            b->next = g_pool.free[c - 1];
+            g_pool.free[c - 1] = b;
+            ++g_pool.count[c - 1];
+        }
+}
 
 void* Sequence::promise_type::operator new(std::size_t size) {
     std::size_t c = classOf(size);

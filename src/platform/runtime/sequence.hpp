@@ -38,6 +38,8 @@ public:
         static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
+    // Fills this thread's frame pool ahead of play (the runtime does, as it is made).
+    static void makeFramesAhead();
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}
