@@ -80,6 +80,32 @@ TEST_F(PhysicsTest, BoxFallsAndRestsOnTheFloor) {
     EXPECT_EQ(&physics::install(rt), &world);
 }
 
+TEST_F(PhysicsTest, ARemovedBodysRecordServesTheNextBodyAsNew) {
+    floor();
+    // A body unlike the next ones: heavy, damped, its centre of mass off to one side.
+    SceneObject* odd = box("odd", {0, 3, 0}, {1, 1, 1}, 5);
+    box("arm", {1.2f, 3, 0}, {1.4f, 0.3f, 0.3f}, 0, odd);
+    odd->get<RigidBody>()->setDrag(4);
+    odd->get<RigidBody>()->setAngularDrag(4);
+    seconds(1);
+    odd->setActive(false);  // its record is kept for the next body
+    SceneObject* a = box("a", {5, 3, 0}, {1, 1, 1}, 1);
+    SceneObject* b = box("b", {-5, 3, 0}, {1, 1, 1}, 1);
+    for (int i = 0; i < 40; ++i) {
+        steps(5);
+        SCOPED_TRACE(i);
+        ASSERT_NEAR(a->position().y, b->position().y, 1e-4f);
+        ASSERT_NEAR(a->position().x - b->position().x, 10, 1e-4f);
+        ASSERT_NEAR(a->get<RigidBody>()->velocity().y, b->get<RigidBody>()->velocity().y, 1e-4f);
+        ASSERT_LT(Quat::angle(a->rotation(), b->rotation()), 0.01f);
+    }
+    EXPECT_NEAR(a->position().y, 0.5f, 0.02f);
+    odd->setActive(true);  // back, into a reused record of its own
+    seconds(2);
+    EXPECT_NEAR(odd->position().y, 0.5f, 0.05f);
+    EXPECT_EQ(world.bodies().size(), 3u);
+}
+
 TEST_F(PhysicsTest, DragAndAngularDragDampPerStep) {
     struct Case {
         float drag, angularDrag;
