@@ -51,7 +51,7 @@ void main() {
 }
 )";
 constexpr const char* kColourFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }

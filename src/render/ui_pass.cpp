@@ -17,7 +17,7 @@ constexpr float kCornerUnits = 12;  // rounded corners of sliced sprites, in can
 // The scene stretched and the kept UI over it in one pass: one read of each
 // instead of a pass for each and a blend.
 constexpr const char* kCompositeFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform sampler2D uKept;

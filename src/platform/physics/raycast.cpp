@@ -242,7 +242,12 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     btVector3 from = toBt(origin), dir = toBt(direction / len);
     RayWalker walk(from, dir, reach, layerMask, triggers == QueryTriggers::Collide,
                    ignoreBody ? ignoreBody->record_ : nullptr);
-    w.meter.bullet(w.meter.rays, [&] { w.broadphase.rayTest(from, from + dir * reach, walk); });
+    // The broadphase's own walk, leaf for leaf (see walkTogether), without
+    // making up its two stacks of 128 nodes for every ray: a wheel casts one
+    // every step.
+    thread_local std::vector<const btDbvtNode*> stack;
+    RayWalker* const walkers[1] = {&walk};
+    w.meter.bullet(w.meter.rays, [&] { walkTogether(w.broadphase, &from, walkers, 1, dir, reach, stack); });
     return answer(walk, origin, dir, hit);
 }
 
