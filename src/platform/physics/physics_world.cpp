@@ -378,6 +378,7 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     emittedGroups.reserve(64);
     spareRecords.reserve(64);
     spareBodies.reserve(kSpareBodies);
+    bodies.reserve(64);
     // The watched objects touched since the last sync swap with the
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
