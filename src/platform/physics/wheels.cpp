@@ -26,6 +26,7 @@ struct WheelState {
     float bias = 0, softness = 0;   // spring terms of the implicit suspension impulse
     float normalShare = 1;          // share of the suspension impulse that presses on the ground
     float drive = 0, resist = 0, grip = 0;
+    float ku = 0, ks = 0, kf = 0;  // inverse masses along up, side and forward at the force point
     float wanted = 0, forwardGrip = 0, sideGrip = 0, resistForce = 0, rolling = 0;
 };
 
@@ -174,11 +175,17 @@ void WorldImpl::wheels(float dt) {
             pv += impulse * body.getInvMass() * body.getLinearFactor();
             pw += (body.getInvInertiaTensorWorld() * st.arm.cross(impulse)) * body.getAngularFactor();
         };
+        // The body's inertia and the wheels' arms stand still through the passes.
+        for (WheelState& st : states) {
+            st.ku = inverseMassAlong(body, st.arm, st.up);
+            st.ks = inverseMassAlong(body, st.arm, st.side);
+            st.kf = inverseMassAlong(body, st.arm, st.fwd);
+        }
         for (int pass = 0; pass < kPasses; ++pass) {
             for (WheelState& st : states) {
                 // Suspension: impulse = dt (weight + k e + (k dt + c) * compression speed at the end).
                 btVector3 rel = pointVelocity(pv, pw, st.arm) - st.groundVelocity;
-                float ku = inverseMassAlong(body, st.arm, st.up);
+                const float ku = st.ku;
                 float next = std::max(0.0f, (st.bias + st.softness * (-rel.dot(st.up) + ku * st.suspension)) /
                                                 (1 + st.softness * ku));
                 if (!std::isfinite(next)) next = 0;
@@ -194,7 +201,7 @@ void WorldImpl::wheels(float dt) {
                 st.drive = drive;
                 // Sideways grip: no slip across the wheel.
                 rel = pointVelocity(pv, pw, st.arm) - st.groundVelocity;
-                float ks = inverseMassAlong(body, st.arm, st.side);
+                const float ks = st.ks;
                 if (ks > 1e-9f) {
                     float g2 = std::clamp(st.grip - rel.dot(st.side) / ks, -gripLimit, gripLimit);
                     push(st, st.side * (g2 - st.grip));
@@ -202,7 +209,7 @@ void WorldImpl::wheels(float dt) {
                 }
                 // Brake, bearing and rolling resistance: hold the rolling speed, up to their limit.
                 rel = pointVelocity(pv, pw, st.arm) - st.groundVelocity;
-                float kf = inverseMassAlong(body, st.arm, st.fwd);
+                const float kf = st.kf;
                 if (kf > 1e-9f) {
                     float lo = std::max(-resistLimit, -driveLimit - st.drive);
                     float hi = std::min(resistLimit, driveLimit - st.drive);

@@ -11,7 +11,10 @@ struct SlotTable {
     using Slot = detail::Slot;
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used
     std::vector<uint32_t> free;
-    SlotTable() { publish(); }
+    SlotTable() {
+        free.reserve(1024);  // the first objects destroyed in play do not grow it
+        publish();
+    }
     ~SlotTable() { detail::g_slotCount = 0; }
     void publish() {
         detail::g_slots = slots.data();

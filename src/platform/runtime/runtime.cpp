@@ -48,6 +48,7 @@ Runtime::Runtime() {
     calls_.reserve(256);
     dueCalls_.reserve(64);
     reachMoves_.reserve(256);
+    freeReach_.reserve(256);
     destroyQueue_.reserve(64);
     watchedTouches_.reserve(256);
     for (HookList& list : hookLists_) list.woken.reserve(64);

@@ -11,6 +11,14 @@ namespace vr {
 template <class T>
 class ScratchStack {
 public:
+    // The first depths are made with the stack: the first use in play takes nothing.
+    ScratchStack() {
+        levels_.reserve(8);
+        for (int i = 0; i < 2; ++i) {
+            levels_.push_back(std::make_unique<std::vector<T>>());
+            levels_.back()->reserve(64);
+        }
+    }
     // An empty list for one use; it is emptied, room kept, when the lease ends.
     class Lease {
     public:
