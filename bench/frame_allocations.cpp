@@ -141,7 +141,7 @@ void count(benchmark::State& state, const content::AutopilotOptions& plan) {
 }
 
 void BM_LevelAllocations(benchmark::State& state) { count(state, bench::levelPilot(static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_LevelAllocations)->Arg(1)->Arg(13)->Arg(20)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelAllocations)->DenseRange(1, 20)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_EndlessAllocations(benchmark::State& state) {
     count(state, bench::endlessPilot(static_cast<int>(state.range(0)), 120));

@@ -404,15 +404,20 @@ WorldImpl::~WorldImpl() {
     }
 }
 
+namespace {
+// The last spare record, or a new one when none is left.
+template <class T>
+std::unique_ptr<T> takeSpare(std::vector<std::unique_ptr<T>>& spares) {
+    if (spares.empty()) return std::make_unique<T>();
+    std::unique_ptr<T> r = std::move(spares.back());
+    spares.pop_back();
+    return r;
+}
+}  // namespace
+
 BodyRecord* WorldImpl::addBody(RigidBody& rb) {
     // Bodies come and go with their objects (a pickup's, switched on in play): records are reused.
-    std::unique_ptr<BodyRecord> r;
-    if (spareBodies.empty()) {
-        r = std::make_unique<BodyRecord>();
-    } else {
-        r = std::move(spareBodies.back());
-        spareBodies.pop_back();
-    }
+    std::unique_ptr<BodyRecord> r = takeSpare(spareBodies);
     r->world = this;
     r->rb = &rb;
     BodyRecord* raw = r.get();
@@ -464,13 +469,7 @@ void WorldImpl::removeBody(BodyRecord* b) {
 
 ColliderRecord* WorldImpl::addCollider(Collider& c) {
     // Colliders come and go with their objects (pickups, pooled road): records are reused.
-    std::unique_ptr<ColliderRecord> r;
-    if (spareRecords.empty()) {
-        r = std::make_unique<ColliderRecord>();
-    } else {
-        r = std::move(spareRecords.back());
-        spareRecords.pop_back();
-    }
+    std::unique_ptr<ColliderRecord> r = takeSpare(spareRecords);
     r->world = this;
     r->collider = &c;
     r->id = nextId++;

@@ -194,6 +194,14 @@ bool answer(const RayWalker& walk, Vec3 origin, const btVector3& dir, RaycastHit
 // walk reaches it: walking once within the box of all the rays, in that
 // order, and handing each leaf to the rays that meet it gives each ray the
 // leaves it would have had, in the same order.
+// A walk's stack with room for a deep tree from the first ray on, not a
+// doubling each time the tree gets deeper in play.
+std::vector<const btDbvtNode*> roomyStack() {
+    std::vector<const btDbvtNode*> stack;
+    stack.reserve(256);
+    return stack;
+}
+
 void walkTogether(btDbvtBroadphase& broadphase, const btVector3* from, RayWalker* const* walkers, size_t count,
                   const btVector3& dir, float reach, std::vector<const btDbvtNode*>& stack) {
     const RayWalker& first = *walkers[0];
@@ -245,7 +253,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     // The broadphase's own walk, leaf for leaf (see walkTogether), without
     // making up its two stacks of 128 nodes for every ray: a wheel casts one
     // every step.
-    thread_local std::vector<const btDbvtNode*> stack;
+    thread_local std::vector<const btDbvtNode*> stack = roomyStack();
     RayWalker* const walkers[1] = {&walk};
     w.meter.bullet(w.meter.rays, [&] { walkTogether(w.broadphase, &from, walkers, 1, dir, reach, stack); });
     return answer(walk, origin, dir, hit);
@@ -285,7 +293,7 @@ void PhysicsWorld::raycastParallel(const Vec3* origins, size_t count, Vec3 direc
     thread_local std::vector<btVector3> from;
     thread_local std::vector<RayWalker> walkers;
     thread_local std::vector<RayWalker*> list;
-    thread_local std::vector<const btDbvtNode*> stack;
+    thread_local std::vector<const btDbvtNode*> stack = roomyStack();
     from.clear();
     walkers.clear();
     list.clear();
