@@ -444,6 +444,29 @@ TEST_F(PhysicsTest, ContactReportsNormalRelativeVelocityAndOtherSide) {
     EXPECT_GE(rb->velocity().y, -0.1f);  // stopped by the ground
 }
 
+// A change of structure (a collider coming or going) brings every collider
+// it touched up to date: one left without its body stands where it was, one
+// whose scale a new parent changed takes its new size.
+TEST_F(PhysicsTest, AChangeOfStructureBringsWhatItTouchedUpToDate) {
+    SceneObject* post = box("post", {0, 0.5f, 0}, {1, 1, 1}, 5);
+    post->get<RigidBody>()->setIsKinematic(true);
+    SceneObject* sign = box("sign", {0, 0.5f, 10}, {1, 1, 1});
+    SceneObject* big = rt.create("big");
+    big->setLocalScale({4, 4, 4});
+    steps(2);
+    auto hitX = [&](float z) {
+        RaycastHit hit;
+        return world.raycast({10, 0.5f, z}, {-1, 0, 0}, hit) ? hit.point.x : -100.0f;
+    };
+    EXPECT_NEAR(hitX(0), 0.5f, 1e-4f);
+    EXPECT_NEAR(hitX(10), 0.5f, 1e-4f);
+    rt.destroy(post->get<RigidBody>());  // the post's collider now stands on its own
+    sign->setParent(big, false);         // four times the size (no scale or shape written)
+    steps(1);
+    EXPECT_NEAR(hitX(0), 0.5f, 1e-4f);
+    EXPECT_NEAR(hitX(40), 2.0f, 1e-3f);  // where the sign is now, its position scaled too
+}
+
 TEST_F(PhysicsTest, RayCastsHonourMasksTriggersAndOrigin) {
     layers::define(12, "Pickups");
     EXPECT_EQ(layers::nameToLayer("Pickups"), 12);

@@ -229,6 +229,11 @@ struct WorldImpl {
     // written since the last sync (Runtime::takeWatchedTouches), after a first
     // look at all of them and after every change of structure.
     bool lookAtEveryStandalone = true;
+    // A change of structure (a pickup's collider gone) looks over only what
+    // it touched: the colliders added since (their shapes are made then) and
+    // those left without a body (placed on their own); every shape only after
+    // a shape or scale write since the last look at all of them.
+    std::vector<ColliderRecord*> fresh, unbodied;
     uint64_t syncs = 0;
     std::vector<SceneObject*> touched;
     std::vector<ColliderRecord*> moved;

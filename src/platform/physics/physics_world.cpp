@@ -448,6 +448,7 @@ void WorldImpl::removeBody(BodyRecord* b) {
         if (c->body == b) {
             c->body = nullptr;
             c->child = -1;
+            unbodied.push_back(c.get());
         }
     b->rb->record_ = nullptr;
     auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; });
@@ -476,6 +477,7 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
     ColliderRecord* raw = r.get();
     raw->needsAttach = true;
     colliders.push_back(std::move(r));
+    fresh.push_back(raw);
     structureDirty = true;
     if (SceneObject* o = c.object()) o->watchTransform();
     return raw;
@@ -491,6 +493,8 @@ void WorldImpl::removeCollider(ColliderRecord* c) {
     }
     dropStandalone(*c);
     c->collider->record_ = nullptr;
+    std::erase(fresh, c);
+    std::erase(unbodied, c);
     auto it = std::find_if(colliders.begin(), colliders.end(), [c](const auto& p) { return p.get() == c; });
     if (it != colliders.end()) {
         std::unique_ptr<ColliderRecord> gone = std::move(*it);
@@ -817,6 +821,7 @@ void WorldImpl::resolveAttachments() {
         dropStandalone(c);
         c.child = -1;
         c.body = found;
+        if (!found) unbodied.push_back(&c);
     }
 }
 
@@ -836,10 +841,20 @@ void WorldImpl::sync(bool full) {
     // Shapes change only through their settings or a scale: look them over
     // when one of those was written since.
     bool shapesMayChange = g_colliderShapeWrites != seenShapeWrites || SceneObject::scaleWrites() != seenScaleWrites;
-    if (dirty || (full && shapesMayChange)) {
-        seenShapeWrites = g_colliderShapeWrites;
-        seenScaleWrites = SceneObject::scaleWrites();
-        for (auto& cp : colliders) {
+    // A change of structure alone changes no shape: only the colliders added
+    // since are looked at then (a change of parent counts as a scale write).
+    const bool everyShape = (dirty || full) && shapesMayChange;
+    if (everyShape || (dirty && !fresh.empty())) {
+        if (everyShape) {
+            seenShapeWrites = g_colliderShapeWrites;
+            seenScaleWrites = SceneObject::scaleWrites();
+            moved.clear();
+            for (auto& cp : colliders) moved.push_back(cp.get());
+        } else {
+            moved.swap(fresh);  // in the order they were added, as in the full list
+        }
+        fresh.clear();
+        for (ColliderRecord* cp : moved) {
             ColliderRecord& c = *cp;
             bool hadShape = c.shape != nullptr;
             bool wasTrigger = c.key.trigger;
@@ -896,13 +911,20 @@ void WorldImpl::sync(bool full) {
             if (c->placedWith != bodyStamp) placeStandalone(*c);
     }
     owner.runtime().takeWatchedTouches(touched);
-    if (dirty || lookAtEveryStandalone) {
+    if (lookAtEveryStandalone) {
         lookAtEveryStandalone = false;
+        unbodied.clear();
         for (auto& cp : colliders) placeMovedStandalone(*cp);
-    } else if (!touched.empty()) {
+    } else if (!touched.empty() || !unbodied.empty()) {
         ++syncs;
         moved.clear();
         for (SceneObject* o : touched) listUnder(*o);
+        for (ColliderRecord* r : unbodied)
+            if (r->candidateMark != syncs) {
+                r->candidateMark = syncs;
+                moved.push_back(r);
+            }
+        unbodied.clear();
         // In the order of the full list, as a look at every collider would go.
         std::sort(moved.begin(), moved.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
         for (ColliderRecord* c : moved) placeMovedStandalone(*c);
