@@ -318,6 +318,17 @@ struct UndeclaredTriggerHandler : Quiet {
     int enter = 0;
     void onTriggerEnter(Collider&) override { ++enter; }
 };
+struct EnterOnly : Behaviour {
+    VR_CLASS_NO_OPS(EnterOnly)
+    int enter = 0, exit = 0;
+    void onTriggerEnter(Collider&) override { ++enter; }
+    void onTriggerExit(Collider&) override { ++exit; }
+};
+struct StayOnly : Behaviour {
+    VR_CLASS_NO_OPS(StayOnly)
+    int stay = 0;
+    void onTriggerStay(Collider&) override { ++stay; }
+};
 
 TEST_F(PhysicsTest, TouchCallsReachTheClassesThatHaveHooksForThem) {
     SceneObject* zone = box("zone", {0, 0, 5}, {4, 4, 2});
@@ -326,13 +337,19 @@ TEST_F(PhysicsTest, TouchCallsReachTheClassesThatHaveHooksForThem) {
     auto* contactsOnly = zone->add<ContactsOnly>();
     auto* undeclared = zone->add<UndeclaredTriggerHandler>();
     auto* recorder = zone->add<Recorder>();
+    auto* enterOnly = zone->add<EnterOnly>();
+    auto* stayOnly = zone->add<StayOnly>();
     struct Case {
         const Behaviour* b;
-        bool contacts, triggers;
-    } cases[] = {{quiet, false, false}, {contactsOnly, true, false}, {undeclared, true, true}, {recorder, true, true}};
+        bool contacts, triggers, contactStays, triggerStays;
+    } cases[] = {{quiet, false, false, false, false},      {contactsOnly, true, false, false, false},
+                 {undeclared, true, true, true, true},     {recorder, true, true, true, true},
+                 {enterOnly, false, true, false, false},   {stayOnly, false, true, false, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.b->hearsTouches(false), c.contacts) << c.b->className();
         EXPECT_EQ(c.b->hearsTouches(true), c.triggers) << c.b->className();
+        EXPECT_EQ(c.b->hearsStays(false), c.contactStays) << c.b->className();
+        EXPECT_EQ(c.b->hearsStays(true), c.triggerStays) << c.b->className();
     }
     SceneObject* car = box("car", {0, 0, 0}, {1, 1, 1}, 10);
     car->get<RigidBody>()->setUseGravity(false);
@@ -341,6 +358,17 @@ TEST_F(PhysicsTest, TouchCallsReachTheClassesThatHaveHooksForThem) {
     EXPECT_EQ(undeclared->enter, 1);
     EXPECT_EQ(recorder->triggerEnter, 1);
     EXPECT_EQ(recorder->triggerExit, 1);
+    EXPECT_EQ(enterOnly->enter, 1);
+    EXPECT_EQ(enterOnly->exit, 1);
+    EXPECT_EQ(stayOnly->stay, recorder->triggerStay);
+    EXPECT_GT(stayOnly->stay, 0);
+    // Only a class without a stay hook on the zone: its enter and exit still come.
+    for (Behaviour* b : std::initializer_list<Behaviour*>{quiet, contactsOnly, undeclared, recorder, stayOnly})
+        rt.destroy(b);
+    car->setPosition({0, 0, 0});
+    steps(45);
+    EXPECT_EQ(enterOnly->enter, 2);
+    EXPECT_EQ(enterOnly->exit, 2);
 }
 
 TEST_F(PhysicsTest, BoundsClonesAndDestructionMidTouch) {

@@ -60,6 +60,7 @@ struct ColliderRecord {
     // touches, and the behaviour counts that answer was worked out for.
     bool listens = true;
     bool hears[2] = {true, true};  // ... and whether any of them has a contact / trigger hook
+    bool hearsStay[2] = {true, true};  // ... and a contact / trigger stay hook
     SceneObject* listenBody = nullptr;
     size_t listenCounts[2] = {~size_t{0}, 0};
     bool isWheel() const { return key.kind == static_cast<int>(Collider::Kind::Wheel); }
@@ -295,6 +296,7 @@ struct WorldImpl {
     static RigidBody* bodyOf(Collider* c);
     static bool listens(ColliderRecord& c);
     static bool hears(ColliderRecord& c, bool trigger);
+    static bool hearsStay(ColliderRecord& c, bool trigger);
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     ColliderRecord* recordOf(const btCollisionObject* o, int childIndex) const;
 };

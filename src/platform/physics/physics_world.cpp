@@ -1026,7 +1026,9 @@ void deliver(CostMeter& meter, SceneObject* target, MakeContact&& contact, Colli
     size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i].get();
-        if (!b->created() || !b->hearsTouches(trigger) || isPhysicsComponent(*b)) continue;
+        if (!b->created() || !b->hearsTouches(trigger) || (phase == 1 && !b->hearsStays(trigger)) ||
+            isPhysicsComponent(*b))
+            continue;
         if (trigger) {
             CostMeter::Pause handler(meter);
             guardedCall(b, kTriggerNames[phase], [&] {
@@ -1069,7 +1071,16 @@ bool WorldImpl::listens(ColliderRecord& c) {
     c.listens = any(o, all) || any(bo, all);
     c.hears[0] = any(o, contacts) || any(bo, contacts);
     c.hears[1] = any(o, triggers) || any(bo, triggers);
+    auto contactStays = [](const Behaviour& b) { return b.hearsTouches(false) && b.hearsStays(false); };
+    auto triggerStays = [](const Behaviour& b) { return b.hearsTouches(true) && b.hearsStays(true); };
+    c.hearsStay[0] = any(o, contactStays) || any(bo, contactStays);
+    c.hearsStay[1] = any(o, triggerStays) || any(bo, triggerStays);
     return c.listens;
+}
+
+bool WorldImpl::hearsStay(ColliderRecord& c, bool trigger) {
+    listens(c);  // brings the answers up to date
+    return c.hearsStay[trigger ? 1 : 0];
 }
 
 bool WorldImpl::hears(ColliderRecord& c, bool trigger) {
@@ -1167,6 +1178,7 @@ void WorldImpl::dispatch() {
         }
         // No behaviour on either side has a hook for it: nothing to call.
         if (!hears(*a, p.trigger) && !hears(*b, p.trigger)) return;
+        if (phase == 1 && !hearsStay(*a, p.trigger) && !hearsStay(*b, p.trigger)) return;
         PendingEvent e;
         e.a = a->collider;
         e.b = b->collider;

@@ -55,11 +55,14 @@ public:
                                   std::is_same_v<TX, TriggerDefault>;
         return (std::is_same_v<F, Default> ? kFrameHook : 0) | (std::is_same_v<P, Default> ? kPhysicsStepHook : 0) |
                (std::is_same_v<L, Default> ? kLateFrameHook : 0) | (contacts ? kContactHooks : 0) |
-               (triggers ? kTriggerHooks : 0);
+               (triggers ? kTriggerHooks : 0) | (std::is_same_v<CS, ContactDefault> ? kContactStayHook : 0) |
+               (std::is_same_v<TS, TriggerDefault> ? kTriggerStayHook : 0);
     }
     // Whether this behaviour may do anything with a touch of that kind: false
     // only when its class is known to leave all three of those hooks alone.
     bool hearsTouches(bool trigger) const { return !(unusedHooks_ & (trigger ? kTriggerHooks : kContactHooks)); }
+    // ... and of a touch going on: false when its class leaves that stay hook alone.
+    bool hearsStays(bool trigger) const { return !(unusedHooks_ & (trigger ? kTriggerStayHook : kContactStayHook)); }
 
     // The activation window (Runtime::setFocus): metres from the focus, on
     // the ground (x and z), beyond which this class's per-frame call has no
@@ -133,7 +136,15 @@ public:
 private:
     friend class Runtime;
     friend class SceneObject;
-    enum : unsigned char { kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4, kContactHooks = 8, kTriggerHooks = 16 };
+    enum : unsigned char {
+        kFrameHook = 1,
+        kPhysicsStepHook = 2,
+        kLateFrameHook = 4,
+        kContactHooks = 8,
+        kTriggerHooks = 16,
+        kContactStayHook = 32,
+        kTriggerStayHook = 64
+    };
     SceneObject* object_ = nullptr;
     uint64_t order_ = 0;      // creation order, which frame calls follow
     uint32_t reachSlot_ = 0;  // 1 + its entry in the runtime's window; 0: none
