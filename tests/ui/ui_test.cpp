@@ -130,6 +130,28 @@ TEST_F(UiTest, ClickListenersCanBeRemovedAndAdded) {
     EXPECT_EQ(clicked, std::vector<std::string>{"new"});
 }
 
+TEST_F(UiTest, ListenersChangedDuringACallTakeEffectFromTheNext) {
+    Button* b = button("B", {0, 0}, {300, 300});
+    Button* other = button("Other", {0, 0}, {10, 10});
+    b->onClick.removeAllListeners();
+    other->onClick.removeAllListeners();
+    other->onClick.addListener([this] { clicked.push_back("other"); });
+    uint64_t later = 0;
+    uint64_t first = b->onClick.addListener([&] {
+        clicked.push_back("first");
+        b->onClick.removeListener(later);  // still called this time
+        b->onClick.addListener([this] { clicked.push_back("added"); });  // not yet
+        other->click();  // a call inside a call
+    });
+    later = b->onClick.addListener([this] { clicked.push_back("later"); });
+    b->click();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"first", "other", "later"}));
+    b->onClick.removeListener(first);
+    clicked.clear();
+    b->click();
+    EXPECT_EQ(clicked, std::vector<std::string>{"added"});
+}
+
 TEST_F(UiTest, ListenerFaultsAreGuardedAndBadWiringIsLogged) {
     Button* b = button("Play", {0, 0}, {300, 300});
     b->onClick.removeAllListeners();

@@ -5,12 +5,13 @@
 #include "platform/runtime/behaviour.hpp"
 #include "platform/runtime/log.hpp"
 #include "platform/runtime/object.hpp"
+#include "platform/runtime/scratch.hpp"
 
 namespace vr::ui {
 
 uint64_t UiEventBase::push(Entry e) {
     e.id = ++next_;
-    entries_.push_back(std::move(e));
+    entries_.push_back(std::make_shared<const Entry>(std::move(e)));
     return next_;
 }
 
@@ -23,7 +24,7 @@ uint64_t UiEventBase::addDynamicOperation(SceneObject* target, std::string opera
 }
 
 void UiEventBase::removeListener(uint64_t id) {
-    std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    std::erase_if(entries_, [id](const auto& e) { return e->id == id; });
 }
 
 void UiEventBase::removeAllListeners() { entries_.clear(); }
@@ -32,9 +33,13 @@ int UiEventBase::listenerCount() const { return static_cast<int>(entries_.size()
 
 void UiEventBase::fire(Behaviour* owner, const char* what, const OpArg& value) {
     // Listeners added or removed by a listener take effect from the next call.
-    std::vector<Entry> snapshot = entries_;
+    // The listeners of the calls under way, one list a depth (a listener can fire another event).
+    thread_local ScratchStack<std::shared_ptr<const Entry>> calls;
+    ScratchStack<std::shared_ptr<const Entry>>::Lease snapshot(calls);
+    snapshot->assign(entries_.begin(), entries_.end());
     Ref<Behaviour> self(owner);
-    for (const Entry& e : snapshot) {
+    for (const auto& held : *snapshot) {
+        const Entry& e = *held;
         if (owner && !self) return;  // a listener destroyed the control
         if (e.fn) {
             guardedCall(owner, what, [&] { e.fn(value); });

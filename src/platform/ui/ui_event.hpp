@@ -4,6 +4,7 @@
 // scene object, with at most one argument.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ protected:
     // named after `owner` and `what` ("Play/Button.onClick: ...").
     void fire(Behaviour* owner, const char* what, const OpArg& value);
 
-    std::vector<Entry> entries_;
+    // Shared and never changed once made: a call holds the listeners present
+    // at its start without copying them (a tap on a control takes nothing
+    // from the heap), and one removed meanwhile lives until the call is done.
+    std::vector<std::shared_ptr<const Entry>> entries_;
     uint64_t next_ = 0;
 };
 
