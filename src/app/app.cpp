@@ -251,8 +251,15 @@ int run(int argc, char** argv) {
         } else if (opt.autopilot || !opt.headless) {
             // The autopilot, or with no display the demo, which keeps pictures of
             // itself when the window half can draw offscreen.
-            auto shots = opt.headless ? nullptr : demoScreenshots(*rt, (std::filesystem::path(dataDir) / "screenshots").string());
+            const std::string folder = (std::filesystem::path(dataDir) / "screenshots").string();
+            auto shots = opt.headless ? nullptr : demoScreenshots(*rt, folder);
+            // Started without a display and without options: say what this run is.
+            const bool demo = !opt.autopilot && !opt.headless;
+            if (demo)
+                std::printf("veloroad: no display, so the demo plays headless by the autopilot%s\n",
+                            shots ? (", with screenshots in " + folder).c_str() : " (no screenshots: see the device log)");
             status = runAutopilot(*rt, opt);
+            if (demo && shots) std::printf("veloroad: the demo's screenshots are in %s\n", folder.c_str());
         } else if (!boot(*rt)) {
             std::fputs("veloroad: the scene table has no game scenes to start\n", stderr);
             status = 1;
