@@ -117,7 +117,10 @@ public:
 // would have had, so every step goes exactly as it would with them in.
 class StepWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // The tree broadphase is named here, so a step need not find out what it is.
+    StepWorld(btDispatcher* dispatcher, btDbvtBroadphase* tree, btConstraintSolver* solver,
+              btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, tree, solver, config), tree_(*tree) {}
     void addCollisionObject(btCollisionObject* o, int group, int mask) override;
     void removeCollisionObject(btCollisionObject* o) override;
     void removeRigidBody(btRigidBody* b) override;
@@ -133,7 +136,8 @@ protected:
     void createPredictiveContacts(btScalar dt) override;
 
 private:
-    bool boundsAsSet(const btCollisionObject& o, const btDbvtBroadphase& bp) const;
+    bool boundsAsSet(const btCollisionObject& o) const;
+    const btDbvtBroadphase& tree_;
     uint64_t skippedBounds_ = 0;
     void forget(btCollisionObject* o);
     void walkOnlyTheAwake();

@@ -236,11 +236,10 @@ int StepWorld::stepSimulation(btScalar dt, int maxSubSteps, btScalar fixedStep) 
 // the list again in the next pass, before the list is ever read, so
 // leaving the call out changes nothing Bullet goes by.
 void StepWorld::updateAabbs() {
-    const auto* bp = dynamic_cast<const btDbvtBroadphase*>(getBroadphase());
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        if (bp && boundsAsSet(*o, *bp)) {
+        if (boundsAsSet(*o)) {
             ++skippedBounds_;
             continue;
         }
@@ -252,11 +251,11 @@ void StepWorld::updateAabbs() {
 // its broadphase entry was given in the current pass. Only for plain
 // collision objects that never sleep (riding triggers): Bullet's update
 // would reach them in every pass.
-bool StepWorld::boundsAsSet(const btCollisionObject& o, const btDbvtBroadphase& bp) const {
+bool StepWorld::boundsAsSet(const btCollisionObject& o) const {
     if (o.getActivationState() != DISABLE_DEACTIVATION || o.getInternalType() != btCollisionObject::CO_COLLISION_OBJECT)
         return false;
     const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
-    if (!proxy || proxy->stage != bp.m_stageCurrent) return false;
+    if (!proxy || proxy->stage != tree_.m_stageCurrent) return false;
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
