@@ -382,6 +382,8 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
     moved.reserve(64);
+    // A taken coin's body goes and leaves its colliders to be re-homed.
+    for (auto* list : {&fresh, &unbodied}) list->reserve(64);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&StandingPairs::nearCallback);
