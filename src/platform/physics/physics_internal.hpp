@@ -48,6 +48,11 @@ struct ColliderRecord {
     double volume = 0;  // of shape, for the body's mass split
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
+    btQuaternion localRotation = btQuaternion::getIdentity();  // local's, read once: each sync compares against it
+    void setLocal(const btTransform& t) {
+        local = t;
+        localRotation = t.getRotation();
+    }
     uint64_t seenStamp = 0;
     uint64_t keyStamp = 0;  // stamp the shape's scale was read at
     // A trigger riding on a body: the body object's stamp it was last placed

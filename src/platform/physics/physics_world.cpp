@@ -412,6 +412,8 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
     moved.reserve(64);
+    // A taken coin's body goes and leaves its colliders to be re-homed.
+    for (auto* list : {&fresh, &unbodied}) list->reserve(64);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&StandingPairs::nearCallback);
@@ -802,7 +804,7 @@ void WorldImpl::rebuildBody(BodyRecord& b) {
         if (!cp || cp->body != &b) continue;  // a place left empty (a body's mass set mid-unload)
         ColliderRecord& c = *cp;
         SceneObject& co = *c.collider->object();
-        c.local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
+        c.setLocal(inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale)));
         c.seenStamp = co.worldStamp();
         if (c.isWheel()) b.wheels.push_back(&c);
         else if (c.key.trigger) b.triggers.push_back(&c);
@@ -960,25 +962,30 @@ void WorldImpl::sync(bool full) {
         if (moved) b.teleport();
         btTransform inv;
         bool haveInv = false;
-        auto relocate = [&](ColliderRecord& c) {
-            SceneObject& co = *c.collider->object();
-            uint64_t s = co.worldStamp();
+        auto restamp = [&](ColliderRecord& c) {
+            uint64_t s = c.collider->object()->worldStamp();
             if (s == c.seenStamp) return false;
             c.seenStamp = s;
             if (mayHaveMoved && findBody(c) != &b) c.needsAttach = structureDirty = true;  // moved to another body
+            return true;
+        };
+        auto relocate = [&](ColliderRecord& c) {
+            if (!restamp(c)) return false;
             if (!haveInv) inv = poseOf(bo).inverse(), haveInv = true;
-            btTransform local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
+            btTransform local = inv * poseOf(*c.collider->object()) * offset(Vec3::scale(c.key.center, c.key.scale));
             if ((local.getOrigin() - c.local.getOrigin()).length2() < 1e-12f &&
-                std::fabs(local.getRotation().dot(c.local.getRotation())) > 1 - 1e-7f)
+                std::fabs(local.getRotation().dot(c.localRotation)) > 1 - 1e-7f)
                 return false;
-            c.local = local;
+            c.setLocal(local);
             return true;
         };
         for (ColliderRecord* c : b.solids)
             if (relocate(*c)) b.needsMass = true;
         for (ColliderRecord* c : b.triggers)
             if (relocate(*c)) c->placedWith = 0;
-        for (ColliderRecord* c : b.wheels) relocate(*c);
+        // A wheel's pose in the body is never read (the wheels' step reads
+        // its object's): its stamp is all that is kept.
+        for (ColliderRecord* c : b.wheels) restamp(*c);
         if (b.needsMass) {
             b.needsMass = false;
             b.readMassProperties();
