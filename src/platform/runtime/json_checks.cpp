@@ -5,54 +5,111 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 
 namespace vr::json_checks {
 
-nlohmann::json parse(std::string_view text, bool allowComments, std::vector<std::string>& repeated) {
-    using json = nlohmann::json;
-    struct Frame {
-        bool object = false;
-        std::set<std::string> keys;
-        std::string path;  // of this object or array
-        std::string last;  // the key being read
-        int elements = 0;  // an array's elements so far
-    };
-    std::vector<Frame> frames;
-    auto childPath = [&frames]() -> std::string {
-        if (frames.empty()) return {};
-        Frame& f = frames.back();
-        if (f.object) return f.path + (f.path.empty() ? "" : ".") + f.last;
-        return f.path + "[" + std::to_string(f.elements++) + "]";
-    };
-    auto cb = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start: {
-                Frame f;
-                f.object = event == json::parse_event_t::object_start;
-                f.path = childPath();
-                frames.push_back(std::move(f));
-                break;
-            }
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!frames.empty()) frames.pop_back();
-                break;
-            case json::parse_event_t::key:
-                if (!frames.empty() && parsed.is_string()) {
-                    Frame& f = frames.back();
-                    f.last = parsed.get<std::string>();
-                    if (!f.keys.insert(f.last).second) repeated.push_back(f.path + (f.path.empty() ? "" : ".") + f.last);
-                }
-                break;
-            case json::parse_event_t::value:
-                if (!frames.empty() && !frames.back().object) childPath();
-                break;
-        }
+namespace {
+
+using json = nlohmann::json;
+
+// Builds the document as the library's own reader does (the last of a
+// repeated key wins), noting a repeat when the object already holds the key.
+// Paths are spelled only for a repeat: most files have none.
+class Reader {
+public:
+    Reader(json& root, std::vector<std::string>& repeated) : root_(root), repeated_(repeated) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+    bool string(json::string_t& v) { return put(v); }
+    bool binary(json::binary_t& v) { return put(std::move(v)); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(json::string_t& k) {
+        Open& o = open_.back();
+        auto [it, fresh] = o.value->get_ref<json::object_t&>().try_emplace(k);
+        if (!fresh) repeated_.push_back(join(path(open_.size() - 1), it->first));
+        o.key = &it->first;
+        element_ = &it->second;
         return true;
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        throw ex;
+    }
+
+private:
+    struct Open {
+        json* value;
+        const std::string* key = nullptr;  // an object's member being read
     };
-    return json::parse(text.begin(), text.end(), cb, true, allowComments);
+
+    static std::string join(std::string path, const std::string& key) {
+        if (!path.empty()) path += '.';
+        return path + key;
+    }
+    // The dotted path of open_[depth]: keys joined by dots, array places in brackets.
+    std::string path(size_t depth) const {
+        std::string p;
+        for (size_t i = 0; i < depth; ++i) {
+            const Open& outer = open_[i];
+            if (outer.value->is_object())
+                p = join(std::move(p), *outer.key);
+            else
+                p += "[" + std::to_string(outer.value->size() - 1) + "]";
+        }
+        return p;
+    }
+
+    template <class V>
+    json* place(V&& v) {
+        if (open_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        json& outer = *open_.back().value;
+        if (outer.is_array()) {
+            auto& items = outer.get_ref<json::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *element_ = json(std::forward<V>(v));
+        return element_;
+    }
+    template <class V>
+    bool put(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+    bool open(json::value_t t) {
+        open_.push_back({place(t)});
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<std::string>& repeated_;
+    std::vector<Open> open_;
+    json* element_ = nullptr;
+};
+
+}  // namespace
+
+nlohmann::json parse(std::string_view text, bool allowComments, std::vector<std::string>& repeated) {
+    json root;
+    Reader reader(root, repeated);
+    json::sax_parse(text.begin(), text.end(), &reader, json::input_format_t::json, true, allowComments);
+    return root;
 }
 
 std::string quoteHugeNumbers(std::string_view text) {
