@@ -30,9 +30,34 @@ TEST(JsonChecks, NamesEveryRepeatedKeyByItsPathAndKeepsTheLast) {
     for (const Case& c : cases) {
         std::vector<std::string> repeated;
         json doc = json_checks::parse(c.text, false, repeated);
-        EXPECT_EQ(doc, json::parse(c.text)) << c.text;
+        EXPECT_EQ(doc.dump(), json::parse(c.text).dump()) << c.text;
         EXPECT_EQ(repeated, c.repeated) << c.text;
     }
+}
+
+// Every kind of value reads as the library reads it, down to the number's
+// type (a whole number, a negative one, a double) and its last bit, whether
+// the text is plain or has escapes, other scripts, a byte-order mark or depth.
+TEST(JsonChecks, ReadsEveryValueAsTheLibraryDoes) {
+    std::string deep = std::string(100, '[') + "{\"a\": 1, \"a\": [2]}" + std::string(100, ']');
+    const std::string texts[] = {
+        R"({"n": [0, -0, 7, -7, 1.0, -0.0, 2.5e3, 1E-2, 0.1, 3.4028234663852886e38, 18446744073709551615]})",
+        R"({"big": [18446744073709551616, -9223372036854775808, -9223372036854775809, 1e308, 5e-324, 1e-400]})",
+        R"({"s": ["", "plain text", "tab\there", "\"quoted\"", "\u00e9t\u00e9", "cafÃ©"]})",
+        R"({"t": true, "f": false, "z": null, "o": {}, "a": [], "w": [ 1 ,2 , { } ] })",
+        "\xEF\xBB\xBF{\"bom\": 1}",
+        " \r\n\t{\"x\":\n [1,\r\n2]}\t ",
+        deep,
+    };
+    for (const std::string& t : texts) {
+        std::vector<std::string> repeated;
+        EXPECT_EQ(json_checks::parse(t, false, repeated).dump(), json::parse(t).dump()) << t;
+    }
+    std::vector<std::string> repeated;
+    json_checks::parse(deep, false, repeated);
+    std::string path;
+    for (int i = 0; i < 100; ++i) path += "[0]";
+    EXPECT_EQ(repeated, std::vector<std::string>{path + ".a"});
 }
 
 // Malformed text throws what the library throws, with its message.
