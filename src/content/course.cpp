@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -44,16 +45,17 @@ struct Where {
     std::string_view file;
     std::string element;
     std::string_view kind;
+    int object = -1;  // objects[object], spelled only for a message
 
     Where(std::string_view f) : file(f) {}
     Where(std::string_view f, std::string e, std::string_view k = {}) : file(f), element(std::move(e)), kind(k) {}
-    Where(std::string_view f, int index, std::string_view k = {})
-        : Where(f, "objects[" + std::to_string(index) + "]", k) {}
+    Where(std::string_view f, int index, std::string_view k = {}) : file(f), kind(k), object(index) {}
 
     std::string prefix() const {
         std::string s(file);
         s += ": ";
-        if (!element.empty()) {
+        if (object >= 0) s += "objects[" + std::to_string(object) + "]";
+        if (object >= 0 || !element.empty()) {
             s += element;
             if (!kind.empty()) s += " (" + std::string(kind) + ")";
             s += ": ";
@@ -158,6 +160,7 @@ struct Field {
 
 constexpr float kR = kRoadHalfWidth;
 constexpr float kZMax = 1e9f;  // z is checked against the course length afterwards
+constexpr size_t kMaxFields = 8;  // in one kind's schema
 
 Field num(const char* n, float CourseObject::*m, float lo, float hi) { return {n, Type::Number, true, lo, hi, 0, m}; }
 Field num(const char* n, float CourseObject::*m, float lo, float hi, float def) {
@@ -199,6 +202,8 @@ const std::vector<Field>& schema(CourseKind k) {
                                                     num("width", &O::width, 1.4f, 3, 1.8f)};
         t[static_cast<int>(CourseKind::Checkpoint)] = {z};
         t[static_cast<int>(CourseKind::Finish)] = {z};
+        for (const auto& fields : t)
+            if (fields.size() > kMaxFields) std::abort();  // parseObject's table of given fields
         return t;
     }();
     return table[static_cast<size_t>(k)];
@@ -213,15 +218,20 @@ CourseObject parseObject(const json& j, const Where& at0, float length) {
     o.kind = static_cast<CourseKind>(at.choice(*kindIt, "kind", kKindNames));
     at.kind = kindName(o.kind);
     const auto& fields = schema(o.kind);
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "kind") continue;
-        bool known = false;
-        for (const Field& f : fields) known = known || it.key() == f.name;
-        if (!known) at.fail("unknown field \"" + it.key() + "\"");
+    // One walk over the object's fields (in key order, as the messages are)
+    // finds each field of the kind's schema.
+    std::array<const json*, kMaxFields> given{};
+    for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+        if (key == "kind") continue;
+        size_t f = 0;
+        while (f < fields.size() && key != fields[f].name) ++f;
+        if (f == fields.size()) at.fail("unknown field \"" + key + "\"");
+        given[f] = &value;
     }
-    for (const Field& f : fields) {
-        auto it = j.find(f.name);
-        if (it == j.end()) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        const json* it = given[i];
+        if (!it) {
             if (f.required) at.fieldFail(f.name, "missing");
             if (f.number) o.*f.number = f.def;
             continue;
@@ -276,6 +286,7 @@ Course parse(std::string_view text, std::string_view file, int expectedLevel) {
 
     int finishAt = -1, checkpointAt = -1;
     std::array<int, kCourseKindCount> perKind{};
+    c.objects.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         Where oat{file, static_cast<int>(i)};
         CourseObject o = parseObject(objects[i], oat, c.length);

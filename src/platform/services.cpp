@@ -7,6 +7,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/settings/settings.hpp"
+#include "platform/store/progress_store.hpp"
 #include "platform/store/save_notice.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -21,6 +22,7 @@ void installServices(Runtime& rt, const std::string& dataDir) {
     analytics::AnalyticsSdk::install(rt, dataDir);
     ads::HouseAdNetwork::install(rt, Settings::current());
     SaveNotice::of(rt);
+    rt.sceneLoaded.add([](int) { ProgressStore::instance().keepRoom(); });
 }
 
 }  // namespace vr

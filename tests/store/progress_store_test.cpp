@@ -119,6 +119,29 @@ TEST_F(ProgressStoreTest, ValuesSurviveCloseAndReopen) {
     EXPECT_FALSE(log::contains("Progress store"));
 }
 
+// Room made ahead for new keys is invisible: no stand-in key shows, and
+// more new keys than there is room for still land, on disk too.
+TEST_F(ProgressStoreTest, RoomMadeAheadHoldsNoValue) {
+    {
+        ProgressStore s;
+        ASSERT_TRUE(s.open(dir));
+        s.keepRoom();
+        s.keepRoom();  // a second load's top-up adds nothing of its own
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_FALSE(s.hasKey(""));
+        for (int i = 0; i < 20; ++i) s.setInt("a key longer than the short-string room " + std::to_string(i), i);
+        s.setString("short", "text");
+        s.keepRoom();
+        ASSERT_EQ(s.values().size(), 21u);
+        EXPECT_FALSE(s.hasKey(""));
+    }
+    ProgressStore s;
+    ASSERT_TRUE(s.open(dir));
+    ASSERT_EQ(s.values().size(), 21u);
+    EXPECT_EQ(s.getInt("a key longer than the short-string room 19"), 19);
+    EXPECT_EQ(s.getString("short"), "text");
+}
+
 TEST_F(ProgressStoreTest, DefaultsAndKindMismatch) {
     ProgressStore s;  // memory only until opened: the same rules apply
     for (bool opened : {false, true}) {

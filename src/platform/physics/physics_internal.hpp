@@ -48,6 +48,11 @@ struct ColliderRecord {
     double volume = 0;  // of shape, for the body's mass split
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     btTransform local = btTransform::getIdentity();  // pose in the body object's frame
+    btQuaternion localRotation = btQuaternion::getIdentity();  // local's, read once: each sync compares against it
+    void setLocal(const btTransform& t) {
+        local = t;
+        localRotation = t.getRotation();
+    }
     uint64_t seenStamp = 0;
     uint64_t keyStamp = 0;  // stamp the shape's scale was read at
     // A trigger riding on a body: the body object's stamp it was last placed
@@ -56,6 +61,7 @@ struct ColliderRecord {
     bool needsAttach = false;
     bool zeroReported = false;
     uint64_t candidateMark = 0;  // the sync that last listed it as maybe moved
+    int pairs = 0;  // broadphase pairs its own object (a static collider, a riding trigger) is in
     // Whether anything but physics components hears of this collider's
     // touches, and the behaviour counts that answer was worked out for.
     bool listens = true;
@@ -63,6 +69,10 @@ struct ColliderRecord {
     bool hearsStay[2] = {true, true};  // ... and a contact / trigger stay hook
     SceneObject* listenBody = nullptr;
     size_t listenCounts[2] = {~size_t{0}, 0};
+    // Places in the lists it is on, so leaving one costs the same however long it is.
+    size_t listAt = 0;     // in WorldImpl::colliders
+    int memberAt = -1;     // in its body's members
+    int unbodiedAt = -1;   // in WorldImpl::unbodied
     bool isWheel() const { return key.kind == static_cast<int>(Collider::Kind::Wheel); }
     bool solidOfBody() const { return body && !key.trigger && !isWheel(); }
 };
@@ -75,6 +85,9 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;  // by compound child index
     std::vector<ColliderRecord*> triggers;
     std::vector<ColliderRecord*> wheels;
+    // Every collider whose body this is, built into it or waiting to be (any order).
+    std::vector<ColliderRecord*> members;
+    size_t listAt = 0;  // in WorldImpl::bodies
     btTransform frame = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
     btTransform frameInverse = btTransform::getIdentity();
     bool frameIsIdentity = true;
@@ -85,6 +98,7 @@ struct BodyRecord {
     bool needsRebuild = true;
     bool needsMass = false;
     float builtDrag = -1, builtAngularDrag = -1;
+    int pairs = 0;  // broadphase pairs the body object is in
     Vec3 preVelocity{};  // before the step, for contacts
     btVector3 frozenAt{0, 0, 0};
 
@@ -97,10 +111,34 @@ struct BodyRecord {
     Vec3 frameCenterWorld() const;
 };
 
+// Bullet's pair cache, knowing how many pairs each object is in. Bullet
+// looks over every pair for those of an object leaving the broadphase
+// (twice): one in no pair is let go without the look, so a scene's unload
+// costs each object the same, however many pairs the scene has.
+class CountedPairCache : public btHashedOverlappingPairCache {
+public:
+    CountedPairCache() {
+        // Bullet's hook for ghost objects, public on the base class only.
+        static_cast<btOverlappingPairCache*>(this)->setInternalGhostPairCallback(&counter_);
+    }
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // Told by Bullet of every pair it makes and ends.
+    struct Counter : btOverlappingPairCallback {
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+        void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    };
+    Counter counter_;
+};
+
 // Bullet's tree broadphase, with each body's own look-ahead
 // (RigidBody::boundsLookAhead) instead of one for every proxy.
 class LookAheadBroadphase : public btDbvtBroadphase {
 public:
+    explicit LookAheadBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
 };
@@ -140,6 +178,7 @@ private:
     const btDbvtBroadphase& tree_;
     uint64_t skippedBounds_ = 0;
     void forget(btCollisionObject* o);
+    void findable(btCollisionObject* o);
     void walkOnlyTheAwake();
     // Every object, in the order Bullet's list would hold them; an object's
     // place in it is its second user index.
@@ -203,7 +242,8 @@ struct WorldImpl {
     BulletPoolUse poolUse{owner.runtime()};  // before every Bullet member
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    LookAheadBroadphase broadphase;
+    CountedPairCache pairCache;
+    LookAheadBroadphase broadphase{&pairCache};
     RoomySolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;
@@ -212,8 +252,13 @@ struct WorldImpl {
     CostMeter meter;
     StandingPairs standingPairs;
 
+    // In the order they joined. A record leaving leaves an empty place, and
+    // the places are closed up, in order, before the lists are next walked:
+    // a scene's unload, one record after another, stays linear.
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    size_t holes = 0;
+    void closeHoles();
     std::vector<std::unique_ptr<ColliderRecord>> spareRecords;  // of removed colliders, for reuse
     std::vector<std::unique_ptr<BodyRecord>> spareBodies;       // ... and of removed bodies
     static constexpr size_t kSpareBodies = 64;
@@ -237,7 +282,11 @@ struct WorldImpl {
     // it touched: the colliders added since (their shapes are made then) and
     // those left without a body (placed on their own); every shape only after
     // a shape or scale write since the last look at all of them.
-    std::vector<ColliderRecord*> fresh, unbodied;
+    std::vector<ColliderRecord*> fresh, unbodied;  // unbodied: in any order, each once
+    void addUnbodied(ColliderRecord& c);
+    void clearUnbodied();
+    static void join(BodyRecord& b, ColliderRecord& c);
+    static void leave(ColliderRecord& c);
     uint64_t syncs = 0;
     std::vector<SceneObject*> touched;
     std::vector<ColliderRecord*> moved;

@@ -127,6 +127,40 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
 }
 
+namespace {
+// The pair count of a proxy's object, or null for an object not ours.
+int* pairCountOf(const btBroadphaseProxy* p) {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (ColliderRecord* c = asCollider(o)) return &c->pairs;
+    if (BodyRecord* b = asBody(o)) return &b->pairs;
+    return nullptr;
+}
+bool inNoPair(const btBroadphaseProxy* p) {
+    const int* n = pairCountOf(p);
+    return n && *n == 0;
+}
+}  // namespace
+
+btBroadphasePair* CountedPairCache::Counter::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+    for (btBroadphaseProxy* p : {p0, p1})
+        if (int* n = pairCountOf(p)) ++*n;
+    return nullptr;
+}
+
+void* CountedPairCache::Counter::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) {
+    for (btBroadphaseProxy* p : {p0, p1})
+        if (int* n = pairCountOf(p)) --*n;
+    return nullptr;
+}
+
+void CountedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!inNoPair(proxy)) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
+void CountedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!inNoPair(proxy)) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
+
 void LookAheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                   btDispatcher* dispatcher) {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -199,17 +233,47 @@ void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
     o->setUserIndex2(static_cast<int>(every_.size()));
     every_.push_back(o);
     stale_ = true;
+    // Bullet listed a moving body just before: its place there is its third user index.
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (last >= 0 && m_nonStaticRigidBodies[last] == o) o->setUserIndex3(last);
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* o) {
     // A body comes back through removeRigidBody.
-    if (!btRigidBody::upcast(o)) forget(o);
+    if (!btRigidBody::upcast(o)) {
+        forget(o);
+        findable(o);
+    }
     btDiscreteDynamicsWorld::removeCollisionObject(o);
 }
 
+// What Bullet's own removal does, without its searches of the lists: the
+// last moving body takes the place of the one leaving, found by its index.
 void StepWorld::removeRigidBody(btRigidBody* b) {
     forget(b);
-    btDiscreteDynamicsWorld::removeRigidBody(b);
+    const int at = b->getUserIndex3();
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (at >= 0 && (at > last || m_nonStaticRigidBodies[at] != b)) {
+        btDiscreteDynamicsWorld::removeRigidBody(b);  // never so; Bullet's search stands in
+        return;
+    }
+    if (at >= 0) {
+        m_nonStaticRigidBodies.swap(at, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (at < last) m_nonStaticRigidBodies[at]->setUserIndex3(at);
+        b->setUserIndex3(-1);
+    }
+    findable(b);
+    btCollisionWorld::removeCollisionObject(b);
+}
+
+// An object left out of the walked list (a resting static collider) has no
+// place in it, and Bullet would search the whole list for it, in vain: it is
+// put at the end for Bullet's removal to take off again.
+void StepWorld::findable(btCollisionObject* o) {
+    if (o->getWorldArrayIndex() >= 0) return;
+    o->setWorldArrayIndex(m_collisionObjects.size());
+    m_collisionObjects.push_back(o);
 }
 
 // As Bullet takes an object out of its list: the last one takes its place.
@@ -382,6 +446,8 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
     // runtime's list, which has room for 256: this side keeps as much.
     touched.reserve(256);
     moved.reserve(64);
+    // A taken coin's body goes and leaves its colliders to be re-homed.
+    for (auto* list : {&fresh, &unbodied}) list->reserve(64);
     world.setGravity(toBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&StandingPairs::nearCallback);
@@ -393,6 +459,7 @@ WorldImpl::WorldImpl(PhysicsWorld& w) : owner(w) {
 }
 
 WorldImpl::~WorldImpl() {
+    closeHoles();
     for (auto& c : colliders) {
         dropStandalone(*c);
         c->collider->record_ = nullptr;
@@ -419,6 +486,7 @@ BodyRecord* WorldImpl::addBody(RigidBody& rb) {
     std::unique_ptr<BodyRecord> r = takeSpare(spareBodies);
     r->world = this;
     r->rb = &rb;
+    r->listAt = bodies.size();
     BodyRecord* raw = r.get();
     bodies.push_back(std::move(r));
     structureDirty = attachAll = true;
@@ -443,28 +511,69 @@ void WorldImpl::unlinkBody(BodyRecord& b) {
 
 void WorldImpl::removeBody(BodyRecord* b) {
     unlinkBody(*b);
-    for (auto& c : colliders)
-        if (c->body == b) {
-            c->body = nullptr;
-            c->child = -1;
-            unbodied.push_back(c.get());
-        }
+    for (ColliderRecord* c : b->members) {
+        c->body = nullptr;
+        c->child = -1;
+        c->memberAt = -1;
+        addUnbodied(*c);
+    }
+    b->members.clear();
     b->rb->record_ = nullptr;
-    auto it = std::find_if(bodies.begin(), bodies.end(), [b](const auto& p) { return p.get() == b; });
-    if (it != bodies.end()) {
-        std::unique_ptr<BodyRecord> gone = std::move(*it);
-        bodies.erase(it);
+    if (b->listAt < bodies.size() && bodies[b->listAt].get() == b) {
+        std::unique_ptr<BodyRecord> gone = std::move(bodies[b->listAt]);
+        ++holes;
         if (spareBodies.size() < kSpareBodies) {
             // A fresh record, with the emptied lists' room kept.
-            std::vector<ColliderRecord*> lists[3] = {std::move(gone->solids), std::move(gone->triggers), std::move(gone->wheels)};
+            std::vector<ColliderRecord*> lists[4] = {std::move(gone->solids), std::move(gone->triggers),
+                                                     std::move(gone->wheels), std::move(gone->members)};
             *gone = BodyRecord{};
             gone->solids = std::move(lists[0]);
             gone->triggers = std::move(lists[1]);
             gone->wheels = std::move(lists[2]);
+            gone->members = std::move(lists[3]);
             spareBodies.push_back(std::move(gone));
         }
     }
     structureDirty = attachAll = true;
+}
+
+void WorldImpl::closeHoles() {
+    if (holes == 0) return;
+    holes = 0;
+    std::erase(bodies, nullptr);
+    std::erase(colliders, nullptr);
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listAt = i;
+    for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->listAt = i;
+}
+
+void WorldImpl::join(BodyRecord& b, ColliderRecord& c) {
+    c.body = &b;
+    c.memberAt = static_cast<int>(b.members.size());
+    b.members.push_back(&c);
+}
+
+void WorldImpl::leave(ColliderRecord& c) {
+    if (!c.body) return;
+    auto& list = c.body->members;
+    const auto at = static_cast<size_t>(c.memberAt);
+    if (c.memberAt >= 0 && at < list.size() && list[at] == &c) {
+        list[at] = list.back();
+        list[at]->memberAt = static_cast<int>(at);
+        list.pop_back();
+    }
+    c.memberAt = -1;
+    c.body = nullptr;
+}
+
+void WorldImpl::addUnbodied(ColliderRecord& c) {
+    if (c.unbodiedAt >= 0) return;
+    c.unbodiedAt = static_cast<int>(unbodied.size());
+    unbodied.push_back(&c);
+}
+
+void WorldImpl::clearUnbodied() {
+    for (ColliderRecord* c : unbodied) c->unbodiedAt = -1;
+    unbodied.clear();
 }
 
 ColliderRecord* WorldImpl::addCollider(Collider& c) {
@@ -475,6 +584,7 @@ ColliderRecord* WorldImpl::addCollider(Collider& c) {
     r->id = nextId++;
     ColliderRecord* raw = r.get();
     raw->needsAttach = true;
+    raw->listAt = colliders.size();
     colliders.push_back(std::move(r));
     fresh.push_back(raw);
     structureDirty = true;
@@ -492,12 +602,16 @@ void WorldImpl::removeCollider(ColliderRecord* c) {
     }
     dropStandalone(*c);
     c->collider->record_ = nullptr;
+    leave(*c);
     std::erase(fresh, c);
-    std::erase(unbodied, c);
-    auto it = std::find_if(colliders.begin(), colliders.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != colliders.end()) {
-        std::unique_ptr<ColliderRecord> gone = std::move(*it);
-        colliders.erase(it);
+    if (const auto at = static_cast<size_t>(c->unbodiedAt); c->unbodiedAt >= 0 && at < unbodied.size()) {
+        unbodied[at] = unbodied.back();  // the list's order means nothing
+        unbodied[at]->unbodiedAt = static_cast<int>(at);
+        unbodied.pop_back();
+    }
+    if (c->listAt < colliders.size() && colliders[c->listAt].get() == c) {
+        std::unique_ptr<ColliderRecord> gone = std::move(colliders[c->listAt]);
+        ++holes;
         *gone = ColliderRecord{};
         spareRecords.push_back(std::move(gone));
     }
@@ -507,7 +621,7 @@ void WorldImpl::removeCollider(ColliderRecord* c) {
 
 ColliderRecord* WorldImpl::findCollider(uint32_t id) const {
     for (const auto& c : colliders)
-        if (c->id == id) return c.get();
+        if (c && c->id == id) return c.get();
     return nullptr;
 }
 
@@ -721,10 +835,10 @@ void WorldImpl::rebuildBody(BodyRecord& b) {
     SceneObject& bo = *rb.object();
     btTransform inv = poseOf(bo).inverse();
     for (auto& cp : colliders) {
+        if (!cp || cp->body != &b) continue;  // a place left empty (a body's mass set mid-unload)
         ColliderRecord& c = *cp;
-        if (c.body != &b) continue;
         SceneObject& co = *c.collider->object();
-        c.local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
+        c.setLocal(inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale)));
         c.seenStamp = co.worldStamp();
         if (c.isWheel()) b.wheels.push_back(&c);
         else if (c.key.trigger) b.triggers.push_back(&c);
@@ -812,21 +926,24 @@ void WorldImpl::resolveAttachments() {
             // Wheels are no shapes: the body only needs to know of them.
             if (c.body) std::erase(c.body->wheels, &c);
             if (found && found->body && !found->needsRebuild) found->wheels.push_back(&c);
-            c.body = found;
+            leave(c);
+            if (found) join(*found, c);
             continue;
         }
         if (c.body) c.body->needsRebuild = true;
         if (found) found->needsRebuild = true;
         dropStandalone(c);
         c.child = -1;
-        c.body = found;
-        if (!found) unbodied.push_back(&c);
+        leave(c);
+        if (found) join(*found, c);
+        else addUnbodied(c);
     }
 }
 
 void WorldImpl::sync(bool full) {
     static thread_local bool syncing = false;
     if (syncing) return;
+    closeHoles();
     if (!full && !structureDirty && SceneObject::latestWatchedStamp() == syncedStamp) return;
     CostMeter::Scope metered(meter);
     syncing = true;
@@ -879,25 +996,30 @@ void WorldImpl::sync(bool full) {
         if (moved) b.teleport();
         btTransform inv;
         bool haveInv = false;
-        auto relocate = [&](ColliderRecord& c) {
-            SceneObject& co = *c.collider->object();
-            uint64_t s = co.worldStamp();
+        auto restamp = [&](ColliderRecord& c) {
+            uint64_t s = c.collider->object()->worldStamp();
             if (s == c.seenStamp) return false;
             c.seenStamp = s;
             if (mayHaveMoved && findBody(c) != &b) c.needsAttach = structureDirty = true;  // moved to another body
+            return true;
+        };
+        auto relocate = [&](ColliderRecord& c) {
+            if (!restamp(c)) return false;
             if (!haveInv) inv = poseOf(bo).inverse(), haveInv = true;
-            btTransform local = inv * poseOf(co) * offset(Vec3::scale(c.key.center, c.key.scale));
+            btTransform local = inv * poseOf(*c.collider->object()) * offset(Vec3::scale(c.key.center, c.key.scale));
             if ((local.getOrigin() - c.local.getOrigin()).length2() < 1e-12f &&
-                std::fabs(local.getRotation().dot(c.local.getRotation())) > 1 - 1e-7f)
+                std::fabs(local.getRotation().dot(c.localRotation)) > 1 - 1e-7f)
                 return false;
-            c.local = local;
+            c.setLocal(local);
             return true;
         };
         for (ColliderRecord* c : b.solids)
             if (relocate(*c)) b.needsMass = true;
         for (ColliderRecord* c : b.triggers)
             if (relocate(*c)) c->placedWith = 0;
-        for (ColliderRecord* c : b.wheels) relocate(*c);
+        // A wheel's pose in the body is never read (the wheels' step reads
+        // its object's): its stamp is all that is kept.
+        for (ColliderRecord* c : b.wheels) restamp(*c);
         if (b.needsMass) {
             b.needsMass = false;
             b.readMassProperties();
@@ -912,7 +1034,7 @@ void WorldImpl::sync(bool full) {
     owner.runtime().takeWatchedTouches(touched);
     if (lookAtEveryStandalone) {
         lookAtEveryStandalone = false;
-        unbodied.clear();
+        clearUnbodied();
         for (auto& cp : colliders) placeMovedStandalone(*cp);
     } else if (!touched.empty() || !unbodied.empty()) {
         ++syncs;
@@ -923,7 +1045,7 @@ void WorldImpl::sync(bool full) {
                 r->candidateMark = syncs;
                 moved.push_back(r);
             }
-        unbodied.clear();
+        clearUnbodied();
         // In the order of the full list, as a look at every collider would go.
         std::sort(moved.begin(), moved.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
         for (ColliderRecord* c : moved) placeMovedStandalone(*c);
@@ -1398,6 +1520,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
     }
     impl_->gravity = g;
     impl_->world.setGravity(toBt(g));
+    impl_->closeHoles();
     for (auto& b : impl_->bodies)
         if (b->live()) b->readMassProperties();
 }
@@ -1432,13 +1555,15 @@ void PhysicsWorld::sync() { impl_->sync(true); }
 
 std::vector<RigidBody*> PhysicsWorld::bodies() const {
     std::vector<RigidBody*> out;
-    for (auto& b : impl_->bodies) out.push_back(b->rb);
+    for (auto& b : impl_->bodies)
+        if (b) out.push_back(b->rb);
     return out;
 }
 
 std::vector<Collider*> PhysicsWorld::colliders() const {
     std::vector<Collider*> out;
-    for (auto& c : impl_->colliders) out.push_back(c->collider);
+    for (auto& c : impl_->colliders)
+        if (c) out.push_back(c->collider);
     return out;
 }
 

@@ -21,6 +21,7 @@ struct WheelState {
     WheelCollider* w = nullptr;
     btVector3 point, up, fwd, side, arm;  // arm: from the centre of mass to the force point
     btVector3 groundVelocity{0, 0, 0};
+    bool onMovingGround = false;  // on a body: groundVelocity is its point's
     btRigidBody* ground = nullptr;  // a dynamic body under the wheel
     float suspension = 0;           // impulse along up
     float bias = 0, softness = 0;   // spring terms of the implicit suspension impulse
@@ -132,6 +133,7 @@ void WorldImpl::wheels(float dt) {
             if (RigidBody* other = hit.rigidbody; other && other->record_ && other->record_->body) {
                 btRigidBody* ob = other->record_->body.get();
                 st.groundVelocity = ob->getVelocityInLocalPoint(toBt(hit.point) - ob->getCenterOfMassPosition());
+                st.onMovingGround = true;
                 if (other->record_->dynamic()) st.ground = ob;
             }
             btVector3 rel = pointVelocity(v, w, st.arm) - st.groundVelocity;
@@ -171,9 +173,23 @@ void WorldImpl::wheels(float dt) {
         btVector3 pv = v;
         if (b.rb->useGravity_) pv += toBt(gravity) * dt;
         btVector3 pw = w;
+        // Nothing the passes change is read from the body: taken once. A
+        // factor of one or a ground velocity of +0 leaves every product and
+        // difference with it exactly as it was, so they are left out then.
+        const btScalar invMass = body.getInvMass();
+        const btVector3 linearFactor = body.getLinearFactor(), angularFactor = body.getAngularFactor();
+        const btMatrix3x3 invInertia = body.getInvInertiaTensorWorld();
+        const bool freeLinear = linearFactor == btVector3(1, 1, 1);
+        const bool freeAngular = angularFactor == btVector3(1, 1, 1);
         auto push = [&](const WheelState& st, const btVector3& impulse) {
-            pv += impulse * body.getInvMass() * body.getLinearFactor();
-            pw += (body.getInvInertiaTensorWorld() * st.arm.cross(impulse)) * body.getAngularFactor();
+            const btVector3 dv = impulse * invMass;
+            pv += freeLinear ? dv : dv * linearFactor;
+            const btVector3 dw = invInertia * st.arm.cross(impulse);
+            pw += freeAngular ? dw : dw * angularFactor;
+        };
+        auto relative = [&](const WheelState& st) {
+            const btVector3 at = pointVelocity(pv, pw, st.arm);
+            return st.onMovingGround ? at - st.groundVelocity : at;
         };
         // The body's inertia and the wheels' arms stand still through the passes.
         for (WheelState& st : states) {
@@ -184,7 +200,7 @@ void WorldImpl::wheels(float dt) {
         for (int pass = 0; pass < kPasses; ++pass) {
             for (WheelState& st : states) {
                 // Suspension: impulse = dt (weight + k e + (k dt + c) * compression speed at the end).
-                btVector3 rel = pointVelocity(pv, pw, st.arm) - st.groundVelocity;
+                btVector3 rel = relative(st);
                 const float ku = st.ku;
                 float next = std::max(0.0f, (st.bias + st.softness * (-rel.dot(st.up) + ku * st.suspension)) /
                                                 (1 + st.softness * ku));
@@ -200,7 +216,7 @@ void WorldImpl::wheels(float dt) {
                 push(st, st.fwd * (drive - st.drive));
                 st.drive = drive;
                 // Sideways grip: no slip across the wheel.
-                rel = pointVelocity(pv, pw, st.arm) - st.groundVelocity;
+                rel = relative(st);
                 const float ks = st.ks;
                 if (ks > 1e-9f) {
                     float g2 = std::clamp(st.grip - rel.dot(st.side) / ks, -gripLimit, gripLimit);
@@ -208,7 +224,7 @@ void WorldImpl::wheels(float dt) {
                     st.grip = g2;
                 }
                 // Brake, bearing and rolling resistance: hold the rolling speed, up to their limit.
-                rel = pointVelocity(pv, pw, st.arm) - st.groundVelocity;
+                rel = relative(st);
                 const float kf = st.kf;
                 if (kf > 1e-9f) {
                     float lo = std::max(-resistLimit, -driveLimit - st.drive);

@@ -4,55 +4,302 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
-#include <set>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/runtime/charconv.hpp"
 
 namespace vr::json_checks {
 
-nlohmann::json parse(std::string_view text, bool allowComments, std::vector<std::string>& repeated) {
-    using json = nlohmann::json;
-    struct Frame {
-        bool object = false;
-        std::set<std::string> keys;
-        std::string path;  // of this object or array
-        std::string last;  // the key being read
-        int elements = 0;  // an array's elements so far
-    };
-    std::vector<Frame> frames;
-    auto childPath = [&frames]() -> std::string {
-        if (frames.empty()) return {};
-        Frame& f = frames.back();
-        if (f.object) return f.path + (f.path.empty() ? "" : ".") + f.last;
-        return f.path + "[" + std::to_string(f.elements++) + "]";
-    };
-    auto cb = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start: {
-                Frame f;
-                f.object = event == json::parse_event_t::object_start;
-                f.path = childPath();
-                frames.push_back(std::move(f));
-                break;
-            }
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!frames.empty()) frames.pop_back();
-                break;
-            case json::parse_event_t::key:
-                if (!frames.empty() && parsed.is_string()) {
-                    Frame& f = frames.back();
-                    f.last = parsed.get<std::string>();
-                    if (!f.keys.insert(f.last).second) repeated.push_back(f.path + (f.path.empty() ? "" : ".") + f.last);
-                }
-                break;
-            case json::parse_event_t::value:
-                if (!frames.empty() && !frames.back().object) childPath();
-                break;
-        }
+namespace {
+
+using json = nlohmann::json;
+
+// Builds the document as the library's own reader does (the last of a
+// repeated key wins), noting a repeat when the object already holds the key.
+// Paths are spelled only for a repeat: most files have none.
+class Reader {
+public:
+    Reader(json& root, std::vector<std::string>& repeated) : root_(root), repeated_(repeated) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(json::number_integer_t v) { return put(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+    bool string(json::string_t& v) { return put(v); }
+    bool binary(json::binary_t& v) { return put(std::move(v)); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(json::string_t& k) {
+        Open& o = open_.back();
+        auto [it, fresh] = o.value->get_ref<json::object_t&>().try_emplace(k);
+        if (!fresh) repeated_.push_back(join(path(open_.size() - 1), it->first));
+        o.key = &it->first;
+        element_ = &it->second;
         return true;
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        throw ex;
+    }
+
+private:
+    struct Open {
+        json* value;
+        const std::string* key = nullptr;  // an object's member being read
     };
-    return json::parse(text.begin(), text.end(), cb, true, allowComments);
+
+    static std::string join(std::string path, const std::string& key) {
+        if (!path.empty()) path += '.';
+        return path + key;
+    }
+    // The dotted path of open_[depth]: keys joined by dots, array places in brackets.
+    std::string path(size_t depth) const {
+        std::string p;
+        for (size_t i = 0; i < depth; ++i) {
+            const Open& outer = open_[i];
+            if (outer.value->is_object())
+                p = join(std::move(p), *outer.key);
+            else
+                p += "[" + std::to_string(outer.value->size() - 1) + "]";
+        }
+        return p;
+    }
+
+    template <class V>
+    json* place(V&& v) {
+        if (open_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        json& outer = *open_.back().value;
+        if (outer.is_array()) {
+            auto& items = outer.get_ref<json::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *element_ = json(std::forward<V>(v));
+        return element_;
+    }
+    template <class V>
+    bool put(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+    bool open(json::value_t t) {
+        open_.push_back({place(t)});
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<std::string>& repeated_;
+    std::vector<Open> open_;
+    json* element_ = nullptr;
+};
+
+// Reads the plain JSON the game's own files are written in (strings of
+// printable ASCII without escapes, no comments, modest depth) a good deal
+// faster than the library's reader, which keeps every token's text for its
+// messages. Anything else, errors included, is left to the library: false,
+// and the text is read again from the start there.
+class PlainReader {
+public:
+    PlainReader(std::string_view text, Reader& to) : p_(text.data()), end_(text.data() + text.size()), to_(to) {}
+
+    bool read() {
+        try {
+            space();
+            value(0);
+            space();
+            return p_ == end_;
+        } catch (const Unusual&) {
+            return false;
+        }
+    }
+
+private:
+    struct Unusual {};
+    static constexpr int kMaxDepth = 64;
+
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    char peek() const {
+        if (p_ == end_) throw Unusual{};
+        return *p_;
+    }
+    void expect(std::string_view word) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) throw Unusual{};
+        p_ += word.size();
+    }
+    std::string text() {
+        const char* from = ++p_;
+        while (p_ < end_ && *p_ != '"') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c < 0x20 || c >= 0x80 || c == '\\') throw Unusual{};
+            ++p_;
+        }
+        if (p_ == end_) throw Unusual{};
+        return std::string(from, p_++);
+    }
+    void digits() {
+        if (p_ == end_ || *p_ < '0' || *p_ > '9') throw Unusual{};
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    // As the library reads one: a whole number that fits is one, anything else a double.
+    void number() {
+        const char* from = p_;
+        bool whole = true;
+        if (*p_ == '-') ++p_;
+        if (p_ < end_ && *p_ == '0')
+            ++p_;
+        else
+            digits();
+        if (p_ < end_ && *p_ == '.') {
+            whole = false;
+            ++p_;
+            digits();
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            digits();
+        }
+        if (whole) {
+            if (*from == '-') {
+                json::number_integer_t v = 0;
+                if (auto r = std::from_chars(from, p_, v); r.ec == std::errc() && r.ptr == p_) {
+                    to_.number_integer(v);
+                    return;
+                }
+            } else {
+                json::number_unsigned_t v = 0;
+                if (auto r = std::from_chars(from, p_, v); r.ec == std::errc() && r.ptr == p_) {
+                    to_.number_unsigned(v);
+                    return;
+                }
+            }
+        }
+        double v = 0;
+        auto r = fromChars(from, p_, v);
+        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) throw Unusual{};
+        to_.number_float(v, {});
+    }
+    void value(int depth) {
+        switch (peek()) {
+            case '{': {
+                if (depth >= kMaxDepth) throw Unusual{};
+                ++p_;
+                to_.start_object(static_cast<std::size_t>(-1));
+                space();
+                if (peek() == '}') {
+                    ++p_;
+                } else {
+                    for (;;) {
+                        if (peek() != '"') throw Unusual{};
+                        std::string k = text();
+                        to_.key(k);
+                        space();
+                        if (peek() != ':') throw Unusual{};
+                        ++p_;
+                        space();
+                        value(depth + 1);
+                        space();
+                        if (peek() == ',') {
+                            ++p_;
+                            space();
+                            continue;
+                        }
+                        if (peek() != '}') throw Unusual{};
+                        ++p_;
+                        break;
+                    }
+                }
+                to_.end_object();
+                return;
+            }
+            case '[': {
+                if (depth >= kMaxDepth) throw Unusual{};
+                ++p_;
+                to_.start_array(static_cast<std::size_t>(-1));
+                space();
+                if (peek() == ']') {
+                    ++p_;
+                } else {
+                    for (;;) {
+                        value(depth + 1);
+                        space();
+                        if (peek() == ',') {
+                            ++p_;
+                            space();
+                            continue;
+                        }
+                        if (peek() != ']') throw Unusual{};
+                        ++p_;
+                        break;
+                    }
+                }
+                to_.end_array();
+                return;
+            }
+            case '"': {
+                std::string s = text();
+                to_.string(s);
+                return;
+            }
+            case 't':
+                expect("true");
+                to_.boolean(true);
+                return;
+            case 'f':
+                expect("false");
+                to_.boolean(false);
+                return;
+            case 'n':
+                expect("null");
+                to_.null();
+                return;
+            default:
+                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return number();
+                throw Unusual{};
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    Reader& to_;
+};
+
+}  // namespace
+
+nlohmann::json parse(std::string_view text, bool allowComments, std::vector<std::string>& repeated) {
+    {
+        json root;
+        std::vector<std::string> found;
+        Reader reader(root, found);
+        if (PlainReader(text, reader).read()) {
+            repeated.insert(repeated.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+            return root;
+        }
+    }
+    json root;
+    Reader reader(root, repeated);
+    json::sax_parse(text.begin(), text.end(), &reader, json::input_format_t::json, true, allowComments);
+    return root;
 }
 
 std::string quoteHugeNumbers(std::string_view text) {

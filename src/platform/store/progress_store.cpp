@@ -129,7 +129,24 @@ const std::string& ourTableSql() {
 }  // namespace
 
 struct ProgressStore::Impl {
-    std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> values;
+    using Map = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
+    Map values;
+    // Nodes made ahead (keepRoom), so a key written for the first time in
+    // play (an install's first coin) takes one instead of the heap.
+    static constexpr size_t kSpareKeys = 8;
+    std::vector<Map::node_type> spare;
+    void keepRoom() {
+        values.reserve(values.size() + kSpareKeys);
+        spare.reserve(kSpareKeys);
+        // Made under the empty key and taken out at once (none is made while
+        // a real value holds that key).
+        while (spare.size() < kSpareKeys) {
+            auto [it, made] = values.try_emplace(std::string());
+            if (!made) break;
+            spare.push_back(values.extract(it));
+            spare.back().key().reserve(47);
+        }
+    }
     // Keys whose latest value is not on disk yet (a write failed or the
     // store is read-only); retried with every later write. In key order, in
     // a list that keeps its room: a write allocates nothing for it.
@@ -383,9 +400,15 @@ struct ProgressStore::Impl {
 
     void set(std::string_view key, Entry e) {
         auto it = values.find(key);
-        if (it == values.end())
+        if (it == values.end() && !spare.empty()) {
+            Map::node_type node = std::move(spare.back());
+            spare.pop_back();
+            node.key().assign(key);
+            node.mapped() = std::move(e);
+            it = values.insert(std::move(node)).position;
+        } else if (it == values.end()) {
             it = values.emplace(std::string(key), std::move(e)).first;
-        else
+        } else
             it->second = std::move(e);
         if (!open) return;  // memory only
         markUnsaved(it->first);
@@ -511,6 +534,8 @@ ProgressStore::Batch::Batch(ProgressStore& store) : store_(store) { ++store_.imp
 ProgressStore::Batch::~Batch() {
     if (--store_.impl_->batchDepth == 0) store_.impl_->flush();
 }
+
+void ProgressStore::keepRoom() { impl_->keepRoom(); }
 
 std::vector<ProgressStore::Value> ProgressStore::values() const {
     std::vector<Value> out;

@@ -47,6 +47,9 @@ public:
     // Holds exactly these values, in memory only (a replay's store); false,
     // changing nothing, while a file is open.
     bool replaceInMemory(const std::vector<Value>& values);
+    // Makes room ahead for a few keys not yet written, so their first write
+    // in play takes nothing from the heap (called as each scene loads).
+    void keepRoom();
     // Forced write-through of everything written so far.
     void save();
     // Called after every commit that reached the file, and after a forced
