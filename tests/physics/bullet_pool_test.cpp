@@ -93,6 +93,21 @@ TEST(BlockPool, ReserveAheadReadiesRoomBeyondThePeak) {
     for (void* p : held) pool.release(p);
 }
 
+TEST(BlockPool, ReserveAheadAddsAtMostAChunkBeyondACrowdsPeak) {
+    BlockPool pool;
+    std::vector<void*> held;
+    for (int i = 0; i < 100000; ++i) held.push_back(pool.allocate(32));
+    for (void* p : held) pool.release(p);
+    held.clear();
+    const size_t bytes = pool.stats().heapBytes;
+    pool.reserveAhead();
+    EXPECT_LE(pool.stats().heapBytes - bytes, BlockPool::kMaxChunk + 64);
+    const uint64_t takes = pool.stats().heapTakes;
+    for (int i = 0; i < 101000; ++i) held.push_back(pool.allocate(32));  // the peak is still met, and more
+    EXPECT_EQ(pool.stats().heapTakes, takes);
+    for (void* p : held) pool.release(p);
+}
+
 TEST(BlockPool, TrimGivesEverythingBackOnlyWhenNothingIsLive) {
     BlockPool pool;
     void* a = pool.allocate(64);

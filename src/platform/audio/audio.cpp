@@ -84,14 +84,14 @@ void AudioSource::advance(float dt) {
 
 void AudioSource::onEnable() {
     AudioSystem& sys = AudioSystem::of(object()->runtime());
-    sys.sources_.emplace_back(this);
+    listing_ = ++sys.listings_;
+    sys.sources_.push_back({this, listing_});
     if (playOnAwake && clip && !clipPlaying_) play();
 }
 
 void AudioSource::onDisable() {
     stop();
-    AudioSystem& sys = AudioSystem::of(object()->runtime());
-    std::erase_if(sys.sources_, [this](const Ref<AudioSource>& r) { return !r || r.get() == this; });
+    listing_ = 0;
 }
 
 void AudioSource::onDestroy() { onDisable(); }
@@ -131,8 +131,12 @@ void AudioSystem::record(const AudioSource& s, const AudioClip& c, float volume,
 
 void AudioSystem::endFrame() {
     float dt = rt_.unscaledDeltaTime();
-    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-    advancing_.assign(sources_.begin(), sources_.end());  // a source may start others meanwhile
+    std::erase_if(sources_, [](const Listed& e) {
+        const AudioSource* s = e.source.get();
+        return !s || s->listing_ != e.listing;
+    });
+    advancing_.clear();  // a source may start others meanwhile
+    for (const Listed& e : sources_) advancing_.push_back(e.source);
     for (auto& r : advancing_)
         if (AudioSource* s = r.get(); s && (!paused_ || s->ignoreListenerPause)) s->advance(dt);
 }

@@ -68,6 +68,7 @@ private:
     // so it alone says whether any still plays (and a list would allocate).
     float oneShotLeft_ = 0;
     bool oneShotPlaying_ = false;
+    uint64_t listing_ = 0;  // its entry in the system's list while enabled; 0: none
 };
 
 // What played: one record per play() or playOneShot().
@@ -116,7 +117,15 @@ private:
     friend class AudioSource;
     void record(const AudioSource& s, const AudioClip& c, float volume, bool oneShot);
     Runtime& rt_;
-    std::vector<Ref<AudioSource>> sources_;
+    // The enabled sources in the order they were enabled. A source switched
+    // off leaves its entry behind, closed up at the end of the frame: a scene
+    // unloading its thousand sources costs each one the same.
+    struct Listed {
+        Ref<AudioSource> source;
+        uint64_t listing;  // the source's listing_ when it was put here
+    };
+    std::vector<Listed> sources_;
+    uint64_t listings_ = 0;
     std::vector<Ref<AudioSource>> advancing_;  // scratch of endFrame, kept between frames
     std::vector<PlayRecord> played_;
     std::shared_ptr<AudioBackend> backend_;

@@ -47,7 +47,7 @@ namespace {
 constexpr uint32_t kLive = 0x4c495645, kFree = 0x46524545;
 constexpr uint32_t kLargeClass = 0xffffffff;
 constexpr size_t kHeader = sizeof(BlockPool::Header);
-constexpr size_t kMinChunk = 16 * 1024, kMaxChunk = 256 * 1024;
+constexpr size_t kMinChunk = 16 * 1024, kMaxChunk = BlockPool::kMaxChunk;
 
 // Before a large block's header: what to give back to the heap.
 struct LargeInfo {
@@ -185,6 +185,11 @@ void BlockPool::reserveAhead() {
         if (!c.peakLive) continue;
         size_t extra = (c.peakLive + 3) / 4;
         if (classSize(cls) <= 4096) extra = std::max<size_t>(extra, 8);
+        // No more than the largest chunk holds: a peak of a passing crowd
+        // (a pool's vehicles made on top of each other, every two touching
+        // for a moment) met with a quarter more at every load would touch
+        // memory growing with the square of the crowd.
+        extra = std::min(extra, std::max<size_t>(1, kMaxChunk / (kHeader + classSize(cls))));
         size_t want = c.peakLive + extra;
         if (c.capacity < want) grow(cls, want - c.capacity);
     }

@@ -26,13 +26,14 @@ public:
     // Alignments above 16 bytes and blocks above kLargest go to the heap
     // one by one (still through the pool, so they are counted).
     static constexpr size_t kLargest = size_t{1} << 20;
+    static constexpr size_t kMaxChunk = 256 * 1024;  // the most a class grows by at once
 
     void* allocate(size_t bytes, size_t alignment = 16);
     void release(void* p);  // nullptr is fine
 
     // Grows every class already used to have room for a quarter more than
-    // the most it ever held live: called after a scene load, so the play that
-    // follows finds its blocks ready.
+    // the most it ever held live (a chunk more at most): called after a scene
+    // load, so the play that follows finds its blocks ready.
     void reserveAhead();
     // Gives every chunk back to the heap when no block is live; false (and
     // nothing done) otherwise.

@@ -61,6 +61,7 @@ struct ColliderRecord {
     bool needsAttach = false;
     bool zeroReported = false;
     uint64_t candidateMark = 0;  // the sync that last listed it as maybe moved
+    int pairs = 0;  // broadphase pairs its own object (a static collider, a riding trigger) is in
     // Whether anything but physics components hears of this collider's
     // touches, and the behaviour counts that answer was worked out for.
     bool listens = true;
@@ -97,6 +98,7 @@ struct BodyRecord {
     bool needsRebuild = true;
     bool needsMass = false;
     float builtDrag = -1, builtAngularDrag = -1;
+    int pairs = 0;  // broadphase pairs the body object is in
     Vec3 preVelocity{};  // before the step, for contacts
     btVector3 frozenAt{0, 0, 0};
 
@@ -109,10 +111,34 @@ struct BodyRecord {
     Vec3 frameCenterWorld() const;
 };
 
+// Bullet's pair cache, knowing how many pairs each object is in. Bullet
+// looks over every pair for those of an object leaving the broadphase
+// (twice): one in no pair is let go without the look, so a scene's unload
+// costs each object the same, however many pairs the scene has.
+class CountedPairCache : public btHashedOverlappingPairCache {
+public:
+    CountedPairCache() {
+        // Bullet's hook for ghost objects, public on the base class only.
+        static_cast<btOverlappingPairCache*>(this)->setInternalGhostPairCallback(&counter_);
+    }
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // Told by Bullet of every pair it makes and ends.
+    struct Counter : btOverlappingPairCallback {
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+        void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    };
+    Counter counter_;
+};
+
 // Bullet's tree broadphase, with each body's own look-ahead
 // (RigidBody::boundsLookAhead) instead of one for every proxy.
 class LookAheadBroadphase : public btDbvtBroadphase {
 public:
+    explicit LookAheadBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
 };
@@ -216,7 +242,8 @@ struct WorldImpl {
     BulletPoolUse poolUse{owner.runtime()};  // before every Bullet member
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    LookAheadBroadphase broadphase;
+    CountedPairCache pairCache;
+    LookAheadBroadphase broadphase{&pairCache};
     RoomySolver solver;
     OverlapFilter filter;
     btEmptyShape emptyShape;

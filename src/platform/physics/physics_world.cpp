@@ -127,6 +127,40 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
 }
 
+namespace {
+// The pair count of a proxy's object, or null for an object not ours.
+int* pairCountOf(const btBroadphaseProxy* p) {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (ColliderRecord* c = asCollider(o)) return &c->pairs;
+    if (BodyRecord* b = asBody(o)) return &b->pairs;
+    return nullptr;
+}
+bool inNoPair(const btBroadphaseProxy* p) {
+    const int* n = pairCountOf(p);
+    return n && *n == 0;
+}
+}  // namespace
+
+btBroadphasePair* CountedPairCache::Counter::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+    for (btBroadphaseProxy* p : {p0, p1})
+        if (int* n = pairCountOf(p)) ++*n;
+    return nullptr;
+}
+
+void* CountedPairCache::Counter::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) {
+    for (btBroadphaseProxy* p : {p0, p1})
+        if (int* n = pairCountOf(p)) --*n;
+    return nullptr;
+}
+
+void CountedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!inNoPair(proxy)) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+}
+
+void CountedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!inNoPair(proxy)) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
+
 void LookAheadBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                   btDispatcher* dispatcher) {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
