@@ -1,11 +1,27 @@
 #include "render/gl.hpp"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/runtime/log.hpp"
 
 namespace vr::render {
 namespace {
+
+constexpr GLenum kBgra = 0x80E1;  // GL_BGRA_EXT
+
+// Mesa's software rasteriser copies and stretches 8-bit BGRA textures into a
+// BGRA window by a fast path of its own, several times cheaper a pixel than
+// its general shading; other formats never take it. WebGL has no BGRA.
+bool bgraOffered() {
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n; ++i) {
+        const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && std::strcmp(e, "GL_EXT_texture_format_BGRA8888") == 0) return true;
+    }
+    return false;
+}
 
 GLuint compile(const char* name, GLenum kind, const char* src) {
     GLuint s = glCreateShader(kind);
@@ -99,28 +115,33 @@ bool RenderTarget::ensure(int width, int height, bool depth, GLint filter) {
     if (fbo_ && width == width_ && height == height_ && depth == hasDepth_) return true;
     release();
     GLuint previous = boundFramebuffer();
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    if (depth) {
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    }
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, previous);
-    if (!complete) {
+    bool complete = false;
+    // BGRA where the driver offers it and can draw into it, else RGBA.
+    for (bool bgra : {true, false}) {
+        if (bgra && !bgraOffered()) continue;
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        GLenum format = bgra ? kBgra : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, bgra ? static_cast<GLint>(kBgra) : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+        if (depth) {
+            glGenRenderbuffers(1, &depth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        }
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) break;
         release();
-        return false;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, previous);
+    if (!complete) return false;
     width_ = width;
     height_ = height;
     hasDepth_ = depth;

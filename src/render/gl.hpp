@@ -17,8 +17,9 @@ GLuint uploadTexture(const Image& img, bool repeat, bool mipmaps);
 // A 1 x 1 white texture: what untextured quads and meshes sample.
 GLuint whiteTexture();
 
-// An offscreen picture to draw into: an RGBA texture, with a depth buffer
-// when asked, behind a framebuffer. Made again only when its size changes.
+// An offscreen picture to draw into: a BGRA texture where the driver takes
+// one (else RGBA), with a depth buffer when asked, behind a framebuffer.
+// Made again only when its size changes.
 class RenderTarget {
 public:
     RenderTarget() = default;

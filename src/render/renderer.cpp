@@ -57,14 +57,28 @@ void Renderer::setRenderScale(float scale) {
     scale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
 }
 
+bool Renderer::windowHasDepth() {
+    GLuint window = boundFramebuffer();
+    if (window != depthOf_) {
+        depthOf_ = window;
+        GLint bits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        windowDepth_ = bits > 0;
+    }
+    return windowDepth_;
+}
+
 void Renderer::render() {
     int sw = scaledPixels(width_, scale_), sh = scaledPixels(height_, scale_);
-    bool scaled = (sw != width_ || sh != height_) && sceneTarget_.ensure(sw, sh, true, GL_LINEAR);
+    // A window without depth (the desktop's: see window.cpp) always gets the
+    // scene through its own picture, copied over at full size.
+    bool scaled = sw != width_ || sh != height_;
+    bool through = (scaled || !windowHasDepth()) && sceneTarget_.ensure(sw, sh, true, GL_LINEAR);
     // The UI first, so the scene knows which of its pixels will be covered.
     ui_.prepare(rt_, width_, height_);
-    targetWidth_ = scaled ? sw : width_;
-    targetHeight_ = scaled ? sh : height_;
-    if (scaled) {
+    targetWidth_ = through ? sw : width_;
+    targetHeight_ = through ? sh : height_;
+    if (through) {
         GLuint window = boundFramebuffer();
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_.framebuffer());
         scene_.draw(rt_, width_, height_, scale_);

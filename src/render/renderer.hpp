@@ -54,6 +54,9 @@ private:
     int targetWidth_ = 1, targetHeight_ = 1;  // what the scene is drawn into this frame
     RenderTarget sceneTarget_;
     uint64_t frames_ = 0;
+    bool windowHasDepth();  // the framebuffer drawn into has a depth buffer
+    GLuint depthOf_ = ~0u;  // the framebuffer windowDepth_ was asked of
+    bool windowDepth_ = true;
 };
 
 // Writes an image as PNG (top row first in the file); false when it cannot.

@@ -14,17 +14,18 @@ namespace {
 
 constexpr float kCornerUnits = 12;  // rounded corners of sliced sprites, in canvas units
 
-// The scene stretched and the kept UI over it in one pass: one read of each
-// instead of a pass for each and a blend.
-constexpr const char* kCompositeFragment = R"(#version 300 es
+// The scene stretched over the window, and the kept UI laid over it, as a
+// plain read of one texture: the shape Mesa's software rasteriser runs by
+// its fast 8-bit path (nothing but the read, which a lowp sampler, the
+// default, would turn into a half-float read and a conversion).
+constexpr const char* kCopyFragment = R"(#version 300 es
 precision highp float;
+precision highp sampler2D;
 in vec2 vUv;
 uniform sampler2D uTex;
-uniform sampler2D uKept;
 out vec4 fragColor;
 void main() {
-    vec4 ui = texture(uKept, vUv);
-    fragColor = ui + texture(uTex, vUv) * (1.0 - ui.a);
+    fragColor = texture(uTex, vUv);
 }
 )";
 
@@ -32,11 +33,10 @@ void main() {
 
 UiPass::UiPass(FontAtlas& fonts) : fonts_(fonts) {
     program_ = buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment);
-    composite_ = buildProgram("ui composite", shaders::kUiVertex, kCompositeFragment);
-    if (composite_) {
-        glUseProgram(composite_);
-        glUniform1i(glGetUniformLocation(composite_, "uTex"), 0);
-        glUniform1i(glGetUniformLocation(composite_, "uKept"), 1);
+    copy_ = buildProgram("ui copy", shaders::kUiVertex, kCopyFragment);
+    if (copy_) {
+        glUseProgram(copy_);
+        glUniform1i(glGetUniformLocation(copy_, "uTex"), 0);
         glUseProgram(0);
     }
     auto layout = [](GLuint& vao, GLuint& vbo) {
@@ -69,7 +69,7 @@ UiPass::~UiPass() {
     glDeleteBuffers(1, &sideVbo_);
     glDeleteVertexArrays(1, &sideVao_);
     if (program_) glDeleteProgram(program_);
-    if (composite_) glDeleteProgram(composite_);
+    if (copy_) glDeleteProgram(copy_);
 }
 
 GLuint UiPass::spriteTexture(const std::string& name) {
@@ -253,33 +253,25 @@ void UiPass::present(int width, int height, GLuint scene) {
             dirty_.assign(1, all);
         }
     }
-    // The kept picture laid over the window: each row's runs of covered tiles;
-    // with a scene to stretch, the runs without UI after them.
-    const bool composite = scene && composite_;
+    // The kept picture laid over the window: each row's runs of covered tiles.
     const size_t uiVerts = verts_.size();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    auto rowRuns = [&](bool covered) {
-        for (int r = 0; r < tilesY_; ++r) {
-            for (int c = 0; c < tilesX_;) {
-                if ((previous_[static_cast<size_t>(r * tilesX_ + c)] != 0) != covered) {
-                    ++c;
-                    continue;
-                }
-                int end = c + 1;
-                while (end < tilesX_ && (previous_[static_cast<size_t>(r * tilesX_ + end)] != 0) == covered) ++end;
-                float x0 = static_cast<float>(c * kTile), y0 = static_cast<float>(r * kTile);
-                float x1 = std::min(w, static_cast<float>(end * kTile)), y1 = std::min(h, static_cast<float>((r + 1) * kTile));
-                V a{x0, y0, x0 / w, y0 / h, 1, 1, 1, 1, 0}, b{x1, y0, x1 / w, y0 / h, 1, 1, 1, 1, 0};
-                V cc{x1, y1, x1 / w, y1 / h, 1, 1, 1, 1, 0}, d{x0, y1, x0 / w, y1 / h, 1, 1, 1, 1, 0};
-                verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
-                c = end;
+    for (int r = 0; r < tilesY_; ++r) {
+        for (int c = 0; c < tilesX_;) {
+            if (previous_[static_cast<size_t>(r * tilesX_ + c)] == 0) {
+                ++c;
+                continue;
             }
+            int end = c + 1;
+            while (end < tilesX_ && previous_[static_cast<size_t>(r * tilesX_ + end)] != 0) ++end;
+            float x0 = static_cast<float>(c * kTile), y0 = static_cast<float>(r * kTile);
+            float x1 = std::min(w, static_cast<float>(end * kTile)), y1 = std::min(h, static_cast<float>((r + 1) * kTile));
+            V a{x0, y0, x0 / w, y0 / h, 1, 1, 1, 1, 0}, b{x1, y0, x1 / w, y0 / h, 1, 1, 1, 1, 0};
+            V cc{x1, y1, x1 / w, y1 / h, 1, 1, 1, 1, 0}, d{x0, y1, x0 / w, y1 / h, 1, 1, 1, 1, 0};
+            verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
+            c = end;
         }
-    };
-    rowRuns(true);
-    const size_t coveredEnd = verts_.size();
-    if (composite) rowRuns(false);
-    else stretchScene(scene, width, height);  // no composite program: the scene first, the kept picture blended over
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
     if (!dirty_.empty()) {
@@ -298,32 +290,18 @@ void UiPass::present(int width, int height, GLuint scene) {
         glBindFramebuffer(GL_FRAMEBUFFER, window);
     }
     cacheValid_ = true;
-    if (composite) {
-        // Every pixel of the window written: no blending.
-        glDisable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, cache_.texture());
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene);
-        if (coveredEnd > uiVerts) {
-            glUseProgram(composite_);
-            Mat4 proj = Mat4::pixels(w, h);
-            glUniformMatrix4fv(glGetUniformLocation(composite_, "uProj"), 1, GL_FALSE, proj.data());
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(coveredEnd - uiVerts));
-            ++stats_.drawCalls;
-            glUseProgram(program_);
-        }
-        if (verts_.size() > coveredEnd) {
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(coveredEnd), static_cast<GLsizei>(verts_.size() - coveredEnd));
-            ++stats_.drawCalls;
-        }
-        glEnable(GL_BLEND);
-    } else if (coveredEnd > uiVerts) {
+    // The scene, then the kept picture over it: two plain copies of whole
+    // rectangles, which the software rasteriser runs by its fast path, cost
+    // less than one pass that reads both through its general shading.
+    stretchScene(scene, width, height);
+    if (verts_.size() > uiVerts) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the kept colours are premultiplied
+        useCopy(width, height);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, cache_.texture());
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(coveredEnd - uiVerts));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiVerts), static_cast<GLsizei>(verts_.size() - uiVerts));
         ++stats_.drawCalls;
+        glUseProgram(program_);
     }
     verts_.clear();
     runs_.clear();
@@ -581,14 +559,23 @@ void UiPass::drawSide(GLuint tex) {
     side_.clear();
 }
 
+void UiPass::useCopy(int width, int height) {
+    if (!copy_) return;  // the UI's own program reads textures as they are too
+    glUseProgram(copy_);
+    Mat4 proj = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
+    glUniformMatrix4fv(glGetUniformLocation(copy_, "uProj"), 1, GL_FALSE, proj.data());
+}
+
 void UiPass::stretchScene(GLuint scene, int width, int height) {
     if (!scene) return;
     glDisable(GL_BLEND);
+    useCopy(width, height);
     float w = static_cast<float>(width), h = static_cast<float>(height);
     V a{0, 0, 0, 0, 1, 1, 1, 1, 0}, b{w, 0, 1, 0, 1, 1, 1, 1, 0}, c{w, h, 1, 1, 1, 1, 1, 1, 0}, d{0, h, 0, 1, 1, 1, 1, 1, 0};
     side_.assign({a, b, c, a, c, d});
     drawSide(scene);
     ++stats_.drawCalls;
+    glUseProgram(program_);
     glBindVertexArray(vao_);
     glEnable(GL_BLEND);
 }

@@ -89,6 +89,7 @@ private:
     // they change over most of the area they cover.
     void present(int width, int height, GLuint scene);
     void stretchScene(GLuint scene, int width, int height);  // no scene: nothing
+    void useCopy(int width, int height);  // the plain texture read, in pixels
     void tileSignatures(int width, int height);
     GLuint spriteTexture(const std::string& name);
     GLuint atlasTexture();
@@ -99,7 +100,7 @@ private:
     Affine animation(const SceneObject& obj) const;
 
     FontAtlas& fonts_;
-    GLuint composite_ = 0;  // the stretched scene under the kept picture
+    GLuint copy_ = 0;  // the stretched scene and the kept picture over it
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = 0;
     GLuint current_ = 0;

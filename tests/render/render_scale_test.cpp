@@ -70,6 +70,20 @@ TEST(RenderScaler, FarOverBudgetItDropsTwoStepsAWindowAndNearItOne) {
     }
 }
 
+TEST(RenderScaler, StopsSteppingDownOnceAStepShowsTheFrameIsMostlyWorkThatDoesNotShrink) {
+    struct Case {
+        double fixedMs, pixelMs;  // late at full size either way
+        float lowest, highest;    // where it may settle
+    };
+    for (Case c : {Case{15, 4, 0.9f, 0.9f}, Case{12, 8, 0.6f, 0.6f}, Case{2, 20, 0.7f, 0.8f}}) {
+        RenderScaler s;
+        float settled = settle(s, c.fixedMs, c.pixelMs, 600);
+        EXPECT_GE(settled, c.lowest) << c.fixedMs << " + " << c.pixelMs;
+        EXPECT_LE(settled, c.highest) << c.fixedMs << " + " << c.pixelMs;
+        EXPECT_EQ(settle(s, c.fixedMs, c.pixelMs, 600), settled) << c.fixedMs << " + " << c.pixelMs << ": it stays";
+    }
+}
+
 TEST(RenderScaler, AFewHitchesInAWindowDoNotLowerIt) {
     RenderScaler s;
     for (int i = 0; i < 300; ++i) s.frame(i % 30 == 0 ? 120.0 : 8.0);  // a scene load now and then
