@@ -425,6 +425,34 @@ TEST_F(RuntimeTest, SceneLoadsKeepSurvivorsAndStatics) {
     EXPECT_FALSE(rt.loadScene(7));
 }
 
+// An unload takes a few behaviours out of the frame hooks one by one and
+// many in one pass: either way those kept across the load go on being
+// called, in the order they were made, and none of the others is.
+TEST_F(RuntimeTest, SceneLoadsKeepTheSurvivorsFrameCallsInOrder) {
+    rt.addScene("empty", [](Runtime&) {});
+    std::vector<std::string> kept;
+    for (int made : {6, 90}) {
+        const size_t before = rt.objects().size();
+        for (int i = 0; i < made; ++i) {
+            Recorder* r = make("m" + std::to_string(made) + "." + std::to_string(i));
+            if (i % 3 == 1) {
+                rt.keepAcrossLoads(r->object());
+                kept.push_back(r->tag + ".frame");
+            }
+        }
+        rt.frame(0.016);
+        ASSERT_EQ(rt.objects().size(), before + static_cast<size_t>(made));
+        ASSERT_TRUE(rt.loadScene(0));
+        rt.frame(0.016);
+        g_calls.clear();
+        rt.frame(0.016);
+        std::vector<std::string> frames;
+        for (const std::string& c : g_calls)
+            if (c.ends_with(".frame")) frames.push_back(c);
+        EXPECT_EQ(frames, kept) << made << " made";
+    }
+}
+
 TEST_F(RuntimeTest, ImmediateLoadDuringAFrameHappensAtItsEnd) {
     struct Loader : Behaviour {
         VR_CLASS_NO_OPS(Loader)

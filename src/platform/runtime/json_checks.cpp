@@ -199,63 +199,51 @@ private:
         if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) throw Unusual{};
         to_.number_float(v, {});
     }
+    // An object's members or an array's elements, from its opening bracket
+    // past the closing one.
+    template <class Item>
+    void items(char close, Item item) {
+        ++p_;
+        space();
+        if (peek() == close) {
+            ++p_;
+            return;
+        }
+        for (;;) {
+            item();
+            space();
+            if (peek() == close) {
+                ++p_;
+                return;
+            }
+            if (peek() != ',') throw Unusual{};
+            ++p_;
+            space();
+        }
+    }
     void value(int depth) {
         switch (peek()) {
-            case '{': {
+            case '{':
                 if (depth >= kMaxDepth) throw Unusual{};
-                ++p_;
                 to_.start_object(static_cast<std::size_t>(-1));
-                space();
-                if (peek() == '}') {
+                items('}', [&] {
+                    if (peek() != '"') throw Unusual{};
+                    std::string k = text();
+                    to_.key(k);
+                    space();
+                    if (peek() != ':') throw Unusual{};
                     ++p_;
-                } else {
-                    for (;;) {
-                        if (peek() != '"') throw Unusual{};
-                        std::string k = text();
-                        to_.key(k);
-                        space();
-                        if (peek() != ':') throw Unusual{};
-                        ++p_;
-                        space();
-                        value(depth + 1);
-                        space();
-                        if (peek() == ',') {
-                            ++p_;
-                            space();
-                            continue;
-                        }
-                        if (peek() != '}') throw Unusual{};
-                        ++p_;
-                        break;
-                    }
-                }
+                    space();
+                    value(depth + 1);
+                });
                 to_.end_object();
                 return;
-            }
-            case '[': {
+            case '[':
                 if (depth >= kMaxDepth) throw Unusual{};
-                ++p_;
                 to_.start_array(static_cast<std::size_t>(-1));
-                space();
-                if (peek() == ']') {
-                    ++p_;
-                } else {
-                    for (;;) {
-                        value(depth + 1);
-                        space();
-                        if (peek() == ',') {
-                            ++p_;
-                            space();
-                            continue;
-                        }
-                        if (peek() != ']') throw Unusual{};
-                        ++p_;
-                        break;
-                    }
-                }
+                items(']', [&] { value(depth + 1); });
                 to_.end_array();
                 return;
-            }
             case '"': {
                 std::string s = text();
                 to_.string(s);

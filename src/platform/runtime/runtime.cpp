@@ -425,11 +425,27 @@ void Runtime::destroyNow(const std::vector<SceneObject*>& roots) {
     // A behaviour goes with its object (those its onDestroy added too).
     auto deadB = [](const Behaviour* b) { return b->object_->destroyBatch_; };
     auto dead = [](const SceneObject* o) { return o->destroyBatch_; };
+    ScratchStack<Behaviour*>::Lease listed(batchScratch_);
     for (Behaviour*& b : behaviours_)
         if (b && deadB(b)) {
-            unlist(b);
+            if (b->listed_) listed->push_back(b);
             b = nullptr;
         }
+    // The frame hook lists lose the dead: a few are looked for one by one;
+    // many (a scene's unload) are found in one pass over each list, not a
+    // search of it each, and the same places are emptied.
+    if (listed->size() <= 16) {
+        for (Behaviour* b : *listed) unlist(b);
+    } else {
+        std::sort(listed->begin(), listed->end());
+        for (int h = 0; h < 3; ++h) {
+            const unsigned char hook = static_cast<unsigned char>(1u << h);
+            for (auto* v : {&hookLists_[h].at, &hookLists_[h].woken})
+                for (Behaviour*& x : *v)
+                    if (x && std::binary_search(listed->begin(), listed->end(), x) && (x->listed_ & hook)) x = nullptr;
+        }
+        for (Behaviour* b : *listed) b->listed_ = 0;
+    }
     behavioursDirty_ = true;
     ++behaviourGeneration_;
     auto purge = [&](std::vector<Behaviour*>& v) {
