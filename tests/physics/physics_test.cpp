@@ -106,6 +106,28 @@ TEST_F(PhysicsTest, ARemovedBodysRecordServesTheNextBodyAsNew) {
     EXPECT_EQ(world.bodies().size(), 3u);
 }
 
+// Removed records leave empty places that are closed up later: whatever
+// stays keeps the order it came in, before that and after, and what comes
+// next goes last.
+TEST_F(PhysicsTest, RemovalsKeepTheOthersInTheOrderTheyCame) {
+    std::vector<SceneObject*> made;
+    for (int i = 0; i < 8; ++i) made.push_back(box("b" + std::to_string(i), {3.0f * static_cast<float>(i), 1, 0}, {1, 1, 1}, 1));
+    steps(1);
+    for (int i : {6, 1, 2}) made[static_cast<size_t>(i)]->setActive(false);
+    auto names = [&] {
+        std::vector<std::string> bodies, colliders;
+        for (RigidBody* b : world.bodies()) bodies.push_back(b->object()->name);
+        for (Collider* c : world.colliders()) colliders.push_back(c->object()->name);
+        EXPECT_EQ(bodies, colliders);
+        return bodies;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"b0", "b3", "b4", "b5", "b7"}));
+    box("late", {0, 5, 6}, {1, 1, 1}, 1);
+    made[2]->setActive(true);
+    steps(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"b0", "b3", "b4", "b5", "b7", "late", "b2"}));
+}
+
 TEST_F(PhysicsTest, DragAndAngularDragDampPerStep) {
     struct Case {
         float drag, angularDrag;

@@ -4,11 +4,14 @@
 // stepped in a plain Bullet world and in ours must stay the same bit for bit
 // (bodies, pairs and their order) while colliders come and go (each removal
 // reorders Bullet's list), statics are woken, bodies pile up on each other
-// and one body asks for swept contacts for a while.
+// and one body asks for swept contacts for a while. Ours counts each
+// object's pairs as the physics layer's pair cache does, and lets an object
+// in none leave without Bullet's look over every pair.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics/physics_internal.hpp"
@@ -16,13 +19,17 @@
 namespace vr {
 namespace {
 
+using physics::detail::BodyRecord;
 using physics::detail::StepWorld;
 
 template <class World>
 struct Scene {
+    static constexpr bool kOurs = std::is_same_v<World, StepWorld>;
+    using PairCache = std::conditional_t<kOurs, physics::detail::CountedPairCache, btHashedOverlappingPairCache>;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     World world{&dispatcher, &broadphase, &solver, &config};
     btBoxShape slab{{2, 0.5f, 2}}, post{{0.3f, 1, 0.3f}}, crate{{0.4f, 0.4f, 0.4f}};
@@ -31,11 +38,36 @@ struct Scene {
     // as the physics layer places them.
     btBoxShape volume{{0.5f, 0.4f, 1.2f}};
     std::vector<std::unique_ptr<btCollisionObject>> riders;
+    // Ours stands every object for a body record, where its pairs are counted.
+    std::vector<std::unique_ptr<BodyRecord>> records;
+    void stand(btCollisionObject& o) {
+        if constexpr (!kOurs) return;
+        records.push_back(std::make_unique<BodyRecord>());
+        o.setUserIndex(physics::detail::kProxyBody);
+        o.setUserPointer(records.back().get());
+    }
+    // Every object still in ours counts the pairs it is in.
+    bool countsRight() {
+        btBroadphasePairArray& a = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        auto right = [&](const btCollisionObject& o) {
+            const btBroadphaseProxy* p = o.getBroadphaseHandle();
+            int n = 0;
+            for (int i = 0; p && i < a.size(); ++i) n += a[i].m_pProxy0 == p || a[i].m_pProxy1 == p;
+            return !p || static_cast<const BodyRecord*>(o.getUserPointer())->pairs == n;
+        };
+        for (auto* list : {&statics, &crates})
+            for (auto& b : *list)
+                if (!right(*b)) return false;
+        for (auto& o : riders)
+            if (!right(*o)) return false;
+        return true;
+    }
 
     btRigidBody* addStatic(btCollisionShape* shape, btVector3 at) {
         statics.push_back(std::make_unique<btRigidBody>(0, nullptr, shape));
         btRigidBody* b = statics.back().get();
         b->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        stand(*b);
         world.addRigidBody(b, 1, -1);
         return b;
     }
@@ -45,6 +77,7 @@ struct Scene {
         crates.push_back(std::make_unique<btRigidBody>(1, nullptr, &crate, inertia));
         btRigidBody* b = crates.back().get();
         b->setWorldTransform(btTransform(btQuaternion(0.1f, 0.2f, 0, 1).normalized(), at));
+        stand(*b);
         world.addRigidBody(b, 1, -1);
     }
     Scene() {
@@ -60,6 +93,7 @@ struct Scene {
             o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             o.forceActivationState(DISABLE_DEACTIVATION);
             place(i, 1.0f);
+            stand(o);
             world.addCollisionObject(&o, 1, -1);
         }
     }
@@ -129,6 +163,7 @@ TEST(StepWorld, StepsExactlyAsBulletsOwnWorld) {
         plain.placeVolumes(step);
         ours.placeVolumes(step);
         ASSERT_EQ(plain.pairs(), ours.pairs()) << "at step " << step;
+        ASSERT_TRUE(ours.countsRight()) << "at step " << step;
         ASSERT_EQ(plain.broadphase.m_sets[1].m_leaves, ours.broadphase.m_sets[1].m_leaves) << "at step " << step;
         ASSERT_EQ(plain.crates.size(), ours.crates.size());
         for (size_t i = 0; i < plain.crates.size(); ++i) {
