@@ -47,7 +47,7 @@ namespace {
 constexpr uint32_t kLive = 0x4c495645, kFree = 0x46524545;
 constexpr uint32_t kLargeClass = 0xffffffff;
 constexpr size_t kHeader = sizeof(BlockPool::Header);
-constexpr size_t kMinChunk = 16 * 1024, kMaxChunk = BlockPool::kMaxChunk;
+constexpr size_t kMinChunk = 16 * 1024;
 
 // Before a large block's header: what to give back to the heap.
 struct LargeInfo {

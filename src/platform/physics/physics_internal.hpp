@@ -118,8 +118,9 @@ struct BodyRecord {
 class CountedPairCache : public btHashedOverlappingPairCache {
 public:
     CountedPairCache() {
-        // Bullet's hook for ghost objects, public on the base class only.
-        static_cast<btOverlappingPairCache*>(this)->setInternalGhostPairCallback(&counter_);
+        // Bullet's hook for ghost objects, public on the base class only;
+        // the hashed cache, built by now, takes it.
+        listenTo(*this, &counter_);
     }
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -132,6 +133,7 @@ private:
         void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
     };
     Counter counter_;
+    static void listenTo(btOverlappingPairCache& cache, btOverlappingPairCallback* hook) { cache.setInternalGhostPairCallback(hook); }
 };
 
 // Bullet's tree broadphase, with each body's own look-ahead
