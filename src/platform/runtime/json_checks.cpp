@@ -4,14 +4,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <charconv>
 #include <cstdlib>
-#include <iterator>
 #include <string>
-#include <system_error>
 #include <utility>
-
-#include "platform/runtime/charconv.hpp"
 
 namespace vr::json_checks {
 
@@ -110,180 +105,9 @@ private:
     json* element_ = nullptr;
 };
 
-// Reads the plain JSON the game's own files are written in (strings of
-// printable ASCII without escapes, no comments, modest depth) a good deal
-// faster than the library's reader, which keeps every token's text for its
-// messages. Anything else, errors included, is left to the library: false,
-// and the text is read again from the start there.
-class PlainReader {
-public:
-    PlainReader(std::string_view text, Reader& to) : p_(text.data()), end_(text.data() + text.size()), to_(to) {}
-
-    bool read() {
-        try {
-            space();
-            value(0);
-            space();
-            return p_ == end_;
-        } catch (const Unusual&) {
-            return false;
-        }
-    }
-
-private:
-    struct Unusual {};
-    static constexpr int kMaxDepth = 64;
-
-    void space() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    char peek() const {
-        if (p_ == end_) throw Unusual{};
-        return *p_;
-    }
-    void expect(std::string_view word) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) throw Unusual{};
-        p_ += word.size();
-    }
-    std::string text() {
-        const char* from = ++p_;
-        while (p_ < end_ && *p_ != '"') {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c < 0x20 || c >= 0x80 || c == '\\') throw Unusual{};
-            ++p_;
-        }
-        if (p_ == end_) throw Unusual{};
-        return std::string(from, p_++);
-    }
-    void digits() {
-        if (p_ == end_ || *p_ < '0' || *p_ > '9') throw Unusual{};
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-    }
-    // As the library reads one: a whole number that fits is one, anything else a double.
-    void number() {
-        const char* from = p_;
-        bool whole = true;
-        if (*p_ == '-') ++p_;
-        if (p_ < end_ && *p_ == '0')
-            ++p_;
-        else
-            digits();
-        if (p_ < end_ && *p_ == '.') {
-            whole = false;
-            ++p_;
-            digits();
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            whole = false;
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            digits();
-        }
-        if (whole) {
-            if (*from == '-') {
-                json::number_integer_t v = 0;
-                if (auto r = std::from_chars(from, p_, v); r.ec == std::errc() && r.ptr == p_) {
-                    to_.number_integer(v);
-                    return;
-                }
-            } else {
-                json::number_unsigned_t v = 0;
-                if (auto r = std::from_chars(from, p_, v); r.ec == std::errc() && r.ptr == p_) {
-                    to_.number_unsigned(v);
-                    return;
-                }
-            }
-        }
-        double v = 0;
-        auto r = fromChars(from, p_, v);
-        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) throw Unusual{};
-        to_.number_float(v, {});
-    }
-    // An object's members or an array's elements, from its opening bracket
-    // past the closing one.
-    template <class Item>
-    void items(char close, Item item) {
-        ++p_;
-        space();
-        if (peek() == close) {
-            ++p_;
-            return;
-        }
-        for (;;) {
-            item();
-            space();
-            if (peek() == close) {
-                ++p_;
-                return;
-            }
-            if (peek() != ',') throw Unusual{};
-            ++p_;
-            space();
-        }
-    }
-    void value(int depth) {
-        switch (peek()) {
-            case '{':
-                if (depth >= kMaxDepth) throw Unusual{};
-                to_.start_object(static_cast<std::size_t>(-1));
-                items('}', [&] {
-                    if (peek() != '"') throw Unusual{};
-                    std::string k = text();
-                    to_.key(k);
-                    space();
-                    if (peek() != ':') throw Unusual{};
-                    ++p_;
-                    space();
-                    value(depth + 1);
-                });
-                to_.end_object();
-                return;
-            case '[':
-                if (depth >= kMaxDepth) throw Unusual{};
-                to_.start_array(static_cast<std::size_t>(-1));
-                items(']', [&] { value(depth + 1); });
-                to_.end_array();
-                return;
-            case '"': {
-                std::string s = text();
-                to_.string(s);
-                return;
-            }
-            case 't':
-                expect("true");
-                to_.boolean(true);
-                return;
-            case 'f':
-                expect("false");
-                to_.boolean(false);
-                return;
-            case 'n':
-                expect("null");
-                to_.null();
-                return;
-            default:
-                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return number();
-                throw Unusual{};
-        }
-    }
-
-    const char* p_;
-    const char* end_;
-    Reader& to_;
-};
-
 }  // namespace
 
 nlohmann::json parse(std::string_view text, bool allowComments, std::vector<std::string>& repeated) {
-    {
-        json root;
-        std::vector<std::string> found;
-        Reader reader(root, found);
-        if (PlainReader(text, reader).read()) {
-            repeated.insert(repeated.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-            return root;
-        }
-    }
     json root;
     Reader reader(root, repeated);
     json::sax_parse(text.begin(), text.end(), &reader, json::input_format_t::json, true, allowComments);
