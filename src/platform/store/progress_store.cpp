@@ -400,16 +400,17 @@ struct ProgressStore::Impl {
 
     void set(std::string_view key, Entry e) {
         auto it = values.find(key);
-        if (it == values.end() && !spare.empty()) {
+        if (it != values.end()) {
+            it->second = std::move(e);
+        } else if (spare.empty()) {
+            it = values.emplace(std::string(key), std::move(e)).first;
+        } else {
             Map::node_type node = std::move(spare.back());
             spare.pop_back();
             node.key().assign(key);
             node.mapped() = std::move(e);
             it = values.insert(std::move(node)).position;
-        } else if (it == values.end()) {
-            it = values.emplace(std::string(key), std::move(e)).first;
-        } else
-            it->second = std::move(e);
+        }
         if (!open) return;  // memory only
         markUnsaved(it->first);
         if (batchDepth == 0) flush();
